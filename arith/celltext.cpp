@@ -1,0 +1,159 @@
+#include "celltext.h"
+
+#include <algorithm>
+
+namespace korvalen {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void notANumber(std::string_view side) {
+    throw EConvertError("'" + std::string(side) + "' is not a valid floating point value");
+}
+
+// Exponents beyond this cannot bring any non-zero side back within the bounds, so
+// saturating keeps the arithmetic on scale in range without changing a verdict.
+constexpr std::int64_t exponentCap = 1'000'000'000;
+
+} // namespace
+
+DecimalText readDecimal(std::string_view side, std::string_view separator) {
+    std::size_t i = 0;
+    const std::size_t n = side.size();
+    while (i < n && side[i] == ' ')
+        ++i;
+
+    DecimalText d;
+    if (i < n && (side[i] == '+' || side[i] == '-')) {
+        d.negative = side[i] == '-';
+        ++i;
+    }
+
+    std::string mantissa; // every digit, integer and fractional part
+    std::int64_t fractional = 0;
+    bool sawSeparator = false;
+    bool sawDigit = false;
+    while (i < n) {
+        if (isDigit(side[i])) {
+            mantissa += side[i];
+            if (sawSeparator)
+                ++fractional;
+            sawDigit = true;
+            ++i;
+        } else if (!sawSeparator && !separator.empty() &&
+                   side.substr(i, separator.size()) == separator) {
+            sawSeparator = true;
+            i += separator.size();
+        } else {
+            break;
+        }
+    }
+    if (!sawDigit && !sawSeparator)
+        notANumber(side);
+
+    std::int64_t exponent = 0;
+    if (i < n && (side[i] == 'E' || side[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (side[i] == '+' || side[i] == '-')) {
+            negativeExponent = side[i] == '-';
+            ++i;
+        }
+        if (i == n || !isDigit(side[i]))
+            notANumber(side);
+        while (i < n && isDigit(side[i])) {
+            exponent = std::min(exponent * 10 + (side[i] - '0'), exponentCap);
+            ++i;
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (i < n && side[i] == ' ')
+        ++i;
+    if (i != n)
+        notANumber(side);
+
+    // digits * 10^(exponent - fractional); drop leading and trailing zeros.
+    std::size_t first = mantissa.find_first_not_of('0');
+    if (first == std::string::npos)
+        return DecimalText{d.negative, "", 0};
+    std::size_t last = mantissa.find_last_not_of('0');
+    d.digits = mantissa.substr(first, last - first + 1);
+    d.scale = fractional - exponent - static_cast<std::int64_t>(mantissa.size() - 1 - last);
+    return d;
+}
+
+template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side) {
+    basic_drob<Int> f;
+    if (side.digits.empty()) {
+        f.setChisl(Int(0)).setZnam(Int(1));
+        return f;
+    }
+    if (side.scale > 9)
+        throw Exception("ovfl");
+    // The numerator: digits, times 10^-scale when the scale is negative. Ten digits
+    // already exceed both bounds' magnitudes except -2147483648's, so anything
+    // longer is refused before it is computed.
+    const std::int64_t shift = side.scale < 0 ? -side.scale : 0;
+    if (static_cast<std::int64_t>(side.digits.size()) + shift > 10)
+        throw Exception("ovfl");
+    std::int64_t numerator = 0;
+    for (char c : side.digits)
+        numerator = numerator * 10 + (c - '0');
+    for (std::int64_t s = 0; s < shift; ++s)
+        numerator *= 10;
+    if (side.negative)
+        numerator = -numerator;
+    if (numerator > maxEnteredNumerator || numerator < INT32_MIN)
+        throw Exception("ovfl");
+
+    std::int32_t denominator = 1;
+    for (std::int64_t s = 0; s < std::max<std::int64_t>(side.scale, 0); ++s)
+        denominator *= 10;
+    f.setChisl(integer::fromInt32<Int>(static_cast<std::int32_t>(numerator)))
+        .setZnam(integer::fromInt32<Int>(denominator));
+    return f;
+}
+
+template <class Int>
+basic_compl<Int> parseCellText(std::string_view text, std::string_view separator) {
+    basic_compl<Int> v;
+    std::string_view numSide = "0";
+    std::string_view denSide = "1";
+    if (!text.empty()) {
+        std::size_t slash = text.find('/');
+        numSide = text.substr(0, slash);
+        denSide = slash == std::string_view::npos ? std::string_view("1") : text.substr(slash + 1);
+    }
+
+    if (numSide.empty())
+        throw EAbort();
+    basic_drob<Int> n = fromDecimal<Int>(readDecimal(numSide, separator));
+    v.reChisl.setValue(n.chisl, n.znam);
+
+    if (denSide.empty())
+        throw EAbort();
+    basic_drob<Int> d = fromDecimal<Int>(readDecimal(denSide, separator));
+    if (integer::isZero(d.chisl))
+        throw EConvertError("'" + std::string(denSide) + "': the denominator is zero");
+    v.reZnam.setValue(d.chisl, d.znam);
+    return v;
+}
+
+template <class Int> std::string formatValue(const basic_compl<Int>& value) {
+    basic_drob<Int> q = value.reChisl / value.reZnam;
+    if (q.znam == 1)
+        return integer::toString(q.chisl);
+    return integer::toString(q.chisl) + "/" + integer::toString(q.znam);
+}
+
+#define KORVALEN_INSTANTIATE(Int)                                                                  \
+    template basic_drob<Int> fromDecimal<Int>(const DecimalText&);                                 \
+    template basic_compl<Int> parseCellText<Int>(std::string_view, std::string_view);              \
+    template std::string formatValue<Int>(const basic_compl<Int>&);
+
+KORVALEN_INSTANTIATE(std::int32_t)
+KORVALEN_INSTANTIATE(mpz_class)
+
+} // namespace korvalen
