@@ -6,7 +6,9 @@ namespace korvalen {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void notANumber(std::string_view side) {
     throw EConvertError("'" + std::string(side) + "' is not a valid floating point value");

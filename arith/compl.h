@@ -101,14 +101,16 @@ using compl = basic_compl<std::int32_t>;
 template <class Int> inline basic_compl<Int> basic_zero{};
 template <class Int> inline basic_compl<Int> basic_one{};
 
-inline compl& zero = basic_zero<std::int32_t>;
-inline compl& one = basic_one<std::int32_t>;
+inline compl & zero = basic_zero<std::int32_t>;
+inline compl & one = basic_one<std::int32_t>;
 
 // Gives zero and one (of both integer types) their values 0 and 1.
 void initConstants();
 
 // True once initConstants has run: one then differs from zero.
-template <class Int> bool constantsReady() { return !(basic_one<Int> == basic_zero<Int>); }
+template <class Int> bool constantsReady() {
+    return !(basic_one<Int> == basic_zero<Int>);
+}
 
 extern template struct basic_compl<std::int32_t>;
 extern template struct basic_compl<mpz_class>;

@@ -42,8 +42,7 @@ template <class Int> void basic_matrix<Int>::normalizeRows() {
 template <class Int> void basic_matrix<Int>::findPivotRow(rasm& position) {
     for (;;) {
         const std::int32_t c = position.col;
-        for (position.row = firstNonzero().row; position.row <= lastNonzero().row;
-             ++position.row) {
+        for (position.row = firstNonzero().row; position.row <= lastNonzero().row; ++position.row) {
             if (!isNonzero(position.row, c))
                 continue;
             bool leading = true;

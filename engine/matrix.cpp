@@ -6,8 +6,8 @@ namespace korvalen {
 
 template <class Int>
 basic_matrix<Int>::basic_matrix(rasm size)
-    : rows(size.row), cols(size.col),
-      cells(static_cast<std::size_t>(size.col), std::vector<value>(static_cast<std::size_t>(size.row))),
+    : rows(size.row), cols(size.col), cells(static_cast<std::size_t>(size.col),
+                                            std::vector<value>(static_cast<std::size_t>(size.row))),
       texts(static_cast<std::size_t>(size.col),
             std::vector<std::string>(static_cast<std::size_t>(size.row))) {}
 

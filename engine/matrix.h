@@ -21,7 +21,7 @@ public:
 
     std::int32_t rows = 0;
     std::int32_t cols = 0;
-    basic_matrix* next = nullptr; // the following snapshot of the chain; not owned
+    basic_matrix* next = nullptr;                // the following snapshot of the chain; not owned
     std::vector<std::vector<value>> cells;       // cells[c][r]
     std::vector<std::vector<std::string>> texts; // texts[c][r]
 

@@ -133,7 +133,10 @@ TYPED_TEST(CellTextTest, SeparatorIsWhatTheCallerPasses) {
     for (const auto& c : pointCases)
         expectOutcome<TypeParam>(c, ".");
     // A separator of more than one byte, as some locales have.
-    const CellCase multiByte[] = {{"2\xd9\xab" "5", V, "5/2"}, {"2,5", Conv, nullptr}};
+    const CellCase multiByte[] = {{"2\xd9\xab"
+                                   "5",
+                                   V, "5/2"},
+                                  {"2,5", Conv, nullptr}};
     for (const auto& c : multiByte)
         expectOutcome<TypeParam>(c, "\xd9\xab");
 }
@@ -152,7 +155,7 @@ struct DecimalCase {
 
 TYPED_TEST(CellTextTest, FromDecimalGivesDigitsOverPowerOfTen) {
     const DecimalCase cases[] = {
-        {"0,1", 1, 10},   {"0,25", 25, 100},    {"46340", 46340, 1}, {"-0,5", -5, 10},
+        {"0,1", 1, 10},    {"0,25", 25, 100},     {"46340", 46340, 1}, {"-0,5", -5, 10},
         {"1,5E2", 150, 1}, {"12,340", 1234, 100}, {"0", 0, 1},         {"7E-3", 7, 1000},
     };
     for (const auto& c : cases) {

@@ -116,8 +116,8 @@ struct ArithCase {
     const char* name;
     char op;
     long long ln, ld, rn, rd;
-    long long rawN, rawD;     // the formula's result, not reduced
-    long long lowN, lowD;     // after setValue
+    long long rawN, rawD; // the formula's result, not reduced
+    long long lowN, lowD; // after setValue
 };
 
 TYPED_TEST(DrobTest, ArithmeticReturnsTheRawFormula) {

@@ -1,0 +1,250 @@
+// The report's last block against an independent exact reduction, on matrices that
+// overflow 32 bits and on seeded random ones.
+#include "tests/matrices.h"
+#include "tests/report_lines.h"
+
+#include <random>
+
+namespace korvalen {
+namespace {
+
+using testing::blocksOf;
+using testing::Rows;
+using QMatrix = std::vector<std::vector<mpq_class>>;
+
+// Gauss-Jordan over the rationals: the reference the reports are checked against.
+QMatrix rref(QMatrix a, int* rank = nullptr) {
+    const std::size_t rows = a.size(), cols = a.at(0).size();
+    std::size_t lead = 0;
+    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
+        std::size_t p = lead;
+        while (p < rows && a[p][c] == 0)
+            ++p;
+        if (p == rows)
+            continue;
+        std::swap(a[p], a[lead]);
+        const mpq_class pivot = a[lead][c];
+        for (auto& v : a[lead])
+            v /= pivot;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (r == lead || a[r][c] == 0)
+                continue;
+            const mpq_class f = a[r][c];
+            for (std::size_t j = 0; j < cols; ++j)
+                a[r][j] -= f * a[lead][j];
+        }
+        ++lead;
+    }
+    if (rank)
+        *rank = static_cast<int>(lead);
+    return a;
+}
+
+// A display text ("n" or "n/d", the sign possibly in the denominator) as a rational.
+mpq_class valueOf(const std::string& text) {
+    const auto slash = text.find('/');
+    mpq_class q = slash == std::string::npos ? mpq_class(mpz_class(text))
+                                             : mpq_class(mpz_class(text.substr(0, slash)),
+                                                         mpz_class(text.substr(slash + 1)));
+    q.canonicalize();
+    return q;
+}
+
+// Checks that the report's last block is the reduced row echelon form of `values`,
+// within the entered matrix's extent, and that no two printed blocks in a row are
+// the same.
+void expectReportIsRref(const Rows& texts, const QMatrix& values) {
+    auto run = testing::reduce(texts);
+    ASSERT_FALSE(run.refused) << *run.refused;
+    const auto blocks = blocksOf(run.lines);
+    ASSERT_FALSE(blocks.empty());
+    for (std::size_t b = 1; b < blocks.size(); ++b)
+        EXPECT_NE(blocks[b], blocks[b - 1]) << "block " << b << " repeats the one before";
+
+    const QMatrix expected = rref(values);
+    std::size_t extentRows = 0, extentCols = 0;
+    for (std::size_t r = 0; r < values.size(); ++r)
+        for (std::size_t c = 0; c < values[r].size(); ++c)
+            if (values[r][c] != 0) {
+                extentRows = std::max(extentRows, r + 1);
+                extentCols = std::max(extentCols, c + 1);
+            }
+    extentRows = std::max<std::size_t>(extentRows, 1);
+    extentCols = std::max<std::size_t>(extentCols, 1);
+
+    const auto& last = blocks.back();
+    ASSERT_EQ(last.size(), extentRows);
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        for (std::size_t c = 0; c < expected[r].size(); ++c) {
+            if (r < extentRows && c < extentCols) {
+                ASSERT_EQ(last[r].size(), extentCols);
+                EXPECT_EQ(valueOf(last[r][c]), expected[r][c])
+                    << "cell (" << r << ", " << c << ") shows " << last[r][c];
+            } else {
+                EXPECT_EQ(expected[r][c], 0) << "a nonzero value outside the printed extent";
+            }
+        }
+}
+
+struct Generated {
+    Rows texts;
+    QMatrix values;
+};
+
+Generated hilbertLike(int n) {
+    Generated g;
+    for (int i = 0; i < n; ++i) {
+        g.texts.emplace_back();
+        g.values.emplace_back();
+        for (int j = 0; j < n; ++j) {
+            g.texts.back().push_back("1/" + std::to_string(i + j + 1));
+            g.values.back().push_back(mpq_class(1, i + j + 1));
+        }
+    }
+    return g;
+}
+
+Generated randomIntegers(std::mt19937& rng, int rows, int cols, int maxAbs) {
+    Generated g;
+    std::uniform_int_distribution<int> d(-maxAbs, maxAbs);
+    for (int i = 0; i < rows; ++i) {
+        g.texts.emplace_back();
+        g.values.emplace_back();
+        for (int j = 0; j < cols; ++j) {
+            const int v = d(rng);
+            g.texts.back().push_back(std::to_string(v));
+            g.values.back().push_back(v);
+        }
+    }
+    return g;
+}
+
+TEST(Exactness, SixBySixUpTo99OverflowsThirtyTwoBitsAndStaysExact) {
+    std::mt19937 rng(99);
+    const Generated g = randomIntegers(rng, 6, 6, 99);
+    // The 32-bit arithmetic alone cannot do it: the report needs the exact rerun.
+    auto chain = testing::chainOf<std::int32_t>(g.texts);
+    EXPECT_THROW(
+        {
+            chain->forwardPass();
+            chain->backwardPass();
+        },
+        EIntOverflow);
+    expectReportIsRref(g.texts, g.values);
+}
+
+TEST(Exactness, HilbertLikeMatricesOfFractions) {
+    for (int n : {3, 5, 7}) {
+        SCOPED_TRACE(n);
+        const Generated g = hilbertLike(n);
+        expectReportIsRref(g.texts, g.values);
+    }
+}
+
+TEST(Exactness, IntermediateValuesBeyondThirtyTwoBitsAreShownInFull) {
+    // 46340 * 46340 + 46340 needs 32 bits; the forward step's row 1 shows it.
+    auto run = testing::reduce({{"1", "46340"}, {"-46340", "46340"}});
+    ASSERT_FALSE(run.refused);
+    const auto blocks = blocksOf(run.lines);
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1][1][1], "2147441940");
+}
+
+// A random cell: an integer, a fraction, a decimal or an empty cell, with its value.
+std::pair<std::string, mpq_class> randomCell(std::mt19937& rng) {
+    std::uniform_int_distribution<int> small(-9, 9), kind(0, 9), den(1, 9);
+    switch (kind(rng)) {
+    case 0:
+        return {"", 0};
+    case 1:
+    case 2: {
+        int n = small(rng), d = den(rng) * (kind(rng) < 2 ? -1 : 1);
+        mpq_class q(n, d);
+        q.canonicalize();
+        return {std::to_string(n) + "/" + std::to_string(d), q};
+    }
+    case 3: {
+        int tenths = small(rng) * 10 + small(rng);
+        mpq_class q(tenths, 100);
+        q.canonicalize();
+        std::string s = (tenths < 0 ? "-" : "") + std::to_string(std::abs(tenths) / 100) + "," +
+                        (std::abs(tenths) % 100 < 10 ? "0" : "") +
+                        std::to_string(std::abs(tenths) % 100);
+        return {s, q};
+    }
+    default: {
+        int v = small(rng);
+        return {std::to_string(v), v};
+    }
+    }
+}
+
+Generated randomMatrix(std::mt19937& rng) {
+    std::uniform_int_distribution<int> size(1, 8), pick(0, 9);
+    const int rows = size(rng), cols = size(rng);
+    Generated g;
+    g.texts.assign(rows, std::vector<std::string>(cols));
+    g.values.assign(rows, std::vector<mpq_class>(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            std::tie(g.texts[r][c], g.values[r][c]) = randomCell(rng);
+    // Zero rows and columns, and rows that repeat a multiple of another.
+    if (pick(rng) < 3) {
+        const auto r0 = rng() % rows;
+        for (int c = 0; c < cols; ++c) {
+            g.texts[r0][c] = "0";
+            g.values[r0][c] = 0;
+        }
+    }
+    if (pick(rng) < 3) {
+        const auto c0 = rng() % cols;
+        for (int r = 0; r < rows; ++r) {
+            g.texts[r][c0] = "";
+            g.values[r][c0] = 0;
+        }
+    }
+    if (rows > 1 && pick(rng) < 4) {
+        const int from = static_cast<int>(rng() % rows), to = static_cast<int>(rng() % rows);
+        const int k = static_cast<int>(rng() % 5) - 2;
+        for (int c = 0; c < cols; ++c) {
+            g.values[to][c] = g.values[from][c] * k;
+            mpq_class q = g.values[to][c];
+            g.texts[to][c] = q.get_num().get_str() + "/" + q.get_den().get_str();
+        }
+    }
+    return g;
+}
+
+TEST(Exactness, RandomMatricesReduceToTheirRrefWithTheChainLengthTheRankGives) {
+    std::mt19937 rng(20261222);
+    int overflowed = 0;
+    for (int n = 0; n < 300; ++n) {
+        const Generated g = randomMatrix(rng);
+        SCOPED_TRACE("matrix " + std::to_string(n) + ": " + testing::show(g.texts));
+        expectReportIsRref(g.texts, g.values);
+
+        int rank = 0;
+        rref(g.values, &rank);
+        auto exact = testing::chainOf<mpz_class>(g.texts);
+        exact->forwardPass();
+        exact->backwardPass();
+        EXPECT_EQ(exact->count() + 1, rank <= 1 ? 3 : 2 * rank + 2) << "rank " << rank;
+
+        // Where 32 bits suffice, both integer types give the same snapshots.
+        try {
+            auto narrow = testing::chainOf<std::int32_t>(g.texts);
+            narrow->forwardPass();
+            narrow->backwardPass();
+            ASSERT_EQ(narrow->count(), exact->count());
+            for (std::int32_t i = 0; i <= exact->count(); ++i)
+                EXPECT_EQ(testing::rowsOf(*narrow->at(i)), testing::rowsOf(*exact->at(i)));
+        } catch (const EIntOverflow&) {
+            ++overflowed;
+        }
+    }
+    EXPECT_GT(overflowed, 0) << "no matrix exercised the exact rerun";
+    EXPECT_LT(overflowed, 300) << "no matrix stayed within 32 bits";
+}
+
+} // namespace
+} // namespace korvalen
