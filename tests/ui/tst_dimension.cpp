@@ -1,0 +1,255 @@
+// The dimension dialog through its real fields and buttons.
+#include "support.h"
+
+#include "ui/Form.h"
+#include "ui/izmRazm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <memory>
+
+using namespace korvalen::ui;
+using namespace korvalen::ui::testing;
+
+class TestDimension : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RecordingPrompts> prompts;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm1> form1;
+
+    QLineEdit* rows() const { return form1->findChild<QLineEdit*>("Edit1"); }
+    QLineEdit* cols() const { return form1->findChild<QLineEdit*>("Edit2"); }
+    QPushButton* ok() const { return form1->findChild<QPushButton*>("Button1"); }
+    QPushButton* cancel() const { return form1->findChild<QPushButton*>("Button2"); }
+    void open() {
+        form2->changeDim->trigger();
+        QVERIFY(form1->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form1.get());
+    }
+    // Replaces a field's text by typing, as the user does.
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, text);
+    }
+
+private slots:
+    void init() {
+        prompts = std::make_unique<RecordingPrompts>();
+        form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
+        form1 = std::make_unique<TForm1>(*form2);
+        form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+    }
+    void cleanup() {
+        form1.reset();
+        form2.reset();
+        prompts.reset();
+    }
+
+    void startsHiddenWithTheGridsSize() {
+        QVERIFY(form1->isHidden());
+        QCOMPARE(form1->windowTitle(), QString::fromUtf8("изменение размерности"));
+        QCOMPARE(rows()->text(), QStringLiteral("10"));
+        QCOMPARE(cols()->text(), QStringLiteral("10"));
+    }
+
+    void labels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Label1") << "Label1"
+                                << "введите размерность матрицы";
+        QTest::newRow("Label2") << "Label2"
+                                << "*";
+        QTest::newRow("Label3") << "Label3"
+                                << "строк";
+        QTest::newRow("Label4") << "Label4"
+                                << "столбцов";
+    }
+    void labels() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        auto* label = form1->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+    }
+
+    void layout() {
+        open();
+        QCOMPARE(ok()->text(), QStringLiteral("OK"));
+        QCOMPARE(cancel()->text(), QStringLiteral("Cancel"));
+        // Rows above "строк", columns above "столбцов", the star between the fields,
+        // the buttons below.
+        auto* rowsLabel = form1->findChild<QLabel*>("Label3");
+        auto* colsLabel = form1->findChild<QLabel*>("Label4");
+        auto* star = form1->findChild<QLabel*>("Label2");
+        QVERIFY(rows()->geometry().right() < star->geometry().left() + 1);
+        QVERIFY(star->geometry().right() < cols()->geometry().left() + 1);
+        QVERIFY(rowsLabel->geometry().bottom() <= rows()->geometry().top());
+        QVERIFY(colsLabel->geometry().bottom() <= cols()->geometry().top());
+        QVERIFY(ok()->geometry().top() >= rows()->geometry().bottom());
+        QVERIFY(ok()->geometry().right() < cancel()->geometry().left());
+        // Every text fits its label.
+        for (QLabel* l : form1->findChildren<QLabel*>())
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                     qPrintable(l->objectName()));
+    }
+
+    void tabOrderStartsWithColumns() {
+        open();
+        cols()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), cols());
+        QTest::keyClick(cols(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rows());
+        QTest::keyClick(rows(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok());
+        QTest::keyClick(ok(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel());
+    }
+
+    void okApplies_data() {
+        QTest::addColumn<QString>("rowsText");
+        QTest::addColumn<QString>("colsText");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("colsAfter");
+        QTest::addColumn<QString>("message");
+        const QString bad = QString::fromUtf8("Неверный ввод");
+        const QString large = QString::fromUtf8("Размерность не больше 100");
+        QTest::newRow("both empty") << ""
+                                    << "" << 10 << 10 << "";
+        QTest::newRow("5 rows, columns empty") << "5"
+                                               << "" << 5 << 10 << "";
+        QTest::newRow("rows empty, 7 columns") << ""
+                                               << "7" << 10 << 7 << "";
+        QTest::newRow("3 x 4") << "3"
+                               << "4" << 3 << 4 << "";
+        QTest::newRow("rows not a number") << "abc"
+                                           << "7" << 10 << 10 << bad;
+        QTest::newRow("5 rows, columns not a number") << "5"
+                                                      << "x" << 5 << 10 << bad;
+        QTest::newRow("decimal rows") << "2,5"
+                                      << "3" << 10 << 10 << bad;
+        QTest::newRow("zero rows") << "0"
+                                   << "" << 1 << 10 << "";
+        QTest::newRow("negative columns") << ""
+                                          << "-3" << 10 << 1 << "";
+        QTest::newRow("zero and negative") << "0"
+                                           << "-2147483648" << 1 << 1 << "";
+        QTest::newRow("leading blanks") << " 6"
+                                        << "  2" << 6 << 2 << "";
+        QTest::newRow("beyond 32 bits") << "99999999999"
+                                        << "" << 10 << 10 << bad;
+        QTest::newRow("upper bound") << "100"
+                                     << "100" << 100 << 100 << "";
+        QTest::newRow("rows above the bound") << "101"
+                                              << "5" << 10 << 10 << large;
+        QTest::newRow("columns above the bound") << "5"
+                                                 << "101" << 5 << 10 << large;
+    }
+    void okApplies() {
+        QFETCH(QString, rowsText);
+        QFETCH(QString, colsText);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, colsAfter);
+        QFETCH(QString, message);
+        open();
+        retype(rows(), rowsText);
+        retype(cols(), colsText);
+        QTest::mouseClick(ok(), Qt::LeftButton);
+        QCOMPARE(form2->s->rowCount(), rowsAfter);
+        QCOMPARE(form2->s->columnCount(), colsAfter);
+        if (message.isEmpty()) {
+            QVERIFY(prompts->boxes.empty());
+        } else {
+            QCOMPARE(prompts->boxes.size(), size_t(1));
+            QCOMPARE(prompts->boxes[0].text, message);
+            QCOMPARE(prompts->boxes[0].title, QString());
+            QCOMPARE(prompts->boxes[0].icon, Prompts::Icon::None);
+        }
+        QVERIFY(form1->isHidden());
+        // The fields keep what the user left in them.
+        open();
+        QCOMPARE(rows()->text(), rowsText);
+        QCOMPARE(cols()->text(), colsText);
+    }
+
+    void resizingKeepsTheCellsInside() {
+        QVERIFY(typeIntoCell(form2->s, 0, 0, "1"));
+        QVERIFY(typeIntoCell(form2->s, 1, 1, "2"));
+        QVERIFY(typeIntoCell(form2->s, 4, 4, "3"));
+        open();
+        retype(rows(), "2");
+        retype(cols(), "2");
+        QTest::mouseClick(ok(), Qt::LeftButton);
+        QCOMPARE(form2->s->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(form2->s->item(1, 1)->text(), QStringLiteral("2"));
+        form2->GSV->trigger();
+        QCOMPARE(form2->resultLines().value(2), QStringLiteral("1 ,       0      "));
+    }
+
+    void cancelKeepsTheGridAndTheTexts() {
+        open();
+        retype(rows(), "3");
+        retype(cols(), "oops");
+        QTest::mouseClick(cancel(), Qt::LeftButton);
+        QVERIFY(form1->isHidden());
+        QCOMPARE(form2->s->rowCount(), 10);
+        QCOMPARE(form2->s->columnCount(), 10);
+        QVERIFY(prompts->boxes.empty());
+        open();
+        QCOMPARE(rows()->text(), QStringLiteral("3"));
+        QCOMPARE(cols()->text(), QStringLiteral("oops"));
+    }
+
+    void closeBoxHides() {
+        open();
+        form1->close();
+        QVERIFY(form1->isHidden());
+        open();
+        QVERIFY(form1->isVisible());
+    }
+
+    void enterAndEscPressNothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return in rows") << "Edit1" << int(Qt::Key_Return) << 0;
+        QTest::newRow("Return in columns") << "Edit2" << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter in rows")
+            << "Edit1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("keypad Enter in columns")
+            << "Edit2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Esc in rows") << "Edit1" << int(Qt::Key_Escape) << 0;
+        QTest::newRow("Esc in columns") << "Edit2" << int(Qt::Key_Escape) << 0;
+    }
+    void enterAndEscPressNothing() {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        open();
+        retype(rows(), "4");
+        retype(cols(), "4");
+        QSignalSpy okClicks(ok(), &QPushButton::clicked);
+        QSignalSpy cancelClicks(cancel(), &QPushButton::clicked);
+        auto* edit = form1->findChild<QLineEdit*>(field);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(okClicks.count(), 0);
+        QCOMPARE(cancelClicks.count(), 0);
+        QVERIFY(form1->isVisible());
+        QCOMPARE(form2->s->rowCount(), 10);
+        QVERIFY(!ok()->isDefault());
+        QVERIFY(!ok()->autoDefault());
+        QVERIFY(!cancel()->autoDefault());
+    }
+};
+
+QTEST_MAIN(TestDimension)
+#include "tst_dimension.moc"

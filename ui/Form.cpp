@@ -1,0 +1,421 @@
+#include "ui/Form.h"
+
+#include "arith/compl.h"
+#include "arith/failures.h"
+#include "ui/failures.h"
+#include "ui/icons.h"
+#include "ui/izmRazm.h"
+#include "ui/texts.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace korvalen::ui {
+
+namespace {
+
+QString tr8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Swallows the tooltip of the one toolbar button that shows none.
+class NoToolTip final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+constexpr int initialGridSize = 10;
+
+} // namespace
+
+TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* parent)
+    : QMainWindow(parent), prompts_(prompts), decimalSeparator_(decimalSeparator) {
+    setObjectName("Form2");
+    setWindowTitle(tr8(texts::windowCaption));
+    setWindowIcon(icons::window());
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createGrid();
+    createPane();
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(s);
+    Splitter1->addWidget(res);
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(Splitter1);
+
+    // The grid shows its ten columns whole; the pane takes the rest.
+    int gridWidth =
+        initialGridSize * s->horizontalHeader()->defaultSectionSize() + 2 * s->frameWidth() + 4;
+    Splitter1->setSizes({gridWidth, 360});
+    move(120, 262);
+    resize(gridWidth + 3 + 360, 380);
+
+    setTabOrder(s, res);
+    s->setFocus();
+
+    // Only now may values be compared with zero and one.
+    initConstants();
+}
+
+TForm2::~TForm2() = default;
+
+QAction* TForm2::makeAction(const char* name, const char* caption, const char* hint,
+                            const QIcon& icon, void (TForm2::*handler)()) {
+    auto* action = new QAction(tr8(caption), this);
+    action->setObjectName(name);
+    action->setToolTip(tr8(hint));
+    action->setStatusTip(tr8(hint));
+    if (!icon.isNull())
+        action->setIcon(icon);
+    // The menus show no pictures.
+    action->setIconVisibleInMenu(false);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded(prompts_, this, [this, handler] { (this->*handler)(); }); });
+    // Registered with the window too, so its shortcut works wherever the focus is.
+    addAction(action);
+    return action;
+}
+
+void TForm2::createActions() {
+    changeDim = makeAction("changeDim", texts::changeDimCaption, texts::changeDimHint,
+                           icons::dimension(), &TForm2::changeDimExecute);
+    GSV =
+        makeAction("GSV", texts::gsvCaption, texts::gsvHint, icons::reduce(), &TForm2::GSVExecute);
+    // Ctrl with the main Enter (Return) or the keypad Enter; the first is the one the
+    // menu shows. A window-wide context, so an open cell editor does not keep it.
+    GSV->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    GSV->setShortcutContext(Qt::WindowShortcut);
+    Save = makeAction("Save", texts::saveCaption, texts::saveHint, icons::save(),
+                      &TForm2::SaveExecute);
+    print = makeAction("print", texts::printCaption, texts::printHint, icons::print(),
+                       &TForm2::printExecute);
+    exit = makeAction("exit", texts::exitCaption, texts::exitHint, QIcon(), &TForm2::exitExecute);
+    about =
+        makeAction("about", texts::aboutCaption, texts::aboutHint, QIcon(), &TForm2::aboutExecute);
+    help = makeAction("help", texts::helpCaption, texts::helpHint, QIcon(), &TForm2::helpExecute);
+    clS = makeAction("clS", texts::clSCaption, texts::clSHint, icons::clearInput(),
+                     &TForm2::clSExecute);
+    clR = makeAction("clR", texts::clRCaption, texts::clRHint, icons::clearResult(),
+                     &TForm2::clRExecute);
+}
+
+void TForm2::createMenus() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+
+    // In Qt a menu item is its action; the items' names stay as aliases of them.
+    N4 = MainMenu1->addMenu(tr8(texts::menuFile));
+    N4->setObjectName("N4");
+    N4->addAction(N1 = Save);
+    N4->addAction(N3 = print);
+    N4->addAction(N2 = exit);
+
+    N5 = MainMenu1->addMenu(tr8(texts::menuCalc));
+    N5->setObjectName("N5");
+    N5->addAction(N8 = GSV);
+    N5->addAction(N9 = changeDim);
+
+    N11 = MainMenu1->addMenu(tr8(texts::menuClear));
+    N11->setObjectName("N11");
+    N11->addAction(N12 = clS);
+    N11->addAction(N13 = clR);
+
+    N6 = MainMenu1->addMenu(tr8(texts::menuHelp));
+    N6->setObjectName("N6");
+    N6->addAction(N10 = help);
+    N6->addAction(N7 = about);
+}
+
+void TForm2::createToolBar() {
+    ToolBar1 = addToolBar(QString());
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto button = [this](QAction* action, const char* name) {
+        ToolBar1->addAction(action);
+        QWidget* widget = ToolBar1->widgetForAction(action);
+        widget->setObjectName(name);
+        return widget;
+    };
+    auto separator = [this](const char* name) {
+        QAction* action = ToolBar1->addSeparator();
+        action->setObjectName(name);
+        return action;
+    };
+    ToolButton1 = button(Save, "ToolButton1");
+    ToolButton1->installEventFilter(new NoToolTip(ToolButton1));
+    ToolButton2 = button(print, "ToolButton2");
+    ToolButton5 = separator("ToolButton5");
+    go = button(GSV, "go");
+    ToolButton4 = button(changeDim, "ToolButton4");
+    ToolButton3 = separator("ToolButton3");
+    ToolButton6 = button(clS, "ToolButton6");
+    ToolButton7 = button(clR, "ToolButton7");
+}
+
+void TForm2::createGrid() {
+    s = new QTableWidget(initialGridSize, initialGridSize, this);
+    s->setObjectName("s");
+    // No fixed rows or columns: every cell is a matrix cell.
+    s->horizontalHeader()->hide();
+    s->verticalHeader()->hide();
+    // The design's 30 pixels held four digits of its 8-point font; keep four digits of ours.
+    int columnWidth = std::max(30, s->fontMetrics().horizontalAdvance("0000") + 10);
+    s->horizontalHeader()->setMinimumSectionSize(8);
+    s->horizontalHeader()->setDefaultSectionSize(columnWidth);
+    s->verticalHeader()->setMinimumSectionSize(8);
+    s->verticalHeader()->setDefaultSectionSize(s->fontMetrics().height() + 8);
+    s->setShowGrid(true);
+    s->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // The cell under the cursor is always open for typing.
+    s->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    s->setTabKeyNavigation(true);
+    s->setCurrentCell(0, 0);
+}
+
+void TForm2::createPane() {
+    res = new QPlainTextEdit(this);
+    res->setObjectName("res");
+    res->setLineWrapMode(QPlainTextEdit::NoWrap);
+    res->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    res->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    res->setTabChangesFocus(true);
+    // One empty line, ended.
+    res->setPlainText(QStringLiteral("\n"));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        s->setFocus();
+        s->edit(s->currentIndex());
+    }
+}
+
+int TForm2::gridRowCount() const {
+    return s->rowCount();
+}
+int TForm2::gridColCount() const {
+    return s->columnCount();
+}
+void TForm2::setGridRowCount(int rows) {
+    s->setRowCount(std::max(1, rows));
+}
+void TForm2::setGridColCount(int cols) {
+    s->setColumnCount(std::max(1, cols));
+}
+
+GridTexts TForm2::readGrid() const {
+    // An open cell editor has not handed its text to the cell yet; what has been typed
+    // so far is the cell's text, so hand it over first. The editor stays open.
+    QModelIndex current = s->currentIndex();
+    if (QWidget* editor = current.isValid() ? s->indexWidget(current) : nullptr)
+        s->itemDelegateForIndex(current)->setModelData(editor, s->model(), current);
+    GridTexts grid(rasm{s->rowCount(), s->columnCount()});
+    for (int r = 0; r < s->rowCount(); ++r)
+        for (int c = 0; c < s->columnCount(); ++c)
+            if (const QTableWidgetItem* item = s->item(r, c))
+                grid.text(r, c) = item->text().toStdString();
+    return grid;
+}
+
+QStringList TForm2::resultLines() const {
+    QString text = res->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    return lines;
+}
+
+void TForm2::appendResultLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    // One insertion for the whole report: a large report shows at once.
+    QString chunk;
+    QTextDocument* document = res->document();
+    if (!document->isEmpty() && !document->lastBlock().text().isEmpty())
+        chunk += QLatin1Char('\n'); // the last line typed by the user had no line end yet
+    chunk += lines.join(QLatin1Char('\n'));
+    chunk += QLatin1Char('\n');
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(chunk);
+    res->setTextCursor(cursor);
+    res->ensureCursorVisible();
+}
+
+void TForm2::changeDimExecute() {
+    if (!dimensionDialog_)
+        return;
+    dimensionDialog_->show();
+    dimensionDialog_->raise();
+    dimensionDialog_->activateWindow();
+}
+
+void TForm2::GSVExecute() {
+    GridTexts grid = readGrid();
+    QStringList lines;
+    std::optional<std::string> refused;
+    try {
+        refused =
+            reduceGrid(grid, decimalSeparator_.toStdString(), [&lines](const std::string& line) {
+                lines.append(QString::fromStdString(line));
+            });
+    } catch (...) {
+        // Lines written before a failure stay in the pane.
+        appendResultLines(lines);
+        throw;
+    }
+    appendResultLines(lines);
+    if (refused) {
+        prompts_.showMessage(this, QString(), QString::fromStdString(*refused),
+                             Prompts::Icon::None);
+        throw EAbort();
+    }
+}
+
+QByteArray TForm2::encodeResult(const QString& fileName) const {
+    QString text;
+    for (const QString& line : resultLines()) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    QStringEncoder encoder("windows-1251");
+    if (!encoder.isValid())
+        throw Exception("windows-1251 encoder not available");
+    QByteArray bytes = encoder.encode(text);
+    QStringDecoder decoder("windows-1251");
+    if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)
+        return bytes;
+    // Refuse rather than write a stand-in byte; name the first character that has no
+    // byte in the code page (its text does not come back from a round trip).
+    QString bad;
+    for (qsizetype i = 0; i < text.size() && bad.isEmpty(); ++i) {
+        qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QString one = text.mid(i, n);
+        QStringEncoder oneEncoder("windows-1251");
+        QStringDecoder oneDecoder("windows-1251");
+        if (QString(oneDecoder.decode(oneEncoder.encode(one))) != one)
+            bad = one;
+        i += n - 1;
+    }
+    throw Exception(
+        tr8(texts::saveUnencodable).arg(QDir::toNativeSeparators(fileName), bad).toStdString());
+}
+
+void TForm2::SaveExecute() {
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName("SaveDialog1");
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setDefaultSuffix(tr8(texts::saveSuffix));
+        SaveDialog1->setNameFilters({tr8(texts::filterText), tr8(texts::filterAll)});
+        // Like the rest of the program: the user picked the name, no second question.
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!prompts_.runDialog(*SaveDialog1))
+        return;
+    QString fileName = SaveDialog1->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+    QByteArray bytes = encodeResult(fileName);
+    // All or nothing: the old file stays as it was unless the new one is complete.
+    QSaveFile file(fileName);
+    auto fail = [&] {
+        throw Exception(tr8(texts::saveFailed)
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                            .toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    if (file.write(bytes) != bytes.size())
+        fail();
+    if (!file.commit())
+        fail();
+}
+
+void TForm2::printExecute() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setObjectName("PrintDialog1");
+    if (!prompts_.runDialog(dialog))
+        return;
+    printer_->setDocName(tr8(texts::printJobTitle));
+    res->print(printer_.get());
+    if (printer_->printerState() == QPrinter::Error ||
+        printer_->printerState() == QPrinter::Aborted)
+        throw Exception(tr8(texts::printFailed).toStdString());
+}
+
+void TForm2::exitExecute() {
+    QCoreApplication::quit();
+}
+
+void TForm2::aboutExecute() {
+    prompts_.showMessage(this, tr8(texts::aboutBoxCaption), tr8(texts::aboutBoxText),
+                         Prompts::Icon::None);
+}
+
+void TForm2::helpExecute() {
+    prompts_.showMessage(this, tr8(texts::helpBoxCaption), tr8(texts::helpBoxText),
+                         Prompts::Icon::None);
+}
+
+void TForm2::clRExecute() {
+    res->clear();
+}
+
+void TForm2::clSExecute() {
+    for (int c = 0; c < s->columnCount(); ++c)
+        for (int r = 0; r < s->rowCount(); ++r)
+            if (QTableWidgetItem* item = s->item(r, c))
+                item->setText(QString());
+    // An open editor shows the emptied cell, or it would put its old text back.
+    QModelIndex current = s->currentIndex();
+    if (QWidget* editor = current.isValid() ? s->indexWidget(current) : nullptr)
+        s->itemDelegateForIndex(current)->setEditorData(editor, current);
+}
+
+} // namespace korvalen::ui

@@ -1,0 +1,124 @@
+// The main window: the input grid, the result pane, the menu, the toolbar and the nine
+// actions they share.
+#pragma once
+
+#include "command/reduction.h"
+#include "ui/prompts.h"
+
+#include <QLocale>
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPrinter;
+class QSplitter;
+class QTableWidget;
+class QToolBar;
+
+namespace korvalen::ui {
+
+class TForm1;
+
+class TForm2 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The decimal separator of cell texts is the user's, unless a caller (a test)
+    // passes its own.
+    explicit TForm2(Prompts& prompts = systemPrompts(),
+                    const QString& decimalSeparator = QLocale::system().decimalPoint(),
+                    QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // The grid's size; a count below 1 becomes 1. Used by the dimension dialog.
+    int gridRowCount() const;
+    int gridColCount() const;
+    void setGridRowCount(int rows);
+    void setGridColCount(int cols);
+
+    // The pane's lines: its text split at line ends; a line end after the last line
+    // opens no further line, so an empty pane has no lines at all.
+    QStringList resultLines() const;
+
+    // The dimension dialog registers itself here when it is created.
+    void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
+    Prompts& prompts() const { return prompts_; }
+
+    // Parts, by their names.
+    QTableWidget* s;
+    QMenuBar* MainMenu1;
+    QAction* N1; // Файл / Save
+    QAction* N2; // Файл / exit
+    QAction* N3; // Файл / print
+    QMenu* N4;   // Файл
+    QMenu* N5;   // Расчёты
+    QMenu* N6;   // Справка
+    QAction* N7; // Справка / about
+    QAction* N8; // Расчёты / GSV
+    QToolBar* ToolBar1;
+    QWidget* ToolButton1;
+    QWidget* ToolButton2;
+    QAction* ToolButton5;
+    QWidget* go;
+    QAction* changeDim;
+    QAction* GSV;
+    QWidget* ToolButton4;
+    QAction* Save;
+    QAction* print;
+    QAction* N9; // Расчёты / changeDim
+    QAction* exit;
+    QAction* about;
+    QAction* help;
+    QAction* N10; // Справка / help
+    QAction* clS;
+    QAction* clR;
+    QPlainTextEdit* res;
+    QAction* ToolButton3;
+    QWidget* ToolButton6;
+    QSplitter* Splitter1;
+    QWidget* ToolButton7;
+    QMenu* N11;   // Очистка
+    QAction* N12; // Очистка / clS
+    QAction* N13; // Очистка / clR
+
+public slots:
+    void changeDimExecute();
+    void GSVExecute();
+    void SaveExecute();
+    void printExecute();
+    void exitExecute();
+    void aboutExecute();
+    void helpExecute();
+    void clRExecute();
+    void clSExecute();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createGrid();
+    void createPane();
+    QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
+                        void (TForm2::*handler)());
+
+    GridTexts readGrid() const;
+    void appendResultLines(const QStringList& lines);
+    QByteArray encodeResult(const QString& fileName) const;
+
+    Prompts& prompts_;
+    QString decimalSeparator_;
+    TForm1* dimensionDialog_ = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
+    std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    bool shownOnce_ = false;
+};
+
+} // namespace korvalen::ui

@@ -1,0 +1,43 @@
+// The dimension dialog: sets the number of rows and columns of the main window's grid.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace korvalen::ui {
+
+class TForm2;
+
+// The largest row or column count the dialog gives the grid. Every report line and
+// snapshot of a reduction grows with it; this keeps a run within seconds.
+inline constexpr int maxGridSize = 100;
+
+// A plain window rather than a QDialog: Enter and Esc in its fields press no button.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Made once, after the main window; reads the grid's size once, here.
+    explicit TForm1(TForm2& form2);
+
+    QLabel* Label1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+
+private:
+    TForm2& form2_;
+};
+
+} // namespace korvalen::ui

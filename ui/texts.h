@@ -1,0 +1,75 @@
+// Every text the desktop program shows, UTF-8. They are the program's own wording and
+// must stay byte for byte as they are; tests/ui checks them.
+#pragma once
+
+namespace korvalen::ui::texts {
+
+// Main window.
+inline constexpr char windowCaption[] = "Korvalen v 1.0";
+
+// Menus, left to right.
+inline constexpr char menuFile[] = "Файл";
+inline constexpr char menuCalc[] = "Расчёты";
+inline constexpr char menuClear[] = "Очистка";
+inline constexpr char menuHelp[] = "Справка";
+
+// Actions: caption and hint.
+inline constexpr char changeDimCaption[] = "Размерность";
+inline constexpr char changeDimHint[] = "изменение размерности матрицы";
+inline constexpr char gsvCaption[] = "Привести к ГСВ";
+inline constexpr char gsvHint[] = "привести к главному ступенчатому виду";
+inline constexpr char saveCaption[] = "Сохранить";
+inline constexpr char saveHint[] = "сохранить результат в файл";
+inline constexpr char printCaption[] = "Печать";
+inline constexpr char printHint[] = "печать результата";
+inline constexpr char exitCaption[] = "Выход";
+inline constexpr char exitHint[] = "выход";
+inline constexpr char aboutCaption[] = "О программе";
+inline constexpr char aboutHint[] = "о программе";
+inline constexpr char helpCaption[] = "Справка";
+inline constexpr char helpHint[] = "справка";
+inline constexpr char clSCaption[] = "очистить ввод";
+inline constexpr char clSHint[] = "очистить исходную матрицу";
+inline constexpr char clRCaption[] = "очистить результат";
+inline constexpr char clRHint[] = "очистить окно результата";
+
+// Save dialog. Qt needs the pattern in brackets, so "все файлы" carries "(*)".
+inline constexpr char saveSuffix[] = "txt";
+inline constexpr char filterText[] = "текстовый (*.txt)";
+inline constexpr char filterAll[] = "все файлы (*)";
+
+// The print job's title.
+inline constexpr char printJobTitle[] = "Korvalen";
+
+// About box: caption and four lines.
+inline constexpr char aboutBoxCaption[] = "О программе";
+inline constexpr char aboutBoxText[] = "               Korvalen\n"
+                                       "Автор: команда разработчиков Korvalen\n"
+                                       "Связь: трекер задач проекта Korvalen\n"
+                                       "Об ошибках сообщайте туда же, приложив файл результата";
+
+// Help box: caption and three lines; the first ends in a blank.
+inline constexpr char helpBoxCaption[] = "Справка";
+inline constexpr char helpBoxText[] = "вы можете использовать обыкновенные и десятичные дроби \n"
+                                      "например: 1/2 или 3,8 или 3,8/4,2\n"
+                                      "ctrl+enter - приведение к ГСВ";
+
+// Saving and printing failures; %1 is the file name, %2 the reason or the character.
+inline constexpr char saveFailed[] = "Не удалось сохранить файл «%1»: %2";
+inline constexpr char saveUnencodable[] =
+    "Файл «%1» не сохранён: символ «%2» нельзя записать в кодировке Windows-1251. "
+    "Удалите или замените его в окне результата.";
+inline constexpr char printFailed[] = "Не удалось напечатать результат";
+
+// Dimension dialog.
+inline constexpr char dimCaption[] = "изменение размерности";
+inline constexpr char dimPrompt[] = "введите размерность матрицы";
+inline constexpr char dimRows[] = "строк";
+inline constexpr char dimCols[] = "столбцов";
+inline constexpr char dimTimes[] = "*";
+inline constexpr char dimOk[] = "OK";
+inline constexpr char dimCancel[] = "Cancel";
+// %1 is the largest count the grid takes.
+inline constexpr char dimTooLarge[] = "Размерность не больше %1";
+
+} // namespace korvalen::ui::texts
