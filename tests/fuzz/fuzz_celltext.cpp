@@ -1,0 +1,134 @@
+// Arbitrary bytes as one cell text, read on both integer types with "," as the
+// decimal separator. Every text must end in a value or in one of the refusals the
+// reduction command knows; the two types must agree wherever 32 bits suffice; the
+// display text must be a well-formed reduced fraction that reads back as itself.
+
+#include "arith/celltext.h"
+#include "arith/compl.h"
+#include "tests/fuzz/display_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <gmpxx.h>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace korvalen;
+using korvalen::fuzz::check;
+
+enum class Outcome { value, abort, convert, ovfl, intOverflow };
+
+struct Result {
+    Outcome outcome;
+    std::string shows; // the display text, for a value
+};
+
+// Parsing and the store into a cell, as parseAll does them.
+template <class Int> Result attempt(std::string_view text) {
+    try {
+        basic_compl<Int> cell;
+        cell = parseCellText<Int>(text, ",");
+        return {Outcome::value, formatValue(cell)};
+    } catch (const EIntOverflow&) {
+        return {Outcome::intOverflow, {}};
+    } catch (const EAbort&) {
+        return {Outcome::abort, {}};
+    } catch (const EConvertError&) {
+        return {Outcome::convert, {}};
+    } catch (const Exception& e) {
+        // The only other refusal the command turns into a message.
+        check(e.message() == "ovfl");
+        return {Outcome::ovfl, {}};
+    }
+}
+
+// strtod's reading of one side in the C locale, when it reads all of it: an
+// approximation that shares no code with the parser.
+std::optional<double> approximate(std::string side) {
+    for (char& c : side) {
+        if (c == ',')
+            c = '.';
+        else if (c == '.')
+            return std::nullopt; // "." is not the separator here
+    }
+    if (side.empty() || side.front() == ' ' || side.back() == ' ')
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(side.c_str(), &end);
+    if (end != side.c_str() + side.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool plainCharacters(std::string_view text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+              c == '/'))
+            return false;
+    return true;
+}
+
+// An accepted text's value against strtod's, for texts strtod reads the same way.
+void compareWithStrtod(std::string_view text, const fuzz::DisplayValue& shown) {
+    if (text.empty() || !plainCharacters(text))
+        return;
+    const std::size_t slash = text.find('/');
+    const auto num = approximate(std::string(text.substr(0, slash)));
+    const auto den = slash == std::string_view::npos
+                         ? std::optional<double>(1.0)
+                         : approximate(std::string(text.substr(slash + 1)));
+    if (!num || !den || *den == 0.0)
+        return;
+    const double expected = *num / *den;
+    mpq_class value(shown.numerator, shown.denominator);
+    value.canonicalize(); // the denominator may carry the sign
+    const double got = value.get_d();
+    check(std::fabs(got - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected)));
+}
+
+// A display text within the entry bounds reads back as itself; one beyond them is
+// refused with "ovfl" and nothing else.
+void checkReadsBack(const std::string& shows, const fuzz::DisplayValue& shown) {
+    const mpz_class low("-2147483648"), high(46340);
+    auto within = [&](const mpz_class& v) { return v >= low && v <= high; };
+    const bool inBounds = within(shown.numerator) && within(shown.denominator);
+    const Result again = attempt<mpz_class>(shows);
+    if (inBounds) {
+        check(again.outcome == Outcome::value);
+        check(again.shows == shows);
+    } else {
+        check(again.outcome == Outcome::ovfl);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    initConstants();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const Result small = attempt<std::int32_t>(text);
+    const Result big = attempt<mpz_class>(text);
+
+    // Unbounded integers never overflow.
+    check(big.outcome != Outcome::intOverflow);
+    // Where 32 bits suffice the two types give the same verdict and the same text.
+    if (small.outcome != Outcome::intOverflow) {
+        check(small.outcome == big.outcome);
+        check(small.shows == big.shows);
+    }
+    if (big.outcome == Outcome::value) {
+        const auto shown = fuzz::readDisplayText(big.shows);
+        check(shown.has_value());
+        compareWithStrtod(text, *shown);
+        checkReadsBack(big.shows, *shown);
+    }
+    return 0;
+}
