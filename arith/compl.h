@@ -38,6 +38,15 @@ template <class Int> struct basic_compl {
         return *this;
     }
 
+    // Stores a value already in normal form, as every matrix cell is: the same fields
+    // the assignment would store, without reducing both parts again.
+    void storeNormal(const basic_compl& normal) {
+        reChisl = normal.reChisl;
+        reZnam = normal.reZnam;
+        imChisl = normal.imChisl;
+        imZnam = normal.imZnam;
+    }
+
     // The real part in lowest terms.
     fraction re() const { return part(reChisl, reZnam); }
     // The imaginary part in lowest terms.
@@ -64,6 +73,17 @@ template <class Int> struct basic_compl {
         m.setValue(mraw.chisl, mraw.znam);
         return make(p.re() / m, p.im() / m);
     }
+    // Whether the value equals zero (== zero), without reducing its parts: with every
+    // denominator nonzero, a part is 0 exactly when its numerator's numerator is.
+    // A value with a zero denominator takes the full comparison, which refuses it.
+    bool isZero() const {
+        using integer::isZero;
+        if (isZero(reChisl.znam) || isZero(reZnam.chisl) || isZero(reZnam.znam) ||
+            isZero(imChisl.znam) || isZero(imZnam.chisl) || isZero(imZnam.znam))
+            return *this == basic_compl();
+        return isZero(reChisl.chisl) && isZero(imChisl.chisl);
+    }
+
     // Part by part in lowest terms, so 1/-2 differs from -1/2.
     friend bool operator==(const basic_compl& l, const basic_compl& r) {
         return l.re() == r.re() && l.im() == r.im();

@@ -30,7 +30,7 @@ template <class Int> void basic_matrix<Int>::toTexts() {
 template <class Int> void basic_matrix<Int>::copyFrom(const basic_matrix& source) {
     for (std::int32_t c = 0; c < source.cols; ++c)
         for (std::int32_t r = 0; r < source.rows; ++r)
-            cells[c][r] = source.cells[c][r];
+            cells[c][r].storeNormal(source.cells[c][r]);
     rows = source.rows;
     cols = source.cols;
 }

@@ -32,9 +32,9 @@ public:
     rasm lastIndex() const { return rasm{rows - 1, cols - 1}; }
 
     const value& at(std::int32_t r, std::int32_t c) const { return cells[c][r]; }
-    bool isNonzero(std::int32_t r, std::int32_t c) const {
-        return !(cells[c][r] == basic_zero<Int>);
-    }
+    // Not equal to zero. Scans ask this of every cell at every loop test, so it
+    // does not reduce (see basic_compl::isZero).
+    bool isNonzero(std::int32_t r, std::int32_t c) const { return !cells[c][r].isZero(); }
 
     void setText(rasm pos, std::string_view text);
     // Every text becomes the cell's value, column by column; the first failure

@@ -114,3 +114,30 @@ TEST(ComplOverflow, Int32RaisesWhereMpzIsExact) {
 
 } // namespace
 } // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+TYPED_TEST(ComplTest, IsZeroAgreesWithEqualityToZero) {
+    using V = basic_compl<TypeParam>;
+    auto c = [](const char* t) { return cell<TypeParam>(t); };
+    const V values[] = {
+        V(),
+        c("0"),
+        c("0/-7"),
+        c("5"),
+        c("-1/2"),
+        c("1/-2"),
+        c("1/3") - c("1/3"), // raw 0/9
+        c("2/5") * c("0"),   // raw product
+        c("-3") + c("3"),    // raw sum
+        c("1/4") / c("2"),   // raw quotient
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(v.isZero(), v == basic_zero<TypeParam>) << formatValue(V(v));
+    // A value with a zero denominator is refused as the comparison would refuse it.
+    EXPECT_THROW((basic_one<TypeParam> / basic_zero<TypeParam>).isZero(), Exception);
+}
+
+} // namespace
+} // namespace korvalen
