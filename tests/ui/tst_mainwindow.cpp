@@ -388,7 +388,8 @@ private slots:
     void clearInputAfterShrinking() {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                QVERIFY(typeIntoCell(grid(), r, c, QString::number(r * 3 + c + 1)));
+                if (r != 1 || c != 1) // left for the open editor below, a cell never typed in
+                    QVERIFY(typeIntoCell(grid(), r, c, QString::number(r * 3 + c + 1)));
         form2->setGridRowCount(2);
         form2->setGridColCount(2);
         QVERIFY(typeIntoCell(grid(), 1, 1, "7", true));
