@@ -279,7 +279,12 @@ void TForm2::appendResultLines(const QStringList& lines) {
     chunk += QLatin1Char('\n');
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    const int reportStart = cursor.position() + (chunk.startsWith(QLatin1Char('\n')) ? 1 : 0);
     cursor.insertText(chunk);
+    // Show the new report from its first line: scroll to the end, then back up to it.
+    res->setTextCursor(cursor);
+    res->ensureCursorVisible();
+    cursor.setPosition(reportStart);
     res->setTextCursor(cursor);
     res->ensureCursorVisible();
 }

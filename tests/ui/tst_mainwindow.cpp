@@ -226,7 +226,8 @@ private slots:
         korvalen::GridTexts texts(korvalen::rasm{n, n});
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c) {
-                std::string t = std::to_string((r * 7 + c * 3) % 11 - 5);
+                // Diagonally dominant, so of full rank: every pivot step is reported.
+                std::string t = std::to_string((r + 1) * (c + 2) % 13 - 6 + (r == c ? 40 : 0));
                 texts.text(r, c) = t;
                 grid()->setItem(r, c, new QTableWidgetItem(QString::fromStdString(t)));
             }
