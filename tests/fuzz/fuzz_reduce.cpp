@@ -32,6 +32,12 @@ constexpr std::int32_t maxSide = 5;
 
 using Rational = std::vector<std::vector<mpq_class>>; // [row][col]
 
+// The grid as entered: its values and their display texts, sign where it was typed.
+struct Entered {
+    Rational values;
+    std::vector<std::vector<std::string>> shows;
+};
+
 GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
     const std::int32_t rows = 1 + (size > 0 ? data[0] : 0) % maxSide;
     const std::int32_t cols = 1 + (size > 1 ? data[1] : 0) % maxSide;
@@ -52,16 +58,18 @@ GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
 
 // The message the command owes a grid, from the first cell (column by column, top
 // down) that the unbounded parser refuses; nothing when every cell is a number.
-std::optional<std::string> expectedRefusal(const GridTexts& grid, Rational& entered) {
-    entered.assign(grid.size.row, std::vector<mpq_class>(grid.size.col));
+std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& entered) {
+    entered.values.assign(grid.size.row, std::vector<mpq_class>(grid.size.col));
+    entered.shows.assign(grid.size.row, std::vector<std::string>(grid.size.col));
     for (std::int32_t c = 0; c < grid.size.col; ++c)
         for (std::int32_t r = 0; r < grid.size.row; ++r) {
             try {
                 basic_compl<mpz_class> v;
                 v = parseCellText<mpz_class>(grid.text(r, c), ",");
                 const auto part = v.re();
-                entered[r][c] = mpq_class(part.chisl, part.znam);
-                entered[r][c].canonicalize();
+                entered.values[r][c] = mpq_class(part.chisl, part.znam);
+                entered.values[r][c].canonicalize();
+                entered.shows[r][c] = formatValue(v);
             } catch (const EIntOverflow&) {
                 check(false);
             } catch (const EConvertError&) {
@@ -166,8 +174,8 @@ void checkRref(const Rational& m) {
     }
 }
 
-void checkReport(const std::vector<std::string>& lines, const Rational& entered) {
-    const rasm extent = extentOf(entered);
+void checkReport(const std::vector<std::string>& lines, const Entered& entered) {
+    const rasm extent = extentOf(entered.values);
     const std::size_t printedRows = static_cast<std::size_t>(extent.row) + 1;
     const std::size_t printedCols = static_cast<std::size_t>(extent.col) + 1;
     const std::size_t blockLines = printedRows + 3;
@@ -176,6 +184,13 @@ void checkReport(const std::vector<std::string>& lines, const Rational& entered)
     check((lines.size() - 1) % blockLines == 0);
     const std::size_t blocks = (lines.size() - 1) / blockLines;
     check(blocks >= 1);
+
+    // The first block shows the grid as entered, within the extent.
+    for (std::size_t r = 0; r < printedRows; ++r) {
+        std::vector<std::string> shows(entered.shows[r].begin(),
+                                       entered.shows[r].begin() + static_cast<long>(printedCols));
+        check(lines[1 + r] == rowLine(shows));
+    }
 
     std::vector<Rational> values;
     for (std::size_t b = 0; b < blocks; ++b) {
@@ -204,12 +219,7 @@ void checkReport(const std::vector<std::string>& lines, const Rational& entered)
         values.push_back(std::move(m));
     }
 
-    // The first block is the grid as entered, within the extent.
-    for (std::size_t r = 0; r < printedRows; ++r)
-        for (std::size_t c = 0; c < printedCols; ++c)
-            check(values.front()[r][c] == entered[r][c]);
-
-    const Rational expected = referenceRref(entered);
+    const Rational expected = referenceRref(entered.values);
     checkRref(values.back());
     for (std::size_t r = 0; r < expected.size(); ++r)
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
@@ -233,7 +243,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const GridTexts grid = gridFrom(data, size);
-    Rational entered;
+    Entered entered;
     const std::optional<std::string> owed = expectedRefusal(grid, entered);
 
     std::vector<std::string> lines;
