@@ -375,6 +375,24 @@ private slots:
                  qPrintable(meta));
     }
 
+    void printFailureIsShown() {
+        const QString pdf = dir.filePath("no/such/folder/print.pdf");
+        prompts->onDialog = [pdf](QDialog& dialog) {
+            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+            if (!printDialog)
+                return false;
+            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog->printer()->setOutputFileName(pdf);
+            return true;
+        };
+        const QStringList before = form2->resultLines();
+        form2->print->trigger();
+        QCOMPARE(prompts->boxes.size(), size_t(1));
+        QCOMPARE(prompts->boxes[0].icon, Prompts::Icon::Error);
+        QCOMPARE(prompts->boxes[0].text, QString::fromUtf8("Не удалось напечатать результат"));
+        QCOMPARE(form2->resultLines(), before);
+    }
+
     void printCancelledDoesNothing() {
         bool asked = false;
         prompts->onDialog = [&](QDialog& dialog) {

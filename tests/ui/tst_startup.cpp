@@ -9,6 +9,7 @@
 #include "ui/texts.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace korvalen::ui;
@@ -252,6 +253,46 @@ private slots:
     void sizeMessageNamesTheBound() {
         QCOMPARE(QString::fromUtf8(texts::dimTooLarge).arg(maxGridSize),
                  QString::fromUtf8("Размерность не больше 100"));
+    }
+    // Last, since they run the application's own message loop.
+    void endingTheProgram_data() {
+        QTest::addColumn<bool>("byExitAction");
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::newRow("close box") << false << false;
+        QTest::newRow("close box, dialog open") << false << true;
+        QTest::newRow("exit action") << true << false;
+        QTest::newRow("exit action, dialog open") << true << true;
+    }
+    void endingTheProgram() {
+        QFETCH(bool, byExitAction);
+        QFETCH(bool, dialogOpen);
+        RecordingPrompts prompts;
+        TForm2 form2(prompts, QStringLiteral(","));
+        TForm1 form1(form2);
+        form2.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form2));
+        if (dialogOpen) {
+            form2.changeDim->trigger();
+            QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        }
+        // Unsaved results do not hold the program back.
+        QVERIFY(typeIntoCell(form2.s, 0, 0, "1"));
+        form2.GSV->trigger();
+        bool timedOut = false;
+        QTimer::singleShot(10000, &form2, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        QTimer::singleShot(0, &form2, [&] {
+            if (byExitAction)
+                form2.exit->trigger();
+            else
+                form2.close();
+        });
+        const int code = QApplication::exec();
+        QVERIFY(!timedOut);
+        QCOMPARE(code, 0);
+        QVERIFY(prompts.boxes.empty());
     }
 };
 
