@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -335,6 +336,15 @@ private slots:
         // A name typed without a suffix gets .txt.
         saveAs(dir.filePath("nosuffix"));
         QVERIFY(QFile::exists(dir.filePath("nosuffix.txt")));
+        // The next save opens with the name chosen last time.
+        QString offered;
+        prompts->onDialog = [&](QDialog& dialog) {
+            if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog))
+                offered = fileDialog->selectedFiles().value(0);
+            return false;
+        };
+        form2->Save->trigger();
+        QCOMPARE(QFileInfo(offered), QFileInfo(dir.filePath("nosuffix.txt")));
     }
 
     void printsTheWholePane() {
