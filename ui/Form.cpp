@@ -382,7 +382,7 @@ void TForm2::SaveExecute() {
 
 void TForm2::printExecute() {
     if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer_.get(), this);
     dialog.setObjectName("PrintDialog1");
     if (!prompts_.runDialog(dialog))
