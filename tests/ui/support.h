@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,26 @@ public:
         ++dialogsRun;
         return onDialog ? onDialog(dialog) : false;
     }
+};
+
+// A safety net: should anything open a modal window of its own (not through the
+// recorder), it is closed within a moment and counted, so the test fails instead of
+// waiting for a click.
+class ModalWatchdog {
+public:
+    ModalWatchdog() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++closed;
+                modal->close();
+            }
+        });
+        timer_.start(100);
+    }
+    int closed = 0;
+
+private:
+    QTimer timer_;
 };
 
 // The open editor of the grid's current cell, if any.

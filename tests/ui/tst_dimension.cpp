@@ -17,6 +17,7 @@ class TestDimension : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<ModalWatchdog> watchdog;
     std::unique_ptr<RecordingPrompts> prompts;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
@@ -42,6 +43,7 @@ private:
 
 private slots:
     void init() {
+        watchdog = std::make_unique<ModalWatchdog>();
         prompts = std::make_unique<RecordingPrompts>();
         form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
         form1 = std::make_unique<TForm1>(*form2);
@@ -49,6 +51,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form2.get()));
     }
     void cleanup() {
+        QCOMPARE(watchdog->closed, 0);
         form1.reset();
         form2.reset();
         prompts.reset();

@@ -36,6 +36,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<ModalWatchdog> watchdog;
     std::unique_ptr<RecordingPrompts> prompts;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
@@ -84,6 +85,7 @@ private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     void init() {
+        watchdog = std::make_unique<ModalWatchdog>();
         prompts = std::make_unique<RecordingPrompts>();
         form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
         form1 = std::make_unique<TForm1>(*form2);
@@ -93,6 +95,7 @@ private slots:
     }
 
     void cleanup() {
+        QCOMPARE(watchdog->closed, 0);
         form1.reset();
         form2.reset();
         prompts.reset();
