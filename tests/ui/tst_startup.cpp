@@ -8,7 +8,10 @@
 #include "ui/izmRazm.h"
 #include "ui/texts.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <stdexcept>
 
@@ -98,6 +101,69 @@ private slots:
         form2.GSV->trigger();
         QCOMPARE(prompts.boxes.size(), size_t(1));
         QCOMPARE(form2.resultLines().size(), 6);
+    }
+
+    // The real boxes behind the recorder: icon, title, text and the one OK button.
+    void systemMessageBox_data() {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::newRow("message, platform's title")
+            << int(Prompts::Icon::None) << "" << int(QMessageBox::NoIcon);
+        QTest::newRow("failure, application's title")
+            << int(Prompts::Icon::Error) << "korvalen" << int(QMessageBox::Critical);
+    }
+    void systemMessageBox() {
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, expectedIcon);
+        const QString text = QString::fromUtf8("Неверный ввод");
+        bool seen = false;
+        QString seenTitle, seenText;
+        int seenIcon = -1;
+        QList<QAbstractButton*> buttons;
+        QTimer inspector;
+        QObject::connect(&inspector, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || seen)
+                return;
+            seen = true;
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = int(box->icon());
+            buttons = box->buttons();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        });
+        inspector.start(10);
+        // Never wait for a click that does not come.
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        failsafe.start(5000);
+        systemPrompts().showMessage(nullptr, title, text, Prompts::Icon(icon));
+        QVERIFY(seen);
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenIcon, expectedIcon);
+        QCOMPARE(buttons.size(), qsizetype(1));
+    }
+
+    void systemDialogRun_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void systemDialogRun() {
+        QFETCH(bool, accept);
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] { accept ? dialog.accept() : dialog.reject(); });
+        QCOMPARE(systemPrompts().runDialog(dialog), accept);
     }
 
     void textsAreByteExact_data() {
