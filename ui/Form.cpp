@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStringDecoder>
@@ -281,12 +282,10 @@ void TForm2::appendResultLines(const QStringList& lines) {
     cursor.movePosition(QTextCursor::End);
     const int reportStart = cursor.position() + (chunk.startsWith(QLatin1Char('\n')) ? 1 : 0);
     cursor.insertText(chunk);
-    // Show the new report from its first line: scroll to the end, then back up to it.
-    res->setTextCursor(cursor);
-    res->ensureCursorVisible();
-    cursor.setPosition(reportStart);
-    res->setTextCursor(cursor);
-    res->ensureCursorVisible();
+    // Show the new report from its first line; the caret stays where the user left it.
+    // Unwrapped, every line is one block, and the scroll bar counts blocks.
+    res->verticalScrollBar()->setValue(document->findBlock(reportStart).blockNumber());
+    res->horizontalScrollBar()->setValue(0);
 }
 
 void TForm2::changeDimExecute() {

@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -211,6 +212,11 @@ private slots:
         form2->GSV->trigger();
         QCOMPARE(form2->resultLines(),
                  QStringList{QString()} + wholeRunOf1234() + wholeRunOf1234());
+        // The pane shows the newest report from its header; the caret has not moved.
+        QCOMPARE(pane()->verticalScrollBar()->value(), 1 + 21);
+        QCOMPARE(pane()->cursorForPosition(QPoint(2, 2)).block().text(),
+                 QString(66, QLatin1Char('*')));
+        QCOMPARE(pane()->textCursor().position(), 0);
     }
 
     void reportFollowsTypedTextOnItsOwnLine() {
