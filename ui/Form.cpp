@@ -326,7 +326,8 @@ QByteArray TForm2::encodeResult(const QString& fileName) const {
     }
     QStringEncoder encoder("windows-1251");
     if (!encoder.isValid())
-        throw Exception("windows-1251 encoder not available");
+        throw Exception(
+            tr8(texts::saveNoEncoder).arg(QDir::toNativeSeparators(fileName)).toStdString());
     QByteArray bytes = encoder.encode(text);
     QStringDecoder decoder("windows-1251");
     if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)

@@ -59,6 +59,8 @@ inline constexpr char saveFailed[] = "Не удалось сохранить ф�
 inline constexpr char saveUnencodable[] =
     "Файл «%1» не сохранён: символ «%2» нельзя записать в кодировке Windows-1251. "
     "Удалите или замените его в окне результата.";
+inline constexpr char saveNoEncoder[] =
+    "Файл «%1» не сохранён: кодировка Windows-1251 недоступна в этой сборке Qt.";
 inline constexpr char printFailed[] = "Не удалось напечатать результат";
 
 // Dimension dialog.
