@@ -12,8 +12,9 @@ namespace korvalen::ui {
 class TForm2;
 
 // The largest row or column count the dialog gives the grid. Every report line and
-// snapshot of a reduction grows with it; this keeps a run within seconds.
-inline constexpr int maxGridSize = 100;
+// snapshot of a reduction grows with it: a 60 x 60 grid of small integers reduces
+// and shows in about two seconds and 220 MB on a developer machine.
+inline constexpr int maxGridSize = 60;
 
 // A plain window rather than a QDialog: Enter and Esc in its fields press no button.
 class TForm1 : public QWidget {
