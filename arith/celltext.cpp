@@ -113,8 +113,7 @@ template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side) {
     std::int32_t denominator = 1;
     for (std::int64_t s = 0; s < std::max<std::int64_t>(side.scale, 0); ++s)
         denominator *= 10;
-    f.setChisl(integer::fromInt32<Int>(static_cast<std::int32_t>(numerator)))
-        .setZnam(integer::fromInt32<Int>(denominator));
+    f.setChisl(Int(static_cast<std::int32_t>(numerator))).setZnam(Int(denominator));
     return f;
 }
 

@@ -95,12 +95,4 @@ inline std::string toString(const mpz_class& a) {
     return a.get_str();
 }
 
-// An integer known to fit in 32 bits, as Int.
-template <class Int> Int fromInt32(std::int32_t v) {
-    return Int(v);
-}
-template <> inline mpz_class fromInt32<mpz_class>(std::int32_t v) {
-    return mpz_class(long(v));
-}
-
 } // namespace korvalen::integer

@@ -328,20 +328,24 @@ QByteArray TForm2::encodeResult(const QString& fileName) const {
     if (!encoder.isValid())
         throw Exception(
             tr8(texts::saveNoEncoder).arg(QDir::toNativeSeparators(fileName)).toStdString());
-    QByteArray bytes = encoder.encode(text);
-    QStringDecoder decoder("windows-1251");
-    if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)
+    // A text survives when it has a byte for every character: no error, and it comes
+    // back whole from a round trip (a best-fit mapping would change it silently).
+    auto encoded = [](const QString& part, QByteArray& bytes) {
+        QStringEncoder encoder("windows-1251");
+        QStringDecoder decoder("windows-1251");
+        bytes = encoder.encode(part);
+        return !encoder.hasError() && QString(decoder.decode(bytes)) == part;
+    };
+    QByteArray bytes;
+    if (encoded(text, bytes))
         return bytes;
-    // Refuse rather than write a stand-in byte; name the first character that has no
-    // byte in the code page (its text does not come back from a round trip).
+    // Refuse rather than write a stand-in byte; name the first character that fails.
     QString bad;
+    QByteArray ignored;
     for (qsizetype i = 0; i < text.size() && bad.isEmpty(); ++i) {
         qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QString one = text.mid(i, n);
-        QStringEncoder oneEncoder("windows-1251");
-        QStringDecoder oneDecoder("windows-1251");
-        if (QString(oneDecoder.decode(oneEncoder.encode(one))) != one)
-            bad = one;
+        if (!encoded(text.mid(i, n), ignored))
+            bad = text.mid(i, n);
         i += n - 1;
     }
     throw Exception(
