@@ -1,0 +1,81 @@
+// What one reduction hands its caller: a refusal, or a stream of printed blocks that
+// know the row operations and pivots behind them. The report, the operations, the
+// solution, LaTeX and the step view are all formatters of this one stream.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvalen {
+
+// One elementary row operation. Rows are counted from 0 here; formatters that show
+// them to people count from 1.
+struct RowOp {
+    enum class Kind {
+        exchange,    // rows `row` and `other` change places
+        addMultiple, // row `row` += factor * row `other`
+        scale,       // row `row` *= factor (`other` == `row`)
+    };
+    Kind kind = Kind::exchange;
+    std::int32_t row = 0;
+    std::int32_t other = 0;
+    // The exact factor (1 for an exchange).
+    mpq_class factor = 1;
+    // The factor as the report writes values: "-3/2", or "3/-2" where a typed negative
+    // denominator carried its sign there. Empty for an exchange.
+    std::string factorText;
+
+    friend bool operator==(const RowOp&, const RowOp&) = default;
+};
+
+// A pivot position, 0-based.
+struct Pivot {
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    friend bool operator==(const Pivot&, const Pivot&) = default;
+};
+
+// One printed block of the report: a snapshot that differs from the one printed
+// before it, inside the report's extent.
+struct Step {
+    std::int32_t rows = 0; // the report extent: rows and columns printed
+    std::int32_t cols = 0;
+    // Display texts row by row: cell(r, c) is cells[r * cols + c].
+    std::vector<std::string> cells;
+    // The operations that lead from the block printed before to this one, in the order
+    // they were applied; empty for the first block (the matrix as entered). Operations
+    // with factor 1, addends with factor 0 and exchanges of a row with itself are left
+    // out.
+    std::vector<RowOp> ops;
+    // The pivots of the elimination steps this block stands for (several steps can
+    // lead to one printed block; the normalisation scales every pivot row at once).
+    std::vector<Pivot> pivots;
+
+    const std::string& cell(std::int32_t r, std::int32_t c) const {
+        return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+                     static_cast<std::size_t>(c)];
+    }
+};
+
+// Receives the blocks as the passes produce them.
+class StepSink {
+public:
+    virtual ~StepSink() = default;
+    virtual void step(const Step& step) = 0;
+};
+
+// Shared with a worker thread: the caller raises `stop` to cancel; the passes read it
+// between row operations and raise it themselves when the memory budget is spent.
+// `done` counts elimination steps finished, `total` the steps that can at most come
+// (two per pivot).
+struct RunControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> total{0};
+};
+
+} // namespace korvalen
