@@ -2,6 +2,7 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
+#include "ui/GridHistory.h"
 #include "ui/failures.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -66,6 +67,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createToolBar();
     createGrid();
     createPane();
+    createMatrixTools();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -238,10 +240,10 @@ int TForm2::gridColCount() const {
     return s->columnCount();
 }
 void TForm2::setGridRowCount(int rows) {
-    s->setRowCount(std::max(1, rows));
+    history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
 }
 void TForm2::setGridColCount(int cols) {
-    s->setColumnCount(std::max(1, cols));
+    history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
 }
 
 GridTexts TForm2::readGrid() const {
@@ -413,10 +415,14 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    res->clear();
+    clearResultUndoably();
 }
 
 void TForm2::clSExecute() {
+    history_->record(tr8(texts::clSCaption), [this] { clearGrid(); });
+}
+
+void TForm2::clearGrid() {
     for (int c = 0; c < s->columnCount(); ++c)
         for (int r = 0; r < s->rowCount(); ++r)
             if (QTableWidgetItem* item = s->item(r, c))

@@ -22,6 +22,8 @@ class QToolBar;
 
 namespace korvalen::ui {
 
+class GridClipboard;
+class GridHistory;
 class TForm1;
 
 class TForm2 : public QMainWindow {
@@ -48,6 +50,8 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+    // Undo for the grid; a change of the grid's size or texts goes through it.
+    GridHistory& gridHistory() const;
 
     // Parts, by their names.
     QTableWidget* s;
@@ -86,6 +90,15 @@ public:
     QAction* N12; // Очистка / clS
     QAction* N13; // Очистка / clR
 
+    // Правка
+    QMenu* menuEdit;
+    QAction* editUndo;
+    QAction* editRedo;
+    QAction* editCut;
+    QAction* editCopy;
+    QAction* editPaste;
+    QAction* editDelete;
+
 public slots:
     void changeDimExecute();
     void GSVExecute();
@@ -106,6 +119,9 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createMatrixTools(); // FormMatrices.cpp
+    void clearResultUndoably();
+    void clearGrid();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
 
@@ -119,6 +135,8 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
     bool shownOnce_ = false;
+    GridHistory* history_ = nullptr;
+    GridClipboard* clipboard_ = nullptr;
 };
 
 } // namespace korvalen::ui
