@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -20,24 +22,67 @@ namespace {
 
 struct Outcome {
     int status = -1; // the exit status, or -1 when the program did not exit normally
+    int signal = 0;  // the signal that ended it, or 0
     std::string out;
     std::string err;
 };
 
-// Runs the program with the given arguments, its standard input the given bytes. The
-// child gets the C locale, so that its default decimal separator is ".".
-Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
+// How the child's standard streams are set up. By default all three are pipes of the
+// harness; a path instead opens that file (e.g. /dev/full), and "closed" leaves the
+// stream closed in the child.
+struct Streams {
+    std::string input;
+    std::string stdoutPath;
+    bool stdinClosed = false;
+    bool stdoutClosed = false;
+    // The reading end of the child's standard output is closed before the child starts,
+    // as `| head` does once it has read enough: the child's writes then raise SIGPIPE.
+    bool stdoutReaderGone = false;
+};
+
+// The harness writes to children that may exit without reading their input (--help, a
+// bad option): that must be an EPIPE to handle, never a SIGPIPE that kills the test.
+[[maybe_unused]] const bool sigpipeIgnored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
+void check(bool ok, const char* what) {
+    if (!ok)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Runs the program with the given arguments and standard streams. The child gets the C
+// locale, so that its default decimal separator is ".", and the default disposition of
+// SIGPIPE, so that it behaves as it does in a user's shell.
+Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        throw std::runtime_error(std::strerror(errno));
+    check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
+          "pipe");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (streams.stdinClosed)
+        posix_spawn_file_actions_addclose(&actions, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (streams.stdoutClosed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!streams.stdoutPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, streams.stdoutPath.c_str(), O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -56,22 +101,31 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    if (streams.stdoutReaderGone) {
+        close(out[0]);
+        out[0] = -1;
+    }
     pid_t pid;
     const int spawned =
-        posix_spawn(&pid, KORVALEN_CLI, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, KORVALEN_CLI, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     if (spawned != 0)
-        throw std::runtime_error(std::string("cannot start ") + KORVALEN_CLI);
+        throw std::runtime_error(std::string("cannot start ") + KORVALEN_CLI + ": " +
+                                 std::strerror(spawned));
 
     // Feed and drain together, so that no pipe can fill up and stall the child.
     Outcome run;
+    const std::string& input = streams.input;
     std::size_t written = 0;
-    if (input.empty())
+    bool inOpen = true, outOpen = out[0] >= 0, errOpen = true;
+    if (input.empty()) {
         close(in[1]);
-    bool inOpen = !input.empty(), outOpen = true, errOpen = true;
+        inOpen = false;
+    }
     while (inOpen || outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (inOpen)
@@ -80,8 +134,10 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
             fds.push_back({out[0], POLLIN, 0});
         if (errOpen)
             fds.push_back({err[0], POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
-            throw std::runtime_error(std::strerror(errno));
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            check(errno == EINTR, "poll");
+            continue;
+        }
         for (const pollfd& p : fds) {
             if (p.revents == 0)
                 continue;
@@ -89,7 +145,12 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
                 const ssize_t n = write(in[1], input.data() + written, input.size() - written);
                 if (n > 0)
                     written += static_cast<std::size_t>(n);
-                if (n < 0 || written == input.size()) {
+                else
+                    // EPIPE: the child stopped reading (it exited, or closed its input),
+                    // which is its right; the rest of the input is dropped.
+                    check(n < 0 && (errno == EPIPE || errno == EINTR || errno == EAGAIN),
+                          "write to the child");
+                if ((n < 0 && errno == EPIPE) || written == input.size()) {
                     close(in[1]);
                     inOpen = false;
                 }
@@ -99,16 +160,24 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
             const ssize_t n = read(p.fd, buffer, sizeof buffer);
             if (n > 0) {
                 (p.fd == out[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
-            } else {
+            } else if (n == 0 || errno != EINTR) {
                 close(p.fd);
                 (p.fd == out[0] ? outOpen : errOpen) = false;
             }
         }
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    while (waitpid(pid, &wstatus, 0) < 0)
+        check(errno == EINTR, "waitpid");
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return run;
+}
+
+Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
+    Streams streams;
+    streams.input = input;
+    return runCli(args, streams);
 }
 
 std::string readFile(const std::string& path) {
@@ -272,6 +341,29 @@ TEST(Cli, HelpAndVersion) {
 
     // Either wins over a matrix to reduce.
     EXPECT_EQ(runCli({"--help"}, "1;2\n").out, help.out);
+}
+
+// The harness's own robustness: a child that exits without reading its input must not
+// take the test process with it, and the child must see SIGPIPE as a shell gives it.
+TEST(Harness, ChildThatStopsReadingItsInputIsNoFailure) {
+    // Far more than a pipe holds, so the harness is still writing when the child exits.
+    const std::string input(8 << 20, '1');
+    for (const char* option : {"--help", "--version", "--frobnicate"}) {
+        SCOPED_TRACE(option);
+        const Outcome run = runCli({option}, input);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_NE(run.status, -1);
+    }
+}
+
+TEST(Harness, ProgramIsKilledBySigpipeWhenItsReaderHasGone) {
+    // `korvalen-cli big.txt | head -c 0`: the Unix convention, not an error message.
+    Streams streams;
+    streams.input = "1;2\n3;4\n";
+    streams.stdoutReaderGone = true;
+    const Outcome run = runCli({}, streams);
+    EXPECT_EQ(run.signal, SIGPIPE) << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
 } // namespace

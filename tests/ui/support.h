@@ -23,6 +23,10 @@
 
 namespace korvalen::ui::testing {
 
+// How long a test waits for a window or a condition before it fails: generous, since
+// the tests run in parallel on a loaded machine; a passing test never waits that long.
+inline constexpr int waitLimitMs = 60000;
+
 class RecordingPrompts final : public Prompts {
 public:
     struct Box {

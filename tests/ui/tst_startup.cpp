@@ -289,16 +289,16 @@ private slots:
         TForm2 form2(prompts, QStringLiteral(","));
         TForm1 form1(form2);
         form2.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form2));
+        QVERIFY(QTest::qWaitForWindowExposed(&form2, waitLimitMs));
         if (dialogOpen) {
             form2.changeDim->trigger();
-            QVERIFY(QTest::qWaitForWindowExposed(&form1));
+            QVERIFY(QTest::qWaitForWindowExposed(&form1, waitLimitMs));
         }
         // Unsaved results do not hold the program back.
         QVERIFY(typeIntoCell(form2.s, 0, 0, "1"));
         form2.GSV->trigger();
         bool timedOut = false;
-        QTimer::singleShot(10000, &form2, [&timedOut] {
+        QTimer::singleShot(waitLimitMs, &form2, [&timedOut] {
             timedOut = true;
             QCoreApplication::exit(1);
         });
