@@ -169,7 +169,7 @@ public:
     TForm2 form2;
     TForm1 form1;
 
-    bool active() { return QTest::qWaitForWindowActive(&form2); }
+    bool active() { return QTest::qWaitForWindowActive(&form2, waitLimitMs); }
     QTableWidget* grid() const { return form2.findChild<QTableWidget*>("s"); }
     QPlainTextEdit* pane() const { return form2.findChild<QPlainTextEdit*>("res"); }
 

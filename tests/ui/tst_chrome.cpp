@@ -173,14 +173,14 @@ private slots:
         auto* widget = window->form2.findChild<QToolButton*>(button);
         QVERIFY(widget);
         QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), waitLimitMs);
         QPoint at(widget->width() / 2, widget->height() / 2);
         QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &event);
         if (tip.isEmpty()) {
             QVERIFY(!QToolTip::isVisible());
         } else {
-            QTRY_VERIFY(QToolTip::isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), waitLimitMs);
             QCOMPARE(QToolTip::text(), tip);
         }
         QToolTip::hideText();
