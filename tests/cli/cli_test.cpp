@@ -32,6 +32,7 @@ struct Outcome {
 // stream closed in the child.
 struct Streams {
     std::string input;
+    std::string stdinPath;
     std::string stdoutPath;
     bool stdinClosed = false;
     bool stdoutClosed = false;
@@ -64,6 +65,8 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     posix_spawn_file_actions_init(&actions);
     if (streams.stdinClosed)
         posix_spawn_file_actions_addclose(&actions, 0);
+    else if (!streams.stdinPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, streams.stdinPath.c_str(), O_RDONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     if (streams.stdoutClosed)
@@ -228,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The same values in other spellings: the first block shows values.
         SameReport{"otherSpellings", {comma}, "2/2;+2\n3,0;8/2\n"},
         // Zeros right of and below the values lie outside the extent.
-        SameReport{"zeroBorder", {}, "1;2;0\n3;4;\n;;0\n"}),
+        SameReport{"zeroBorder", {}, "1;2;0\n3;4;\n;;0\n"},
+        // Windows editors start a UTF-8 file with a byte-order mark.
+        SameReport{"utf8ByteOrderMark",
+                   {},
+                   "\xEF\xBB\xBF"
+                   "1;2\r\n3;4\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, BundledExampleGivesTheHandDerivedReport) {
@@ -260,6 +268,10 @@ TEST(Cli, DecimalSeparatorOption) {
         {{"--decimal-separator=."}, "3.8\n"},
         {{"--decimal-separator", ","}, "3,8\n"},
         {{}, "3.8\n"}, // the C locale's separator
+        {{"--decimal-separator", "'"}, "3'8\n"},
+        {{"--decimal-separator", "\xD9\xAB"},
+         "3\xD9\xAB"
+         "8\n"}, // U+066B, two bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -364,6 +376,160 @@ TEST(Harness, ProgramIsKilledBySigpipeWhenItsReaderHasGone) {
     const Outcome run = runCli({}, streams);
     EXPECT_EQ(run.signal, SIGPIPE) << run.err;
     EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, DecimalSeparatorMustBeOneCharacterThatMeansNothingElse) {
+    struct Case {
+        const char* name;
+        std::string separator;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        {"twoCharacters", "ab", "exactly one character"},
+        {"twoMultibyteCharacters", "\xD9\xAB\xD9\xAB", "exactly one character"},
+        {"notUtf8", "\xFF", "exactly one character"},
+        {"cutUtf8", "\xD9", "exactly one character"},
+        {"digit", "5", "digit"},
+        {"zero", "0", "digit"},
+        {"blank", " ", "blank"},
+        {"tab", "\t", "blank"},
+        {"newline", "\n", "blank"},
+        {"noBreakSpace", "\xC2\xA0", "blank"},
+        {"cellSeparator", ";", "';'"},
+        {"plus", "+", "'+'"},
+        {"minus", "-", "'-'"},
+        {"fractionBar", "/", "'/'"},
+        {"exponent", "e", "'e'"},
+        {"exponentCapital", "E", "'E'"},
+        {"quote", "\"", "'\"'"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& args : {std::vector<std::string>{"--decimal-separator", c.separator},
+                                 std::vector<std::string>{"--decimal-separator=" + c.separator}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + args.front());
+            // The number would change its meaning if the separator were taken.
+            const Outcome run = runCli(args, "15\n");
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("korvalen-cli: --decimal-separator ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << run.err;
+        }
+    }
+}
+
+// A report that does not arrive is a failure the user must hear of, with its reason.
+TEST(Cli, FailedWriteOfTheOutputExitsTwoWithTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        bool stdoutClosed;
+        std::string reason;
+    };
+    // A report far larger than any output buffer: its first write already fails.
+    std::string big;
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 40; ++c)
+            big += std::to_string((r * 7 + c * 13) % 19 - 9) + (c + 1 < 40 ? ";" : "\n");
+    }
+    const std::string full = "No space left on device";
+    const std::string closed = "Bad file descriptor";
+    const Case cases[] = {
+        {"smallReportDiskFull", {}, "1;2\n3;4\n", false, full},
+        {"largeReportDiskFull", {}, big, false, full},
+        {"helpDiskFull", {"--help"}, "", false, full},
+        {"versionDiskFull", {"--version"}, "", false, full},
+        {"reportStdoutClosed", {}, "1;2\n3;4\n", true, closed},
+        {"helpStdoutClosed", {"--help"}, "", true, closed},
+        {"versionStdoutClosed", {"--version"}, "", true, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams streams;
+        streams.input = c.input;
+        if (c.stdoutClosed)
+            streams.stdoutClosed = true;
+        else
+            streams.stdoutPath = "/dev/full";
+        const Outcome run = runCli(c.args, streams);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: " + c.reason + "\n");
+    }
+}
+
+TEST(Cli, UnreadableStandardInputSaysWhy) {
+    struct Case {
+        const char* name;
+        Streams streams;
+        std::string message;
+    };
+    Streams closed;
+    closed.stdinClosed = true;
+    Streams directory;
+    directory.stdinPath = "/";
+    const Case cases[] = {
+        {"closed", closed, "korvalen-cli: cannot read standard input: Bad file descriptor\n"},
+        {"directory", directory, "korvalen-cli: cannot read standard input: Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+            SCOPED_TRACE(std::string(c.name) + (args.empty() ? "" : " -"));
+            const Outcome run = runCli(args, c.streams);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, c.message);
+        }
+    }
+}
+
+// Binary and UTF-16 files are no matrix text: they are refused as such, not cell by cell.
+TEST(Cli, InputThatIsNoTextFileIsRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"nulInACell", "1;2\n3\0;4\n"s, "NUL bytes"},
+        {"nulAtTheEnd", "1;2\n3;4\n\0"s, "NUL bytes"},
+        {"utf16LittleEndian",
+         "\xFF\xFE"
+         "1\0;\0"
+         "2\0\n\0"s,
+         "UTF-16 byte-order mark"},
+        {"utf16BigEndian",
+         "\xFE\xFF\0"
+         "1\0;\0"
+         "2\0\n"s,
+         "UTF-16 byte-order mark"},
+        {"utf16WithoutNul", "\xFF\xFE"s, "UTF-16 byte-order mark"},
+    };
+    // Named after this process: other checkouts may run the same test at the same time.
+    const std::string file =
+        ::testing::TempDir() + "korvalen-cli-not-text-" + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome fromStdin = runCli({}, c.bytes);
+        EXPECT_EQ(fromStdin.status, 2);
+        EXPECT_EQ(fromStdin.out, "");
+        EXPECT_EQ(fromStdin.err.rfind("korvalen-cli: standard input is not a text file: ", 0), 0u)
+            << fromStdin.err;
+        EXPECT_NE(fromStdin.err.find(c.reason), std::string::npos) << fromStdin.err;
+
+        const std::string path = file + "." + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const Outcome fromFile = runCli({path});
+        std::remove(path.c_str());
+        EXPECT_EQ(fromFile.status, 2);
+        EXPECT_EQ(fromFile.err.rfind("korvalen-cli: '" + path + "' is not a text file: ", 0), 0u)
+            << fromFile.err;
+    }
+    // A byte-order mark and nothing else is a text without a matrix.
+    const Outcome bomOnly = runCli({}, "\xEF\xBB\xBF\n");
+    EXPECT_EQ(bomOnly.status, 2);
+    EXPECT_NE(bomOnly.err.find("holds no matrix"), std::string::npos) << bomOnly.err;
 }
 
 } // namespace
