@@ -1,6 +1,6 @@
 // The window keeps the steps of its last reduction that was not refused, and the grid
 // they were made from, for the views that read them.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "command/report_writer.h"
 
