@@ -12,6 +12,7 @@
 #include "arith/compl.h"
 #include "command/messages.h"
 #include "command/reduction.h"
+#include "command/report_writer.h"
 #include "tests/fuzz/display_text.h"
 
 #include <algorithm>
