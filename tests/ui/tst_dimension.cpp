@@ -1,5 +1,5 @@
 // The dimension dialog through its real fields and buttons.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
