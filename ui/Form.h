@@ -47,6 +47,9 @@ public:
     // opens no further line, so an empty pane has no lines at all.
     QStringList resultLines() const;
 
+    // Whether a reduction is under way; its outcome is in the window once this is false.
+    bool reductionRunning() const { return false; }
+
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
