@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -17,6 +18,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
+class QStatusBar;
 class QTableWidget;
 class QToolBar;
 
@@ -47,11 +49,19 @@ public:
     // opens no further line, so an empty pane has no lines at all.
     QStringList resultLines() const;
 
+    // Whether a reduction is under way; its outcome is in the window once this is false.
+    bool reductionRunning() const { return false; }
+
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
     // Undo for the grid; a change of the grid's size or texts goes through it.
     GridHistory& gridHistory() const;
+
+    // The printed blocks of the last reduction that was not refused, and the grid it
+    // was made from; empty before the first.
+    const std::vector<korvalen::Step>& lastSteps() const { return lastSteps_; }
+    const korvalen::GridTexts& lastGrid() const { return lastGrid_; }
 
     // Parts, by their names.
     QTableWidget* s;
@@ -89,6 +99,9 @@ public:
     QMenu* N11;   // Очистка
     QAction* N12; // Очистка / clS
     QAction* N13; // Очистка / clR
+    // Temporary messages on the left; on the right, permanent fields that features add
+    // with addPermanentWidget, left to right.
+    QStatusBar* StatusBar1;
 
     // Правка
     QMenu* menuEdit;
@@ -122,6 +135,7 @@ private:
     void createMatrixTools(); // FormMatrices.cpp
     void clearResultUndoably();
     void clearGrid();
+    void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
 
@@ -137,6 +151,8 @@ private:
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
+    std::vector<Step> lastSteps_;
+    GridTexts lastGrid_;
 };
 
 } // namespace korvalen::ui

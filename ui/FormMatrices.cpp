@@ -3,7 +3,7 @@
 
 #include "ui/GridClipboard.h"
 #include "ui/GridHistory.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/izmRazm.h"
 #include "ui/texts.h"
 
@@ -60,6 +60,7 @@ void TForm2::createMatrixTools() {
         a->setObjectName(name);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
+        a->setIconVisibleInMenu(false); // the menus show no pictures
         connect(a, &QAction::triggered, this, [this, slot] { guarded(prompts_, this, slot); });
         return a;
     };
@@ -102,7 +103,7 @@ void TForm2::createMatrixTools() {
     menuEdit->setObjectName("menuEdit");
     menuEdit->addAction(editUndo);
     menuEdit->addAction(editRedo);
-    menuEdit->addSeparator();
+    menuEdit->addSeparator()->setIconVisibleInMenu(false);
     menuEdit->addAction(editCut);
     menuEdit->addAction(editCopy);
     menuEdit->addAction(editPaste);

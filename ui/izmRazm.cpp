@@ -5,7 +5,7 @@
 #include "command/messages.h"
 #include "ui/Form.h"
 #include "ui/GridHistory.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/texts.h"
 
 #include <QLabel>

@@ -19,15 +19,11 @@ using namespace korvalen::ui::testing;
 using Cells = QList<QStringList>;
 Q_DECLARE_METATYPE(Cells)
 
-class TestClipboard : public QObject {
+class TestClipboard : public WindowSuite {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ModalWatchdog> watchdog;
-    std::unique_ptr<RecordingPrompts> prompts;
-    std::unique_ptr<TForm2> form2;
-
-    QTableWidget* grid() const { return form2->findChild<QTableWidget*>("s"); }
+    QTableWidget* grid() const { return window->grid(); }
     QString cell(int r, int c) const {
         const QTableWidgetItem* item = grid()->item(r, c);
         return item ? item->text() : QString();
@@ -77,20 +73,7 @@ private:
     }
 
 private slots:
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        prompts = std::make_unique<RecordingPrompts>();
-        form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
-        form2->show();
-        form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
-        QGuiApplication::clipboard()->clear();
-    }
-    void cleanup() {
-        QCOMPARE(watchdog->closed, 0);
-        form2.reset();
-        prompts.reset();
-    }
+    void initTestCase() { QGuiApplication::clipboard()->clear(); }
 
     void pasteBlock_data() {
         QTest::addColumn<QString>("text");
@@ -131,7 +114,7 @@ private slots:
         QVERIFY(typeIntoCell(grid(), row, col, "", true));
         offer(text, html);
         press(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(prompts->boxes.empty());
+        QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(block(row, col, int(cells.size()), int(cells[0].size())), cells);
         QCOMPARE(grid()->rowCount(), 10);
         QCOMPARE(grid()->columnCount(), 10);
@@ -150,7 +133,7 @@ private slots:
         grid()->setCurrentCell(8, 7);
         offer("1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n");
         press(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(prompts->boxes.empty());
+        QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(grid()->rowCount(), 11);
         QCOMPARE(grid()->columnCount(), 11);
         QCOMPARE(block(8, 7, 3, 4),
@@ -161,18 +144,19 @@ private slots:
         offer("1\t2\r\n3\t4\r\n");
         press(Qt::Key_V, Qt::ControlModifier);
         press(Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(prompts->boxes.empty());
-        QCOMPARE(form2->resultLines(), QStringList{QString()} + wholeRunOf1234());
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY(window->prompts.boxes.empty());
+        QCOMPARE(window->form2.resultLines(), QStringList{QString()} + wholeRunOf1234());
     }
 
     void pasteBeyondTheBoundIsRefused() {
-        form2->setGridRowCount(maxGridSize);
+        window->form2.setGridRowCount(maxGridSize);
         QVERIFY(typeIntoCell(grid(), 0, 0, "5"));
         grid()->setCurrentCell(maxGridSize - 1, 0);
         offer("1\n2\n");
         press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts->boxes.size(), size_t(1));
-        QCOMPARE(prompts->boxes[0].text,
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        QCOMPARE(window->prompts.boxes[0].text,
                  QString::fromUtf8("Блок 2 × 1 от ячейки (строка %1, столбец 1) не помещается: "
                                    "размерность не больше %2")
                      .arg(maxGridSize)
@@ -186,8 +170,8 @@ private slots:
     void pasteOfAnUnclosedQuoteIsRefused() {
         offer("1\t\"2\n3\t4\n");
         press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts->boxes.size(), size_t(1));
-        QCOMPARE(prompts->boxes[0].text,
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        QCOMPARE(window->prompts.boxes[0].text,
                  QString::fromUtf8("Текст не вставлен: не закрыта кавычка, открытая в строке 1"));
         QCOMPARE(cell(0, 0), QString());
     }
@@ -200,7 +184,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("31/2"));
         QCOMPARE(cell(1, 2), QString()); // nothing spilled into the grid
-        QVERIFY(prompts->boxes.empty());
+        QVERIFY(window->prompts.boxes.empty());
     }
 
     void copyRangeGivesTabText() {
@@ -253,7 +237,7 @@ private slots:
     }
 
     void editMenuItems() {
-        auto* bar = form2->findChild<QMenuBar*>("MainMenu1");
+        auto* bar = window->form2.findChild<QMenuBar*>("MainMenu1");
         QVERIFY(bar);
         const QList<QAction*> menus = bar->actions();
         QVERIFY(menus.size() >= 2);
@@ -281,7 +265,7 @@ private slots:
 
     void menuPasteFillsTheGrid() {
         offer("1;2\n");
-        form2->findChild<QAction*>("editPaste")->trigger();
+        window->form2.findChild<QAction*>("editPaste")->trigger();
         QCOMPARE(block(0, 0, 1, 2), (Cells{{"1", "2"}}));
     }
 };

@@ -21,16 +21,11 @@ Q_DECLARE_METATYPE(Cells)
 using Action = std::function<void(class TestUndo&)>;
 Q_DECLARE_METATYPE(Action)
 
-class TestUndo : public QObject {
+class TestUndo : public WindowSuite {
     Q_OBJECT
 
 public:
-    std::unique_ptr<ModalWatchdog> watchdog;
-    std::unique_ptr<RecordingPrompts> prompts;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
-
-    QTableWidget* grid() const { return form2->findChild<QTableWidget*>("s"); }
+    QTableWidget* grid() const { return window->grid(); }
     QString cell(int r, int c) const {
         const QTableWidgetItem* item = grid()->item(r, c);
         return item ? item->text() : QString();
@@ -57,26 +52,18 @@ public:
         grid()->setRangeSelected(QTableWidgetSelectionRange(r1, c1, r2, c2), true);
     }
     void resizeWithTheDialog(const QString& rows, const QString& cols) {
-        form2->changeDim->trigger();
-        form1->Edit1->setText(rows);
-        form1->Edit2->setText(cols);
-        QTest::mouseClick(form1->Button1, Qt::LeftButton);
-        form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        window->form2.changeDim->trigger();
+        window->form1.Edit1->setText(rows);
+        window->form1.Edit2->setText(cols);
+        QTest::mouseClick(window->form1.Button1, Qt::LeftButton);
+        window->form2.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window->form2));
         grid()->setFocus();
     }
-    QString undoText() const { return form2->findChild<QAction*>("editUndo")->text(); }
-    QString redoText() const { return form2->findChild<QAction*>("editRedo")->text(); }
-
-private slots:
-    void init() {
-        watchdog = std::make_unique<ModalWatchdog>();
-        prompts = std::make_unique<RecordingPrompts>();
-        form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
-        form1 = std::make_unique<TForm1>(*form2);
-        form2->show();
-        form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+    QString undoText() const { return window->form2.findChild<QAction*>("editUndo")->text(); }
+    QString redoText() const { return window->form2.findChild<QAction*>("editRedo")->text(); }
+    // 1 2 / 3 4 and 99 in the last cell, each typed and committed; then the cursor away.
+    void typeMatrix() {
         QVERIFY(typeIntoCell(grid(), 0, 0, "1"));
         QVERIFY(typeIntoCell(grid(), 0, 1, "2"));
         QVERIFY(typeIntoCell(grid(), 1, 0, "3"));
@@ -84,13 +71,8 @@ private slots:
         QVERIFY(typeIntoCell(grid(), 9, 9, "99"));
         grid()->setCurrentCell(5, 5);
     }
-    void cleanup() {
-        QCOMPARE(watchdog->closed, 0);
-        form1.reset();
-        form2.reset();
-        prompts.reset();
-    }
 
+private slots:
     void eachCommand_data() {
         QTest::addColumn<Action>("command");
         QTest::addColumn<QString>("what");
@@ -110,7 +92,7 @@ private slots:
             t.selectRange(0, 1, 9, 9);
             press(Qt::Key_Delete);
         }) << QString::fromUtf8("удаление");
-        QTest::newRow("clear input") << Action([](TestUndo& t) { t.form2->clS->trigger(); })
+        QTest::newRow("clear input") << Action([](TestUndo& t) { t.window->form2.clS->trigger(); })
                                      << QString::fromUtf8("очистить ввод");
         QTest::newRow("shrink") << Action([](TestUndo& t) { t.resizeWithTheDialog("1", "1"); })
                                 << QString::fromUtf8("изменение размерности");
@@ -120,13 +102,14 @@ private slots:
                                    << QString::fromUtf8("изменение размерности");
     }
     void eachCommand() {
+        typeMatrix();
         QFETCH(Action, command);
         QFETCH(QString, what);
         const Cells before = all();
         command(*this);
         const Cells after = all();
         QVERIFY(after != before);
-        QVERIFY(prompts->boxes.empty());
+        QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(undoText(), QString::fromUtf8("Отменить «%1»").arg(what));
 
         press(Qt::Key_Z, Qt::ControlModifier);
@@ -134,7 +117,7 @@ private slots:
         QCOMPARE(redoText(), QString::fromUtf8("Повторить «%1»").arg(what));
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(all(), after);
-        form2->findChild<QAction*>("editUndo")->trigger();
+        window->form2.findChild<QAction*>("editUndo")->trigger();
         QCOMPARE(all(), before);
         press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(all(), after);
@@ -145,6 +128,7 @@ private slots:
     }
 
     void shrinkKeepsWhatItHidUntilUndone() {
+        typeMatrix();
         resizeWithTheDialog("1", "1");
         QCOMPARE(grid()->rowCount(), 1);
         QCOMPARE(grid()->columnCount(), 1);
@@ -159,15 +143,17 @@ private slots:
         QCOMPARE(cell(1, 1), QStringLiteral("4"));
         QCOMPARE(cell(9, 9), QStringLiteral("99"));
         // The restored matrix reduces as it was typed.
-        form2->GSV->trigger();
-        QVERIFY(prompts->boxes.empty());
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY(window->prompts.boxes.empty());
         // 99 in the last cell: the whole 10 x 10 grid is printed.
-        QVERIFY(
-            form2->resultLines().value(2).startsWith(QStringLiteral("1 ,       2 ,       0 ,")));
-        QVERIFY(form2->resultLines().value(11).endsWith(QStringLiteral("0 ,       99    ")));
+        QVERIFY(window->form2.resultLines().value(2).startsWith(
+            QStringLiteral("1 ,       2 ,       0 ,")));
+        QVERIFY(window->form2.resultLines().value(11).endsWith(QStringLiteral("0 ,       99    ")));
     }
 
     void editorUndoesItsTypingFirst() {
+        typeMatrix();
         QVERIFY(typeIntoCell(grid(), 2, 2, "56", true));
         auto* editor = qobject_cast<QLineEdit*>(cellEditor(grid()));
         QVERIFY(editor);
@@ -180,15 +166,17 @@ private slots:
     }
 
     void menuUndoCommitsTypingFirst() {
+        typeMatrix();
         QVERIFY(typeIntoCell(grid(), 2, 2, "56", true));
-        form2->findChild<QAction*>("editUndo")->trigger();
+        window->form2.findChild<QAction*>("editUndo")->trigger();
         QCOMPARE(cell(2, 2), QString());
         QCOMPARE(qobject_cast<QLineEdit*>(cellEditor(grid()))->text(), QString());
         QCOMPARE(cell(9, 9), QStringLiteral("99"));
     }
 
     void nothingToUndoDisablesTheItem() {
-        TForm2 fresh(*prompts, QStringLiteral(","));
+        RecordingPrompts prompts;
+        TForm2 fresh(prompts, QStringLiteral(","));
         auto* undo = fresh.findChild<QAction*>("editUndo");
         auto* redo = fresh.findChild<QAction*>("editRedo");
         QVERIFY(!undo->isEnabled());
@@ -198,24 +186,28 @@ private slots:
     }
 
     void clearResultIsUndone() {
-        form2->GSV->trigger();
-        const QStringList report = form2->resultLines();
+        typeMatrix();
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        const QStringList report = window->form2.resultLines();
         QVERIFY(report.size() > 2);
-        form2->clR->trigger();
-        QCOMPARE(form2->resultLines(), QStringList());
+        window->form2.clR->trigger();
+        QCOMPARE(window->form2.resultLines(), QStringList());
         QCOMPARE(undoText(), QString::fromUtf8("Отменить «очистить результат»"));
         // A report made after the clear stays when the clear is undone.
-        form2->GSV->trigger();
-        form2->findChild<QAction*>("editUndo")->trigger();
-        QCOMPARE(form2->resultLines(), report + report.mid(1));
-        form2->findChild<QAction*>("editRedo")->trigger();
-        QCOMPARE(form2->resultLines(), report.mid(1));
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        window->form2.findChild<QAction*>("editUndo")->trigger();
+        QCOMPARE(window->form2.resultLines(), report + report.mid(1));
+        window->form2.findChild<QAction*>("editRedo")->trigger();
+        QCOMPARE(window->form2.resultLines(), report.mid(1));
     }
 
     void clearOfAnEmptyPaneIsNoStep() {
-        form2->clR->trigger();
+        typeMatrix();
+        window->form2.clR->trigger();
         const QString before = undoText();
-        form2->clR->trigger();
+        window->form2.clR->trigger();
         QCOMPARE(undoText(), before);
     }
 };
