@@ -1,5 +1,5 @@
 # The two commands of the quick start.
-.PHONY: run test deps
+.PHONY: run test package deps
 
 run: deps
 	cmake --preset app >/dev/null
@@ -8,6 +8,12 @@ run: deps
 
 test: deps
 	scripts/test
+
+# The Debian package, from the optimised build: build/app/korvalen_<version>_<arch>.deb
+package: deps
+	cmake --preset app >/dev/null
+	cmake --build --preset app
+	cpack --preset app
 
 deps:
 	scripts/install-deps

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::cout << "korvalen-cli 1.0\n";
+            std::cout << "korvalen-cli " KORVALEN_VERSION "\n";
             return 0;
         }
         if (arg == "--decimal-separator") {
