@@ -1,19 +1,20 @@
 # The two commands of the quick start.
-.PHONY: run test package deps
+# make run installs only what building and running needs; make test adds the rest.
+.PHONY: run test package
 
-run: deps
+run:
+	scripts/install-deps run
 	cmake --preset app >/dev/null
 	cmake --build --preset app
 	scripts/run
 
-test: deps
+test:
+	scripts/install-deps test
 	scripts/test
 
 # The Debian package, from the optimised build: build/app/korvalen_<version>_<arch>.deb
-package: deps
+package:
+	scripts/install-deps package
 	cmake --preset app >/dev/null
 	cmake --build --preset app
 	cpack --preset app
-
-deps:
-	scripts/install-deps

@@ -17,6 +17,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
+class QStatusBar;
 class QTableWidget;
 class QToolBar;
 
@@ -44,6 +45,9 @@ public:
     // The pane's lines: its text split at line ends; a line end after the last line
     // opens no further line, so an empty pane has no lines at all.
     QStringList resultLines() const;
+
+    // Whether a reduction is under way; its outcome is in the window once this is false.
+    bool reductionRunning() const { return false; }
 
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
@@ -85,6 +89,9 @@ public:
     QMenu* N11;   // Очистка
     QAction* N12; // Очистка / clS
     QAction* N13; // Очистка / clR
+    // Temporary messages on the left; on the right, permanent fields that features add
+    // with addPermanentWidget, left to right.
+    QStatusBar* StatusBar1;
 
 public slots:
     void changeDimExecute();
@@ -106,6 +113,7 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
 

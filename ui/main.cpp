@@ -2,7 +2,7 @@
 // dimension dialog second, then the message loop. --help and --version are answered
 // before QApplication exists, so they need no display.
 #include "ui/Form.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/identity.h"
 #include "ui/izmRazm.h"
 

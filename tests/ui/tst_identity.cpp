@@ -5,7 +5,7 @@
 
 #include "arith/failures.h"
 #include "ui/Form.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/identity.h"
 
