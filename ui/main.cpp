@@ -3,11 +3,18 @@
 #include "ui/Form.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
+#include "ui/qtTranslations.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the save reports, instead
+    // of the signal ending the program with the results unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    korvalen::ui::installQtTranslations(app, QLocale::system());
     korvalen::ui::guarded(korvalen::ui::systemPrompts(), nullptr, [&app] {
         korvalen::ui::TForm2 Form2;
         korvalen::ui::TForm1 Form1(Form2);
