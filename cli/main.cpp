@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         if (arg == "--help")
             return writeOut(usage);
         if (arg == "--version")
-            return writeOut("korvalen-cli 1.0\n");
+            return writeOut("korvalen-cli " KORVALEN_VERSION "\n");
         if (arg == "--decimal-separator") {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0)
                 return fail("--decimal-separator needs a character");
