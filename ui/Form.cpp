@@ -4,6 +4,7 @@
 #include "arith/failures.h"
 #include "command/report_writer.h"
 #include "ui/GridHistory.h"
+#include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
@@ -270,7 +270,7 @@ GridTexts TForm2::readGrid() const {
 }
 
 QStringList TForm2::resultLines() const {
-    return paneLines(res->toPlainText());
+    return paneLines(paneTextFromRaw(res->document()->toRawText()));
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
@@ -360,18 +360,9 @@ void TForm2::SaveExecute() {
         return;
     QByteArray bytes = encodeResult(fileName);
     // All or nothing: the old file stays as it was unless the new one is complete.
-    QSaveFile file(fileName);
-    auto fail = [&] {
-        throw Exception(tr8(texts::saveFailed)
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                            .toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    if (const std::optional<QString> reason = saveWhole(fileName, bytes))
+        throw Exception(
+            tr8(texts::saveFailed).arg(QDir::toNativeSeparators(fileName), *reason).toStdString());
 }
 
 void TForm2::printExecute() {
