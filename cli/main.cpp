@@ -5,6 +5,7 @@
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
+#include "cli/report_file.h"
 #include "cli/separator_option.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
@@ -12,9 +13,11 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,8 @@ constexpr const char* usage =
     "                         that led to it (> R2 <-> R3, > R3 += -3/2 R1, > R1 *= 1/5)\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
+    "  --output FILE          write the report to FILE as the program saves it\n"
+    "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
     bool havePath = false;
     bool explain = false;
     std::size_t memoryLimit = 0;
+    std::optional<std::string> outputPath;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -99,6 +105,12 @@ int main(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (arg == "--output" && i + 1 >= argc)
+                return fail("--output needs a file name");
+            outputPath = arg == "--output" ? argv[++i] : arg.substr(std::strlen("--output="));
+            if (outputPath->empty())
+                return fail("--output needs a file name");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -115,18 +127,23 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail("cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    if (auto reason = korvalen::notTextReason(bytes))
-        return fail(inputName + " is not a text file: " + *reason);
-    std::optional<korvalen::GridTexts> grid = korvalen::readGridText(bytes);
-    if (!grid)
-        return fail("the input holds no matrix");
+    auto read = korvalen::readGridText(bytes, inputName);
+    if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
+        return fail(failure->message);
+    const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
     korvalen::initConstants();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
         korvalen::cli::CheckedOutput out(STDOUT_FILENO);
+        // With --output the lines are kept, and the file is written once they are all there.
+        std::vector<std::string> fileLines;
         korvalen::ReportWriter writer(
-            [&out](const std::string& line) {
+            [&](const std::string& line) {
+                if (outputPath) {
+                    fileLines.push_back(line);
+                    return;
+                }
                 out.write(line);
                 out.write("\n");
             },
@@ -134,7 +151,7 @@ int main(int argc, char** argv) {
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        const auto outcome = korvalen::reduce(*grid, options, writer);
+        const auto outcome = korvalen::reduce(grid, options, writer);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n';
             return 1;
@@ -143,6 +160,10 @@ int main(int argc, char** argv) {
             return fail("cannot write the report: " + out.failure());
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)
             return fail("out of memory; the report is incomplete");
+        if (outputPath) {
+            if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
+                return fail("cannot write '" + *outputPath + "': " + *problem);
+        }
         return 0;
     } catch (const std::exception& e) {
         return fail(e.what());
