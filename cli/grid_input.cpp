@@ -6,12 +6,31 @@
 
 namespace korvalen {
 
-std::optional<GridTexts> readGridText(std::istream& in) {
+namespace {
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view utf16LeBom = "\xFF\xFE";
+constexpr std::string_view utf16BeBom = "\xFE\xFF";
+} // namespace
+
+std::optional<std::string> notTextReason(std::string_view bytes) {
+    if (bytes.substr(0, 2) == utf16LeBom || bytes.substr(0, 2) == utf16BeBom)
+        return "it starts with a UTF-16 byte-order mark (save it as UTF-8)";
+    if (bytes.find('\0') != std::string_view::npos)
+        return "it holds NUL bytes";
+    return std::nullopt;
+}
+
+std::optional<GridTexts> readGridText(std::string_view text) {
+    if (text.substr(0, utf8Bom.size()) == utf8Bom)
+        text.remove_prefix(utf8Bom.size());
+
     std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         std::vector<std::string> cells(1);
         for (char ch : line) {
             if (ch == '\t' || ch == ';')

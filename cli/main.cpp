@@ -2,14 +2,18 @@
 // step report, exactly the lines the program's result pane would receive.
 
 #include "arith/compl.h"
+#include "cli/checked_output.h"
 #include "cli/grid_input.h"
+#include "cli/input_bytes.h"
+#include "cli/separator_option.h"
 #include "command/reduction.h"
 
 #include <clocale>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -25,11 +29,21 @@ constexpr const char* usage =
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage or unreadable input.\n";
+    "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage, unreadable input\n"
+    "or a failed write.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
     return 2;
+}
+
+// Writes the whole text to standard output; 0, or 2 with the reason on stderr.
+int writeOut(const std::string& text) {
+    korvalen::cli::CheckedOutput out(STDOUT_FILENO);
+    out.write(text);
+    if (!out.close())
+        return fail("cannot write the report: " + out.failure());
+    return 0;
 }
 
 } // namespace
@@ -42,22 +56,20 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::cout << usage;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "korvalen-cli 1.0\n";
-            return 0;
-        }
+        if (arg == "--help")
+            return writeOut(usage);
+        if (arg == "--version")
+            return writeOut("korvalen-cli 1.0\n");
         if (arg == "--decimal-separator") {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0)
                 return fail("--decimal-separator needs a character");
             separator = argv[++i];
+            if (auto problem = korvalen::cli::separatorProblem(separator))
+                return fail(*problem);
         } else if (arg.rfind("--decimal-separator=", 0) == 0) {
             separator = arg.substr(std::strlen("--decimal-separator="));
-            if (separator.empty())
-                return fail("--decimal-separator needs a character");
+            if (auto problem = korvalen::cli::separatorProblem(separator))
+                return fail(*problem);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -68,17 +80,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::optional<korvalen::GridTexts> grid;
-    if (path == "-") {
-        grid = korvalen::readGridText(std::cin);
-    } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            return fail("cannot read '" + path + "': " + std::strerror(errno));
-        grid = korvalen::readGridText(file);
-        if (file.bad())
-            return fail("cannot read '" + path + "': " + std::strerror(errno));
-    }
+    const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
+    auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
+                             : korvalen::cli::readFileBytes(path);
+    if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
+        return fail("cannot read " + inputName + ": " + failure->reason);
+    const std::string& bytes = std::get<std::string>(input);
+    if (auto reason = korvalen::notTextReason(bytes))
+        return fail(inputName + " is not a text file: " + *reason);
+    std::optional<korvalen::GridTexts> grid = korvalen::readGridText(bytes);
     if (!grid)
         return fail("the input holds no matrix");
 
@@ -93,9 +103,8 @@ int main(int argc, char** argv) {
             std::cerr << *refused << '\n';
             return 1;
         }
-        std::cout << report << std::flush;
+        return writeOut(report);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    return std::cout ? 0 : 2;
 }

@@ -2,9 +2,10 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
+#include "ui/paneText.h"
 #include "ui/texts.h"
 
 #include <QAbstractItemDelegate>
@@ -22,8 +23,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 namespace korvalen::ui {
 
@@ -66,6 +68,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createToolBar();
     createGrid();
     createPane();
+    createStatusBar();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -222,6 +225,11 @@ void TForm2::createPane() {
     res->setPlainText(QStringLiteral("\n"));
 }
 
+void TForm2::createStatusBar() {
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName("StatusBar1");
+}
+
 void TForm2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
@@ -259,25 +267,15 @@ GridTexts TForm2::readGrid() const {
 }
 
 QStringList TForm2::resultLines() const {
-    QString text = res->toPlainText();
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        lines.removeLast();
-    return lines;
+    return paneLines(res->toPlainText());
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
-    if (lines.isEmpty())
-        return;
     // One insertion for the whole report: a large report shows at once.
-    QString chunk;
     QTextDocument* document = res->document();
-    if (!document->isEmpty() && !document->lastBlock().text().isEmpty())
-        chunk += QLatin1Char('\n'); // the last line typed by the user had no line end yet
-    chunk += lines.join(QLatin1Char('\n'));
-    chunk += QLatin1Char('\n');
+    const QString chunk = reportInsertion(document->lastBlock().text(), lines);
+    if (chunk.isEmpty())
+        return;
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     const int reportStart = cursor.position() + (chunk.startsWith(QLatin1Char('\n')) ? 1 : 0);
@@ -319,37 +317,14 @@ void TForm2::GSVExecute() {
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {
-    QString text;
-    for (const QString& line : resultLines()) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    QStringEncoder encoder("windows-1251");
-    if (!encoder.isValid())
-        throw Exception(
-            tr8(texts::saveNoEncoder).arg(QDir::toNativeSeparators(fileName)).toStdString());
-    // A text survives when it has a byte for every character: no error, and it comes
-    // back whole from a round trip (a best-fit mapping would change it silently).
-    auto encoded = [](const QString& part, QByteArray& bytes) {
-        QStringEncoder encoder("windows-1251");
-        QStringDecoder decoder("windows-1251");
-        bytes = encoder.encode(part);
-        return !encoder.hasError() && QString(decoder.decode(bytes)) == part;
-    };
-    QByteArray bytes;
-    if (encoded(text, bytes))
-        return bytes;
-    // Refuse rather than write a stand-in byte; name the first character that fails.
-    QString bad;
-    QByteArray ignored;
-    for (qsizetype i = 0; i < text.size() && bad.isEmpty(); ++i) {
-        qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (!encoded(text.mid(i, n), ignored))
-            bad = text.mid(i, n);
-        i += n - 1;
-    }
-    throw Exception(
-        tr8(texts::saveUnencodable).arg(QDir::toNativeSeparators(fileName), bad).toStdString());
+    // Refuse rather than write a stand-in byte.
+    auto bytes = savedBytes(resultLines());
+    const QString name = QDir::toNativeSeparators(fileName);
+    if (std::holds_alternative<NoCodePage>(bytes))
+        throw Exception(tr8(texts::saveNoEncoder).arg(name).toStdString());
+    if (auto* bad = std::get_if<Unencodable>(&bytes))
+        throw Exception(tr8(texts::saveUnencodable).arg(name, bad->character).toStdString());
+    return std::get<QByteArray>(std::move(bytes));
 }
 
 void TForm2::SaveExecute() {

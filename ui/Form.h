@@ -17,6 +17,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
+class QStatusBar;
 class QTableWidget;
 class QToolBar;
 
@@ -85,6 +86,9 @@ public:
     QMenu* N11;   // Очистка
     QAction* N12; // Очистка / clS
     QAction* N13; // Очистка / clR
+    // Temporary messages on the left; on the right, permanent fields that features add
+    // with addPermanentWidget, left to right.
+    QStatusBar* StatusBar1;
 
 public slots:
     void changeDimExecute();
@@ -106,6 +110,7 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
 

@@ -4,7 +4,7 @@
 #include "arith/failures.h"
 #include "command/messages.h"
 #include "ui/Form.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/texts.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The program's entry: the main window first (it sets the constants zero and one), the
 // dimension dialog second, then the message loop.
 #include "ui/Form.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/izmRazm.h"
 
 #include <QApplication>

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -20,24 +22,70 @@ namespace {
 
 struct Outcome {
     int status = -1; // the exit status, or -1 when the program did not exit normally
+    int signal = 0;  // the signal that ended it, or 0
     std::string out;
     std::string err;
 };
 
-// Runs the program with the given arguments, its standard input the given bytes. The
-// child gets the C locale, so that its default decimal separator is ".".
-Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
+// How the child's standard streams are set up. By default all three are pipes of the
+// harness; a path instead opens that file (e.g. /dev/full), and "closed" leaves the
+// stream closed in the child.
+struct Streams {
+    std::string input;
+    std::string stdinPath;
+    std::string stdoutPath;
+    bool stdinClosed = false;
+    bool stdoutClosed = false;
+    // The reading end of the child's standard output is closed before the child starts,
+    // as `| head` does once it has read enough: the child's writes then raise SIGPIPE.
+    bool stdoutReaderGone = false;
+};
+
+// The harness writes to children that may exit without reading their input (--help, a
+// bad option): that must be an EPIPE to handle, never a SIGPIPE that kills the test.
+[[maybe_unused]] const bool sigpipeIgnored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
+void check(bool ok, const char* what) {
+    if (!ok)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Runs the program with the given arguments and standard streams. The child gets the C
+// locale, so that its default decimal separator is ".", and the default disposition of
+// SIGPIPE, so that it behaves as it does in a user's shell.
+Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
-        throw std::runtime_error(std::strerror(errno));
+    check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
+          "pipe");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (streams.stdinClosed)
+        posix_spawn_file_actions_addclose(&actions, 0);
+    else if (!streams.stdinPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, streams.stdinPath.c_str(), O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (streams.stdoutClosed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!streams.stdoutPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, streams.stdoutPath.c_str(), O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -56,22 +104,31 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    if (streams.stdoutReaderGone) {
+        close(out[0]);
+        out[0] = -1;
+    }
     pid_t pid;
     const int spawned =
-        posix_spawn(&pid, KORVALEN_CLI, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, KORVALEN_CLI, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     if (spawned != 0)
-        throw std::runtime_error(std::string("cannot start ") + KORVALEN_CLI);
+        throw std::runtime_error(std::string("cannot start ") + KORVALEN_CLI + ": " +
+                                 std::strerror(spawned));
 
     // Feed and drain together, so that no pipe can fill up and stall the child.
     Outcome run;
+    const std::string& input = streams.input;
     std::size_t written = 0;
-    if (input.empty())
+    bool inOpen = true, outOpen = out[0] >= 0, errOpen = true;
+    if (input.empty()) {
         close(in[1]);
-    bool inOpen = !input.empty(), outOpen = true, errOpen = true;
+        inOpen = false;
+    }
     while (inOpen || outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (inOpen)
@@ -80,8 +137,10 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
             fds.push_back({out[0], POLLIN, 0});
         if (errOpen)
             fds.push_back({err[0], POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
-            throw std::runtime_error(std::strerror(errno));
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            check(errno == EINTR, "poll");
+            continue;
+        }
         for (const pollfd& p : fds) {
             if (p.revents == 0)
                 continue;
@@ -89,7 +148,12 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
                 const ssize_t n = write(in[1], input.data() + written, input.size() - written);
                 if (n > 0)
                     written += static_cast<std::size_t>(n);
-                if (n < 0 || written == input.size()) {
+                else
+                    // EPIPE: the child stopped reading (it exited, or closed its input),
+                    // which is its right; the rest of the input is dropped.
+                    check(n < 0 && (errno == EPIPE || errno == EINTR || errno == EAGAIN),
+                          "write to the child");
+                if ((n < 0 && errno == EPIPE) || written == input.size()) {
                     close(in[1]);
                     inOpen = false;
                 }
@@ -99,16 +163,24 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
             const ssize_t n = read(p.fd, buffer, sizeof buffer);
             if (n > 0) {
                 (p.fd == out[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
-            } else {
+            } else if (n == 0 || errno != EINTR) {
                 close(p.fd);
                 (p.fd == out[0] ? outOpen : errOpen) = false;
             }
         }
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    while (waitpid(pid, &wstatus, 0) < 0)
+        check(errno == EINTR, "waitpid");
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return run;
+}
+
+Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
+    Streams streams;
+    streams.input = input;
+    return runCli(args, streams);
 }
 
 std::string readFile(const std::string& path) {
@@ -159,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The same values in other spellings: the first block shows values.
         SameReport{"otherSpellings", {comma}, "2/2;+2\n3,0;8/2\n"},
         // Zeros right of and below the values lie outside the extent.
-        SameReport{"zeroBorder", {}, "1;2;0\n3;4;\n;;0\n"}),
+        SameReport{"zeroBorder", {}, "1;2;0\n3;4;\n;;0\n"},
+        // Windows editors start a UTF-8 file with a byte-order mark.
+        SameReport{"utf8ByteOrderMark",
+                   {},
+                   "\xEF\xBB\xBF"
+                   "1;2\r\n3;4\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, BundledExampleGivesTheHandDerivedReport) {
@@ -191,6 +268,10 @@ TEST(Cli, DecimalSeparatorOption) {
         {{"--decimal-separator=."}, "3.8\n"},
         {{"--decimal-separator", ","}, "3,8\n"},
         {{}, "3.8\n"}, // the C locale's separator
+        {{"--decimal-separator", "'"}, "3'8\n"},
+        {{"--decimal-separator", "\xD9\xAB"},
+         "3\xD9\xAB"
+         "8\n"}, // U+066B, two bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -272,6 +353,183 @@ TEST(Cli, HelpAndVersion) {
 
     // Either wins over a matrix to reduce.
     EXPECT_EQ(runCli({"--help"}, "1;2\n").out, help.out);
+}
+
+// The harness's own robustness: a child that exits without reading its input must not
+// take the test process with it, and the child must see SIGPIPE as a shell gives it.
+TEST(Harness, ChildThatStopsReadingItsInputIsNoFailure) {
+    // Far more than a pipe holds, so the harness is still writing when the child exits.
+    const std::string input(8 << 20, '1');
+    for (const char* option : {"--help", "--version", "--frobnicate"}) {
+        SCOPED_TRACE(option);
+        const Outcome run = runCli({option}, input);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_NE(run.status, -1);
+    }
+}
+
+TEST(Harness, ProgramIsKilledBySigpipeWhenItsReaderHasGone) {
+    // `korvalen-cli big.txt | head -c 0`: the Unix convention, not an error message.
+    Streams streams;
+    streams.input = "1;2\n3;4\n";
+    streams.stdoutReaderGone = true;
+    const Outcome run = runCli({}, streams);
+    EXPECT_EQ(run.signal, SIGPIPE) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, DecimalSeparatorMustBeOneCharacterThatMeansNothingElse) {
+    struct Case {
+        const char* name;
+        std::string separator;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        {"twoCharacters", "ab", "exactly one character"},
+        {"twoMultibyteCharacters", "\xD9\xAB\xD9\xAB", "exactly one character"},
+        {"notUtf8", "\xFF", "exactly one character"},
+        {"cutUtf8", "\xD9", "exactly one character"},
+        {"digit", "5", "digit"},
+        {"zero", "0", "digit"},
+        {"blank", " ", "blank"},
+        {"tab", "\t", "blank"},
+        {"newline", "\n", "blank"},
+        {"noBreakSpace", "\xC2\xA0", "blank"},
+        {"cellSeparator", ";", "';'"},
+        {"plus", "+", "'+'"},
+        {"minus", "-", "'-'"},
+        {"fractionBar", "/", "'/'"},
+        {"exponent", "e", "'e'"},
+        {"exponentCapital", "E", "'E'"},
+        {"quote", "\"", "'\"'"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& args : {std::vector<std::string>{"--decimal-separator", c.separator},
+                                 std::vector<std::string>{"--decimal-separator=" + c.separator}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + args.front());
+            // The number would change its meaning if the separator were taken.
+            const Outcome run = runCli(args, "15\n");
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("korvalen-cli: --decimal-separator ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << run.err;
+        }
+    }
+}
+
+// A report that does not arrive is a failure the user must hear of, with its reason.
+TEST(Cli, FailedWriteOfTheOutputExitsTwoWithTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        bool stdoutClosed;
+        std::string reason;
+    };
+    // A report far larger than any output buffer: its first write already fails.
+    std::string big;
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 40; ++c)
+            big += std::to_string((r * 7 + c * 13) % 19 - 9) + (c + 1 < 40 ? ";" : "\n");
+    }
+    const std::string full = "No space left on device";
+    const std::string closed = "Bad file descriptor";
+    const Case cases[] = {
+        {"smallReportDiskFull", {}, "1;2\n3;4\n", false, full},
+        {"largeReportDiskFull", {}, big, false, full},
+        {"helpDiskFull", {"--help"}, "", false, full},
+        {"versionDiskFull", {"--version"}, "", false, full},
+        {"reportStdoutClosed", {}, "1;2\n3;4\n", true, closed},
+        {"helpStdoutClosed", {"--help"}, "", true, closed},
+        {"versionStdoutClosed", {"--version"}, "", true, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams streams;
+        streams.input = c.input;
+        if (c.stdoutClosed)
+            streams.stdoutClosed = true;
+        else
+            streams.stdoutPath = "/dev/full";
+        const Outcome run = runCli(c.args, streams);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: " + c.reason + "\n");
+    }
+}
+
+TEST(Cli, UnreadableStandardInputSaysWhy) {
+    struct Case {
+        const char* name;
+        Streams streams;
+        std::string message;
+    };
+    Streams closed;
+    closed.stdinClosed = true;
+    Streams directory;
+    directory.stdinPath = "/";
+    const Case cases[] = {
+        {"closed", closed, "korvalen-cli: cannot read standard input: Bad file descriptor\n"},
+        {"directory", directory, "korvalen-cli: cannot read standard input: Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+            SCOPED_TRACE(std::string(c.name) + (args.empty() ? "" : " -"));
+            const Outcome run = runCli(args, c.streams);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, c.message);
+        }
+    }
+}
+
+// Binary and UTF-16 files are no matrix text: they are refused as such, not cell by cell.
+TEST(Cli, InputThatIsNoTextFileIsRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"nulInACell", "1;2\n3\0;4\n"s, "NUL bytes"},
+        {"nulAtTheEnd", "1;2\n3;4\n\0"s, "NUL bytes"},
+        {"utf16LittleEndian",
+         "\xFF\xFE"
+         "1\0;\0"
+         "2\0\n\0"s,
+         "UTF-16 byte-order mark"},
+        {"utf16BigEndian",
+         "\xFE\xFF\0"
+         "1\0;\0"
+         "2\0\n"s,
+         "UTF-16 byte-order mark"},
+        {"utf16WithoutNul", "\xFF\xFE"s, "UTF-16 byte-order mark"},
+    };
+    // Named after this process: other checkouts may run the same test at the same time.
+    const std::string file =
+        ::testing::TempDir() + "korvalen-cli-not-text-" + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome fromStdin = runCli({}, c.bytes);
+        EXPECT_EQ(fromStdin.status, 2);
+        EXPECT_EQ(fromStdin.out, "");
+        EXPECT_EQ(fromStdin.err.rfind("korvalen-cli: standard input is not a text file: ", 0), 0u)
+            << fromStdin.err;
+        EXPECT_NE(fromStdin.err.find(c.reason), std::string::npos) << fromStdin.err;
+
+        const std::string path = file + "." + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const Outcome fromFile = runCli({path});
+        std::remove(path.c_str());
+        EXPECT_EQ(fromFile.status, 2);
+        EXPECT_EQ(fromFile.err.rfind("korvalen-cli: '" + path + "' is not a text file: ", 0), 0u)
+            << fromFile.err;
+    }
+    // A byte-order mark and nothing else is a text without a matrix.
+    const Outcome bomOnly = runCli({}, "\xEF\xBB\xBF\n");
+    EXPECT_EQ(bomOnly.status, 2);
+    EXPECT_NE(bomOnly.err.find("holds no matrix"), std::string::npos) << bomOnly.err;
 }
 
 } // namespace

@@ -3,19 +3,29 @@
 #pragma once
 
 #include "ui/Form.h"
+#include "ui/izmRazm.h"
 #include "ui/prompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace korvalen::ui::testing {
+
+// How long a test waits for a window or a condition before it fails: generous, since
+// the tests run in parallel on a loaded machine; a passing test never waits that long.
+inline constexpr int waitLimitMs = 60000;
 
 class RecordingPrompts final : public Prompts {
 public:
@@ -127,5 +137,88 @@ inline QStringList wholeRunOf1234() {
         "",
     });
 }
+
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+// The lines as the window saves them: each ended by CR LF.
+inline QByteArray crlfJoined(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toLatin1() + "\r\n";
+    return out;
+}
+
+// The main window and its dimension dialog as the program makes them, shown and active,
+// with a recorder in place of the boxes and a watchdog against any other modal window.
+// Members are destroyed in reverse: the dialog, the window, the recorder, the watchdog.
+class Window {
+public:
+    explicit Window(const QString& decimalSeparator = QStringLiteral(","))
+        : form2(prompts, decimalSeparator), form1(form2) {
+        form2.show();
+        form2.activateWindow();
+    }
+
+    ModalWatchdog watchdog;
+    RecordingPrompts prompts;
+    TForm2 form2;
+    TForm1 form1;
+
+    bool active() { return QTest::qWaitForWindowActive(&form2, waitLimitMs); }
+    QTableWidget* grid() const { return form2.findChild<QTableWidget*>("s"); }
+    QPlainTextEdit* pane() const { return form2.findChild<QPlainTextEdit*>("res"); }
+
+    // Types 1 2 / 3 4 into the top left cells; with leaveLastOpen the editor of the
+    // last one stays open.
+    bool type1234(bool leaveLastOpen) {
+        return typeIntoCell(grid(), 0, 0, "1") && typeIntoCell(grid(), 0, 1, "2") &&
+               typeIntoCell(grid(), 1, 0, "3") && typeIntoCell(grid(), 1, 1, "4", leaveLastOpen);
+    }
+
+    static void pressCtrlEnter(QWidget* target, bool keypad = false) {
+        if (keypad)
+            QTest::keyClick(target, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    // Chooses the file in the real save dialog, as the user would type its name.
+    void saveAs(const QString& path) {
+        prompts.onDialog = [path](QDialog& dialog) {
+            auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+            if (!fileDialog)
+                return false;
+            fileDialog->selectFile(path);
+            return true;
+        };
+        form2.Save->trigger();
+        prompts.onDialog = nullptr;
+    }
+};
+
+// The base of a suite of the main window: a fresh window before every test, and after
+// it the check that no modal window was left to the watchdog. QtTest finds the two
+// slots here through the derived suite's meta-object.
+class WindowSuite : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Window> window;
+
+private slots:
+    void init() {
+        window = std::make_unique<Window>();
+        QVERIFY(window->active());
+    }
+    void cleanup() {
+        QCOMPARE(window->watchdog.closed, 0);
+        window.reset();
+    }
+};
 
 } // namespace korvalen::ui::testing

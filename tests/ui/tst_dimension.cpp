@@ -1,5 +1,5 @@
 // The dimension dialog through its real fields and buttons.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
@@ -29,9 +29,9 @@ private:
     void open() {
         form2->changeDim->trigger();
         QVERIFY(form1->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get(), waitLimitMs));
         form1->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), form1.get());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form1.get(), waitLimitMs);
     }
     // Replaces a field's text by typing, as the user does.
     static void retype(QLineEdit* edit, const QString& text) {
@@ -48,7 +48,7 @@ private slots:
         form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
         form1 = std::make_unique<TForm1>(*form2);
         form2->show();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form2.get(), waitLimitMs));
     }
     void cleanup() {
         QCOMPARE(watchdog->closed, 0);

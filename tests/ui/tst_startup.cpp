@@ -1,10 +1,10 @@
 // Start-up and the application-level failure display, and the interface's texts.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "arith/compl.h"
 #include "arith/failures.h"
 #include "ui/Form.h"
-#include "ui/failures.h"
+#include "ui/guarded.h"
 #include "ui/izmRazm.h"
 #include "ui/texts.h"
 
@@ -166,146 +166,99 @@ private slots:
         QCOMPARE(systemPrompts().runDialog(dialog), accept);
     }
 
+    // Each text beside its UTF-8 bytes, one group per character: the bytes are checked
+    // on their own, so a change of the source file's encoding cannot pass unseen.
     void textsAreByteExact_data() {
         QTest::addColumn<QByteArray>("actual");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("windowCaption")
-            << QByteArray(texts::windowCaption)
-            << QByteArray("\x4b\x6f\x72\x76\x61\x6c\x65\x6e\x20\x76\x20\x31\x2e\x30");
-        QTest::newRow("menuFile") << QByteArray(texts::menuFile)
-                                  << QByteArray("\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb");
-        QTest::newRow("menuCalc")
-            << QByteArray(texts::menuCalc)
-            << QByteArray("\xd0\xa0\xd0\xb0\xd1\x81\xd1\x87\xd1\x91\xd1\x82\xd1\x8b");
-        QTest::newRow("menuClear")
-            << QByteArray(texts::menuClear)
-            << QByteArray("\xd0\x9e\xd1\x87\xd0\xb8\xd1\x81\xd1\x82\xd0\xba\xd0\xb0");
-        QTest::newRow("menuHelp")
-            << QByteArray(texts::menuHelp)
-            << QByteArray("\xd0\xa1\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0");
-        QTest::newRow("changeDimCaption")
-            << QByteArray(texts::changeDimCaption)
-            << QByteArray("\xd0\xa0\xd0\xb0\xd0\xb7\xd0\xbc\xd0\xb5\xd1\x80\xd0\xbd\xd0\xbe\xd1\x81"
-                          "\xd1\x82\xd1\x8c");
-        QTest::newRow("changeDimHint")
-            << QByteArray(texts::changeDimHint)
-            << QByteArray("\xd0\xb8\xd0\xb7\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb5\xd0\xbd\xd0\xb8\xd0\xb5"
-                          "\x20\xd1\x80\xd0\xb0\xd0\xb7\xd0\xbc\xd0\xb5\xd1\x80\xd0\xbd\xd0\xbe\xd1"
-                          "\x81\xd1\x82\xd0\xb8\x20\xd0\xbc\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x86"
-                          "\xd1\x8b");
-        QTest::newRow("gsvCaption")
-            << QByteArray(texts::gsvCaption)
-            << QByteArray("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x81\xd1\x82\xd0\xb8\x20\xd0"
-                          "\xba\x20\xd0\x93\xd0\xa1\xd0\x92");
-        QTest::newRow("gsvHint")
-            << QByteArray(texts::gsvHint)
-            << QByteArray("\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x81\xd1\x82\xd0\xb8\x20\xd0"
-                          "\xba\x20\xd0\xb3\xd0\xbb\xd0\xb0\xd0\xb2\xd0\xbd\xd0\xbe\xd0\xbc\xd1\x83"
-                          "\x20\xd1\x81\xd1\x82\xd1\x83\xd0\xbf\xd0\xb5\xd0\xbd\xd1\x87\xd0\xb0\xd1"
-                          "\x82\xd0\xbe\xd0\xbc\xd1\x83\x20\xd0\xb2\xd0\xb8\xd0\xb4\xd1\x83");
-        QTest::newRow("saveCaption")
-            << QByteArray(texts::saveCaption)
-            << QByteArray(
-                   "\xd0\xa1\xd0\xbe\xd1\x85\xd1\x80\xd0\xb0\xd0\xbd\xd0\xb8\xd1\x82\xd1\x8c");
-        QTest::newRow("saveHint")
-            << QByteArray(texts::saveHint)
-            << QByteArray("\xd1\x81\xd0\xbe\xd1\x85\xd1\x80\xd0\xb0\xd0\xbd\xd0\xb8\xd1\x82\xd1\x8c"
-                          "\x20\xd1\x80\xd0\xb5\xd0\xb7\xd1\x83\xd0\xbb\xd1\x8c\xd1\x82\xd0\xb0\xd1"
-                          "\x82\x20\xd0\xb2\x20\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb");
-        QTest::newRow("printCaption")
-            << QByteArray(texts::printCaption)
-            << QByteArray("\xd0\x9f\xd0\xb5\xd1\x87\xd0\xb0\xd1\x82\xd1\x8c");
-        QTest::newRow("printHint")
-            << QByteArray(texts::printHint)
-            << QByteArray("\xd0\xbf\xd0\xb5\xd1\x87\xd0\xb0\xd1\x82\xd1\x8c\x20\xd1\x80\xd0\xb5\xd0"
-                          "\xb7\xd1\x83\xd0\xbb\xd1\x8c\xd1\x82\xd0\xb0\xd1\x82\xd0\xb0");
-        QTest::newRow("exitCaption") << QByteArray(texts::exitCaption)
-                                     << QByteArray("\xd0\x92\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4");
-        QTest::newRow("exitHint") << QByteArray(texts::exitHint)
-                                  << QByteArray("\xd0\xb2\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4");
-        QTest::newRow("aboutCaption")
-            << QByteArray(texts::aboutCaption)
-            << QByteArray("\xd0\x9e\x20\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0"
-                          "\xbc\xd0\xb5");
-        QTest::newRow("aboutHint")
-            << QByteArray(texts::aboutHint)
-            << QByteArray("\xd0\xbe\x20\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0"
-                          "\xbc\xd0\xb5");
-        QTest::newRow("helpCaption")
-            << QByteArray(texts::helpCaption)
-            << QByteArray("\xd0\xa1\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0");
-        QTest::newRow("helpHint")
-            << QByteArray(texts::helpHint)
-            << QByteArray("\xd1\x81\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0");
-        QTest::newRow("clSCaption")
-            << QByteArray(texts::clSCaption)
-            << QByteArray("\xd0\xbe\xd1\x87\xd0\xb8\xd1\x81\xd1\x82\xd0\xb8\xd1\x82\xd1\x8c\x20\xd0"
-                          "\xb2\xd0\xb2\xd0\xbe\xd0\xb4");
-        QTest::newRow("clSHint")
-            << QByteArray(texts::clSHint)
-            << QByteArray("\xd0\xbe\xd1\x87\xd0\xb8\xd1\x81\xd1\x82\xd0\xb8\xd1\x82\xd1\x8c\x20\xd0"
-                          "\xb8\xd1\x81\xd1\x85\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x83\xd1\x8e\x20\xd0\xbc"
-                          "\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x86\xd1\x83");
-        QTest::newRow("clRCaption")
-            << QByteArray(texts::clRCaption)
-            << QByteArray("\xd0\xbe\xd1\x87\xd0\xb8\xd1\x81\xd1\x82\xd0\xb8\xd1\x82\xd1\x8c\x20\xd1"
-                          "\x80\xd0\xb5\xd0\xb7\xd1\x83\xd0\xbb\xd1\x8c\xd1\x82\xd0\xb0\xd1\x82");
-        QTest::newRow("clRHint")
-            << QByteArray(texts::clRHint)
-            << QByteArray("\xd0\xbe\xd1\x87\xd0\xb8\xd1\x81\xd1\x82\xd0\xb8\xd1\x82\xd1\x8c\x20\xd0"
-                          "\xbe\xd0\xba\xd0\xbd\xd0\xbe\x20\xd1\x80\xd0\xb5\xd0\xb7\xd1\x83\xd0\xbb"
-                          "\xd1\x8c\xd1\x82\xd0\xb0\xd1\x82\xd0\xb0");
-        QTest::newRow("saveSuffix") << QByteArray(texts::saveSuffix) << QByteArray("\x74\x78\x74");
-        QTest::newRow("filterText")
-            << QByteArray(texts::filterText)
-            << QByteArray("\xd1\x82\xd0\xb5\xd0\xba\xd1\x81\xd1\x82\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9"
-                          "\x20\x28\x2a\x2e\x74\x78\x74\x29");
-        QTest::newRow("printJobTitle")
-            << QByteArray(texts::printJobTitle) << QByteArray("\x4b\x6f\x72\x76\x61\x6c\x65\x6e");
-        QTest::newRow("aboutBoxCaption")
-            << QByteArray(texts::aboutBoxCaption)
-            << QByteArray("\xd0\x9e\x20\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0"
-                          "\xbc\xd0\xb5");
-        QTest::newRow("helpBoxCaption")
-            << QByteArray(texts::helpBoxCaption)
-            << QByteArray("\xd0\xa1\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0");
-        QTest::newRow("helpBoxText")
-            << QByteArray(texts::helpBoxText)
-            << QByteArray("\xd0\xb2\xd1\x8b\x20\xd0\xbc\xd0\xbe\xd0\xb6\xd0\xb5\xd1\x82\xd0\xb5\x20"
-                          "\xd0\xb8\xd1\x81\xd0\xbf\xd0\xbe\xd0\xbb\xd1\x8c\xd0\xb7\xd0\xbe\xd0\xb2"
-                          "\xd0\xb0\xd1\x82\xd1\x8c\x20\xd0\xbe\xd0\xb1\xd1\x8b\xd0\xba\xd0\xbd\xd0"
-                          "\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5\x20\xd0\xb8\x20\xd0"
-                          "\xb4\xd0\xb5\xd1\x81\xd1\x8f\xd1\x82\xd0\xb8\xd1\x87\xd0\xbd\xd1\x8b\xd0"
-                          "\xb5\x20\xd0\xb4\xd1\x80\xd0\xbe\xd0\xb1\xd0\xb8\x20\x0a\xd0\xbd\xd0\xb0"
-                          "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80\x3a\x20\x31\x2f\x32\x20"
-                          "\xd0\xb8\xd0\xbb\xd0\xb8\x20\x33\x2c\x38\x20\xd0\xb8\xd0\xbb\xd0\xb8\x20"
-                          "\x33\x2c\x38\x2f\x34\x2c\x32\x0a\x63\x74\x72\x6c\x2b\x65\x6e\x74\x65\x72"
-                          "\x20\x2d\x20\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd0\xb4\xd0\xb5\xd0"
-                          "\xbd\xd0\xb8\xd0\xb5\x20\xd0\xba\x20\xd0\x93\xd0\xa1\xd0\x92");
-        QTest::newRow("dimCaption")
-            << QByteArray(texts::dimCaption)
-            << QByteArray("\xd0\xb8\xd0\xb7\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb5\xd0\xbd\xd0\xb8\xd0\xb5"
-                          "\x20\xd1\x80\xd0\xb0\xd0\xb7\xd0\xbc\xd0\xb5\xd1\x80\xd0\xbd\xd0\xbe\xd1"
-                          "\x81\xd1\x82\xd0\xb8");
-        QTest::newRow("dimPrompt")
-            << QByteArray(texts::dimPrompt)
-            << QByteArray("\xd0\xb2\xd0\xb2\xd0\xb5\xd0\xb4\xd0\xb8\xd1\x82\xd0\xb5\x20\xd1\x80\xd0"
-                          "\xb0\xd0\xb7\xd0\xbc\xd0\xb5\xd1\x80\xd0\xbd\xd0\xbe\xd1\x81\xd1\x82\xd1"
-                          "\x8c\x20\xd0\xbc\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x86\xd1\x8b");
-        QTest::newRow("dimRows") << QByteArray(texts::dimRows)
-                                 << QByteArray("\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xba");
-        QTest::newRow("dimCols")
-            << QByteArray(texts::dimCols)
-            << QByteArray("\xd1\x81\xd1\x82\xd0\xbe\xd0\xbb\xd0\xb1\xd1\x86\xd0\xbe\xd0\xb2");
-        QTest::newRow("dimTimes") << QByteArray(texts::dimTimes) << QByteArray("\x2a");
-        QTest::newRow("dimOk") << QByteArray(texts::dimOk) << QByteArray("\x4f\x4b");
-        QTest::newRow("dimCancel")
-            << QByteArray(texts::dimCancel) << QByteArray("\x43\x61\x6e\x63\x65\x6c");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        auto row = [](const char* name, const char* actual, const char* text, const char* bytes) {
+            QTest::newRow(name) << QByteArray(actual) << QString::fromUtf8(text)
+                                << QByteArray::fromHex(bytes);
+        };
+        row("windowCaption", texts::windowCaption, "Korvalen v 1.0",
+            "4b 6f 72 76 61 6c 65 6e 20 76 20 31 2e 30");
+        row("menuFile", texts::menuFile, "Файл", "d0a4 d0b0 d0b9 d0bb");
+        row("menuCalc", texts::menuCalc, "Расчёты", "d0a0 d0b0 d181 d187 d191 d182 d18b");
+        row("menuClear", texts::menuClear, "Очистка", "d09e d187 d0b8 d181 d182 d0ba d0b0");
+        row("menuHelp", texts::menuHelp, "Справка", "d0a1 d0bf d180 d0b0 d0b2 d0ba d0b0");
+        row("changeDimCaption", texts::changeDimCaption, "Размерность",
+            "d0a0 d0b0 d0b7 d0bc d0b5 d180 d0bd d0be d181 d182 d18c");
+        row("changeDimHint", texts::changeDimHint, "изменение размерности матрицы",
+            "d0b8 d0b7 d0bc d0b5 d0bd d0b5 d0bd d0b8 d0b5 20 d180 d0b0 d0b7 d0bc d0b5 "
+            "d180 d0bd d0be d181 d182 d0b8 20 d0bc d0b0 d182 d180 d0b8 d186 d18b");
+        row("gsvCaption", texts::gsvCaption, "Привести к ГСВ",
+            "d09f d180 d0b8 d0b2 d0b5 d181 d182 d0b8 20 d0ba 20 d093 d0a1 d092");
+        row("gsvHint", texts::gsvHint, "привести к главному ступенчатому виду",
+            "d0bf d180 d0b8 d0b2 d0b5 d181 d182 d0b8 20 d0ba 20 d0b3 d0bb d0b0 d0b2 "
+            "d0bd d0be d0bc d183 20 d181 d182 d183 d0bf d0b5 d0bd d187 d0b0 d182 d0be "
+            "d0bc d183 20 d0b2 d0b8 d0b4 d183");
+        row("saveCaption", texts::saveCaption, "Сохранить",
+            "d0a1 d0be d185 d180 d0b0 d0bd d0b8 d182 d18c");
+        row("saveHint", texts::saveHint, "сохранить результат в файл",
+            "d181 d0be d185 d180 d0b0 d0bd d0b8 d182 d18c 20 d180 d0b5 d0b7 d183 d0bb "
+            "d18c d182 d0b0 d182 20 d0b2 20 d184 d0b0 d0b9 d0bb");
+        row("printCaption", texts::printCaption, "Печать", "d09f d0b5 d187 d0b0 d182 d18c");
+        row("printHint", texts::printHint, "печать результата",
+            "d0bf d0b5 d187 d0b0 d182 d18c 20 d180 d0b5 d0b7 d183 d0bb d18c d182 d0b0 "
+            "d182 d0b0");
+        row("exitCaption", texts::exitCaption, "Выход", "d092 d18b d185 d0be d0b4");
+        row("exitHint", texts::exitHint, "выход", "d0b2 d18b d185 d0be d0b4");
+        row("aboutCaption", texts::aboutCaption, "О программе",
+            "d09e 20 d0bf d180 d0be d0b3 d180 d0b0 d0bc d0bc d0b5");
+        row("aboutHint", texts::aboutHint, "о программе",
+            "d0be 20 d0bf d180 d0be d0b3 d180 d0b0 d0bc d0bc d0b5");
+        row("helpCaption", texts::helpCaption, "Справка", "d0a1 d0bf d180 d0b0 d0b2 d0ba d0b0");
+        row("helpHint", texts::helpHint, "справка", "d181 d0bf d180 d0b0 d0b2 d0ba d0b0");
+        row("clSCaption", texts::clSCaption, "очистить ввод",
+            "d0be d187 d0b8 d181 d182 d0b8 d182 d18c 20 d0b2 d0b2 d0be d0b4");
+        row("clSHint", texts::clSHint, "очистить исходную матрицу",
+            "d0be d187 d0b8 d181 d182 d0b8 d182 d18c 20 d0b8 d181 d185 d0be d0b4 d0bd "
+            "d183 d18e 20 d0bc d0b0 d182 d180 d0b8 d186 d183");
+        row("clRCaption", texts::clRCaption, "очистить результат",
+            "d0be d187 d0b8 d181 d182 d0b8 d182 d18c 20 d180 d0b5 d0b7 d183 d0bb d18c "
+            "d182 d0b0 d182");
+        row("clRHint", texts::clRHint, "очистить окно результата",
+            "d0be d187 d0b8 d181 d182 d0b8 d182 d18c 20 d0be d0ba d0bd d0be 20 d180 "
+            "d0b5 d0b7 d183 d0bb d18c d182 d0b0 d182 d0b0");
+        row("saveSuffix", texts::saveSuffix, "txt", "74 78 74");
+        row("filterText", texts::filterText, "текстовый (*.txt)",
+            "d182 d0b5 d0ba d181 d182 d0be d0b2 d18b d0b9 20 28 2a 2e 74 78 74 29");
+        row("printJobTitle", texts::printJobTitle, "Korvalen", "4b 6f 72 76 61 6c 65 6e");
+        row("aboutBoxCaption", texts::aboutBoxCaption, "О программе",
+            "d09e 20 d0bf d180 d0be d0b3 d180 d0b0 d0bc d0bc d0b5");
+        row("helpBoxCaption", texts::helpBoxCaption, "Справка",
+            "d0a1 d0bf d180 d0b0 d0b2 d0ba d0b0");
+        row("helpBoxText", texts::helpBoxText,
+            "вы можете использовать обыкновенные и десятичные дроби \n"
+            "например: 1/2 или 3,8 или 3,8/4,2\n"
+            "ctrl+enter - приведение к ГСВ",
+            "d0b2 d18b 20 d0bc d0be d0b6 d0b5 d182 d0b5 20 d0b8 d181 d0bf d0be d0bb "
+            "d18c d0b7 d0be d0b2 d0b0 d182 d18c 20 d0be d0b1 d18b d0ba d0bd d0be d0b2 "
+            "d0b5 d0bd d0bd d18b d0b5 20 d0b8 20 d0b4 d0b5 d181 d18f d182 d0b8 d187 "
+            "d0bd d18b d0b5 20 d0b4 d180 d0be d0b1 d0b8 20 0a d0bd d0b0 d0bf d180 "
+            "d0b8 d0bc d0b5 d180 3a 20 31 2f 32 20 d0b8 d0bb d0b8 20 33 2c 38 20 d0b8 "
+            "d0bb d0b8 20 33 2c 38 2f 34 2c 32 0a 63 74 72 6c 2b 65 6e 74 65 72 20 2d "
+            "20 d0bf d180 d0b8 d0b2 d0b5 d0b4 d0b5 d0bd d0b8 d0b5 20 d0ba 20 d093 "
+            "d0a1 d092");
+        row("dimCaption", texts::dimCaption, "изменение размерности",
+            "d0b8 d0b7 d0bc d0b5 d0bd d0b5 d0bd d0b8 d0b5 20 d180 d0b0 d0b7 d0bc d0b5 "
+            "d180 d0bd d0be d181 d182 d0b8");
+        row("dimPrompt", texts::dimPrompt, "введите размерность матрицы",
+            "d0b2 d0b2 d0b5 d0b4 d0b8 d182 d0b5 20 d180 d0b0 d0b7 d0bc d0b5 d180 d0bd "
+            "d0be d181 d182 d18c 20 d0bc d0b0 d182 d180 d0b8 d186 d18b");
+        row("dimRows", texts::dimRows, "строк", "d181 d182 d180 d0be d0ba");
+        row("dimCols", texts::dimCols, "столбцов", "d181 d182 d0be d0bb d0b1 d186 d0be d0b2");
+        row("dimTimes", texts::dimTimes, "*", "2a");
+        row("dimOk", texts::dimOk, "OK", "4f 4b");
+        row("dimCancel", texts::dimCancel, "Cancel", "43 61 6e 63 65 6c");
     }
     void textsAreByteExact() {
         QFETCH(QByteArray, actual);
-        QFETCH(QByteArray, expected);
-        QCOMPARE(actual, expected);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(actual, bytes);
+        QCOMPARE(QString::fromUtf8(actual), text);
     }
 
     void aboutBoxText() {
@@ -336,16 +289,16 @@ private slots:
         TForm2 form2(prompts, QStringLiteral(","));
         TForm1 form1(form2);
         form2.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form2));
+        QVERIFY(QTest::qWaitForWindowExposed(&form2, waitLimitMs));
         if (dialogOpen) {
             form2.changeDim->trigger();
-            QVERIFY(QTest::qWaitForWindowExposed(&form1));
+            QVERIFY(QTest::qWaitForWindowExposed(&form1, waitLimitMs));
         }
         // Unsaved results do not hold the program back.
         QVERIFY(typeIntoCell(form2.s, 0, 0, "1"));
         form2.GSV->trigger();
         bool timedOut = false;
-        QTimer::singleShot(10000, &form2, [&timedOut] {
+        QTimer::singleShot(waitLimitMs, &form2, [&timedOut] {
             timedOut = true;
             QCoreApplication::exit(1);
         });

@@ -1,4 +1,4 @@
-#include "ui/failures.h"
+#include "ui/guarded.h"
 
 #include "arith/failures.h"
 

@@ -1,0 +1,54 @@
+#include "command/inverse.h"
+
+#include "command/exact_value.h"
+#include "command/explain_texts.h"
+#include "command/report.h"
+
+#include <stdexcept>
+#include <string_view>
+
+namespace korvalen {
+
+GridTexts withIdentity(const GridTexts& square) {
+    const std::int32_t n = square.size.row;
+    if (n != square.size.col)
+        throw std::invalid_argument(explain::notSquare);
+    GridTexts augmented(rasm{n, 2 * n});
+    for (std::int32_t r = 0; r < n; ++r) {
+        for (std::int32_t c = 0; c < n; ++c) {
+            augmented.text(r, c) = square.text(r, c);
+            augmented.text(r, n + c) = r == c ? "1" : "0";
+        }
+    }
+    return augmented;
+}
+
+std::optional<std::vector<std::string>> inverseTexts(const Step& last, std::int32_t n) {
+    if (last.rows != n || last.cols != 2 * n)
+        throw std::invalid_argument("not the last block of A|I");
+    for (std::int32_t r = 0; r < n; ++r)
+        for (std::int32_t c = 0; c < n; ++c)
+            if (exactValue(last.cell(r, c)) != (r == c ? 1 : 0))
+                return std::nullopt;
+    std::vector<std::string> texts;
+    for (std::int32_t r = 0; r < n; ++r)
+        for (std::int32_t c = 0; c < n; ++c)
+            texts.push_back(last.cell(r, n + c));
+    return texts;
+}
+
+std::vector<std::string> inverseLines(const Step& last, std::int32_t n) {
+    const auto inverse = inverseTexts(last, n);
+    if (!inverse)
+        return {"", explain::singular};
+    std::vector<std::string> lines{"", explain::inverseHeading};
+    for (std::int32_t r = 0; r < n; ++r) {
+        std::vector<std::string_view> row;
+        for (std::int32_t c = 0; c < n; ++c)
+            row.emplace_back((*inverse)[static_cast<std::size_t>(r * n + c)]);
+        lines.push_back(rowLine(row));
+    }
+    return lines;
+}
+
+} // namespace korvalen

@@ -1,0 +1,106 @@
+// The determinant from a stream's exchanges and scale factors, and the status bar's
+// summary, against an independent elimination.
+#include "command/result_summary.h"
+#include "tests/exact_matrix.h"
+
+#include <gtest/gtest.h>
+
+namespace korvalen {
+namespace {
+
+using testing::QMatrix;
+using testing::valuesOf;
+
+struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> rows;
+    const char* det;
+    const char* summary;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Determinant : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Determinant, FromTheStream) {
+    const QMatrix a = valuesOf(GetParam().rows);
+    const auto steps = testing::referenceStream(a);
+    const auto n = static_cast<std::int32_t>(a.size());
+    EXPECT_EQ(determinant(steps, n), mpq_class(GetParam().det));
+    EXPECT_EQ(testing::referenceDeterminant(a), mpq_class(GetParam().det));
+    EXPECT_EQ(resultSummary(steps, rasm{n, n}), GetParam().summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, Determinant,
+    ::testing::Values(
+        Case{"oneByOne", {{"5"}}, "5", "ранг 1; det = 5"},
+        Case{"zeroOneByOne", {{"0"}}, "0", "ранг 0; det = 0"},
+        Case{"twoByTwo", {{"1", "2"}, {"3", "4"}}, "-2", "ранг 2; det = -2"},
+        // One exchange, no scaling: the sign alone.
+        Case{"permutation", {{"0", "1"}, {"1", "0"}}, "-1", "ранг 2; det = -1"},
+        Case{"twoExchanges",
+             {{"0", "1", "0"}, {"0", "0", "1"}, {"1", "0", "0"}},
+             "1",
+             "ранг 3; det = 1"},
+        Case{"fractions", {{"1/2", "1/3"}, {"1/4", "1/5"}}, "1/60", "ранг 2; det = 1/60"},
+        Case{"negativeFraction", {{"-2/3"}}, "-2/3", "ранг 1; det = -2/3"},
+        Case{"singular",
+             {{"2", "4", "6"}, {"1", "2", "3"}, {"3", "1", "2"}},
+             "0",
+             "ранг 2; det = 0"},
+        Case{"zeroRowInside", {{"1", "2"}, {"0", "0"}}, "0", "ранг 1; det = 0"},
+        Case{"zeroColumnInside", {{"0", "2"}, {"0", "3"}}, "0", "ранг 1; det = 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Determinant, RandomSquareGridsAgreeWithAnIndependentElimination) {
+    std::mt19937 rng(20261222);
+    int singular = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t n = 1 + static_cast<std::size_t>(i % 6);
+        const QMatrix a = testing::randomMatrix(rng, n, n, i % 3 == 0 ? 45 : 15);
+        const mpq_class expected = testing::referenceDeterminant(a);
+        singular += expected == 0;
+        ASSERT_EQ(determinant(testing::referenceStream(a), static_cast<std::int32_t>(n)), expected)
+            << "grid " << i;
+    }
+    EXPECT_GT(singular, 20) << "the sample should hold singular matrices too";
+}
+
+TEST(Determinant, ABlockNarrowerThanTheMatrixMeansAZeroColumn) {
+    // The stream of a 3 x 3 grid whose last column is zero prints 3 x 2 blocks.
+    const auto steps = testing::referenceStream(valuesOf({{"1", "0"}, {"0", "1"}, {"1", "1"}}));
+    EXPECT_EQ(determinant(steps, 3), 0);
+    EXPECT_EQ(resultSummary(steps, rasm{3, 3}), "ранг 2; det = 0");
+}
+
+TEST(ResultSummary, NonSquareShowsThePivotColumns) {
+    const auto steps = testing::referenceStream(
+        valuesOf({{"1", "2", "0", "1"}, {"2", "4", "1", "1"}, {"0", "0", "0", "0"}}));
+    EXPECT_EQ(resultSummary(steps, rasm{3, 4}), "ранг 2; базисные столбцы 1, 3");
+    const auto zero = testing::referenceStream(valuesOf({{"0", "0"}}));
+    EXPECT_EQ(resultSummary(zero, rasm{1, 2}), "ранг 0; базисных столбцов нет");
+}
+
+TEST(TypedPart, CutsToTheLastTypedRowAndColumn) {
+    GridTexts grid(rasm{10, 10});
+    grid.text(0, 0) = "1";
+    grid.text(2, 1) = "0"; // a typed zero counts
+    grid.text(1, 3) = " ";
+    const GridTexts cut = typedPart(grid);
+    ASSERT_EQ(cut.size.row, 3);
+    ASSERT_EQ(cut.size.col, 4);
+    EXPECT_EQ(cut.text(0, 0), "1");
+    EXPECT_EQ(cut.text(2, 1), "0");
+    EXPECT_EQ(cut.text(1, 3), " ");
+    EXPECT_EQ(cut.text(2, 3), "");
+
+    const GridTexts empty = typedPart(GridTexts(rasm{10, 10}));
+    EXPECT_EQ(empty.size.row, 1);
+    EXPECT_EQ(empty.size.col, 1);
+}
+
+} // namespace
+} // namespace korvalen

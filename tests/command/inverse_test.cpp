@@ -1,0 +1,79 @@
+// The inverse read off the reduced A|I.
+#include "command/exact_value.h"
+#include "command/inverse.h"
+#include "tests/exact_matrix.h"
+
+#include <gtest/gtest.h>
+
+namespace korvalen {
+namespace {
+
+using testing::QMatrix;
+using testing::valuesOf;
+
+QMatrix withIdentityValues(const QMatrix& a) {
+    QMatrix ai = a;
+    for (std::size_t r = 0; r < a.size(); ++r)
+        for (std::size_t c = 0; c < a.size(); ++c)
+            ai[r].emplace_back(r == c ? 1 : 0);
+    return ai;
+}
+
+TEST(WithIdentity, AppendsTheIdentityTypedOut) {
+    GridTexts a(rasm{2, 2});
+    a.texts = {"1", "", "3,5", "1/2"};
+    const GridTexts ai = withIdentity(a);
+    ASSERT_EQ(ai.size.row, 2);
+    ASSERT_EQ(ai.size.col, 4);
+    EXPECT_EQ(ai.texts, (std::vector<std::string>{"1", "", "1", "0", "3,5", "1/2", "0", "1"}));
+    EXPECT_THROW(withIdentity(GridTexts(rasm{2, 3})), std::invalid_argument);
+}
+
+TEST(Inverse, LinesOfAnInvertibleMatrix) {
+    const auto steps =
+        testing::referenceStream(withIdentityValues(valuesOf({{"1", "2"}, {"3", "4"}})));
+    EXPECT_EQ(
+        inverseLines(steps.back(), 2),
+        (std::vector<std::string>{"", "обратная матрица:", "-2 ,     1      ", "3/2 ,   -1/2 "}));
+}
+
+TEST(Inverse, SingularMatrices) {
+    for (const QMatrix& a : {valuesOf({{"0"}}), valuesOf({{"1", "2"}, {"2", "4"}}),
+                             valuesOf({{"1", "0", "1"}, {"0", "0", "0"}, {"1", "1", "1"}})}) {
+        const auto n = static_cast<std::int32_t>(a.size());
+        const auto steps = testing::referenceStream(withIdentityValues(a));
+        EXPECT_FALSE(inverseTexts(steps.back(), n));
+        EXPECT_EQ(inverseLines(steps.back(), n),
+                  (std::vector<std::string>{"", "матрица вырождена"}));
+    }
+}
+
+TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
+    std::mt19937 rng(99);
+    int inverted = 0, singular = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::size_t n = 1 + static_cast<std::size_t>(i % 5);
+        const QMatrix a = testing::randomMatrix(rng, n, n, i % 4 == 0 ? 50 : 10);
+        const auto steps = testing::referenceStream(withIdentityValues(a));
+        const auto texts = inverseTexts(steps.back(), static_cast<std::int32_t>(n));
+        if (testing::referenceDeterminant(a) == 0) {
+            ++singular;
+            EXPECT_FALSE(texts) << "grid " << i;
+            continue;
+        }
+        ++inverted;
+        ASSERT_TRUE(texts) << "grid " << i;
+        QMatrix inv(n, std::vector<mpq_class>(n));
+        for (std::size_t k = 0; k < n * n; ++k)
+            inv[k / n][k % n] = exactValue((*texts)[k]);
+        const QMatrix product = testing::multiply(inv, a);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t c = 0; c < n; ++c)
+                ASSERT_EQ(product[r][c], r == c ? 1 : 0) << "grid " << i;
+    }
+    EXPECT_GT(inverted, 100);
+    EXPECT_GT(singular, 10);
+}
+
+} // namespace
+} // namespace korvalen
