@@ -23,6 +23,7 @@ class QToolBar;
 
 namespace korvalen::ui {
 
+class DocumentActions;
 class TForm1;
 
 class TForm2 : public QMainWindow {
@@ -123,6 +124,8 @@ private:
     TForm1* dimensionDialog_ = nullptr;
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    QPrinter& printer();
+    DocumentActions* document_ = nullptr; // preview, export, copy
     bool shownOnce_ = false;
 };
 

@@ -3,6 +3,8 @@
 // a report split across pages. Checked in real PDFs read back with poppler's tools.
 #include "support.h"
 
+#include "documentSupport.h"
+
 #include "ui/ReportDocument.h"
 
 #include <QFontInfo>
@@ -10,8 +12,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,31 +23,6 @@ namespace {
 
 const QString stars = QString(66, QLatin1Char('*'));
 const QDate fixedDate(2026, 12, 22);
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf) {
-    const QString info = run("pdfinfo", {pdf});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of one page, as pdftotext lays it out.
-QStringList pageText(const QString& pdf, int page) {
-    QString text = run("pdftotext", {"-layout", "-f", QString::number(page), "-l",
-                                     QString::number(page), pdf, "-"});
-    text.remove(QLatin1Char('\f'));
-    return text.split(QLatin1Char('\n'));
-}
 
 std::unique_ptr<QPdfWriter> a4Writer(const QString& pdf) {
     auto writer = std::make_unique<QPdfWriter>(pdf);
@@ -89,14 +64,9 @@ class TestDocument : public QObject {
     std::unique_ptr<RecordingPrompts> prompts;
     std::unique_ptr<TForm2> form2;
 
-    // Reduces the n x n matrix with ones on and below the diagonal: every step of the
-    // forward pass changes it, and its entries stay 0 and 1.
+    // The report of the n x n matrix with ones on and below the diagonal.
     QStringList reportOfLowerOnes(int n) {
-        form2->setGridRowCount(n);
-        form2->setGridColCount(n);
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c <= r; ++c)
-                form2->s->setItem(r, c, new QTableWidgetItem(QStringLiteral("1")));
+        fillLowerOnes(*form2, n);
         form2->clR->trigger();
         form2->GSV->trigger();
         return form2->resultLines();
@@ -169,7 +139,7 @@ private slots:
         int separators = 0;
         qsizetype blockLines = -1;
         for (int p = 1; p <= pages; ++p) {
-            QStringList text = pageText(pdf, p);
+            QStringList text = pdfPageText(pdf, p);
             while (!text.isEmpty() && text.last().trimmed().isEmpty())
                 text.removeLast();
             QVERIFY(text.size() > 3);
@@ -303,7 +273,7 @@ private slots:
         }
         QCOMPARE(pdfPages(pdf), 3);
         for (int p = 1; p <= 3; ++p) {
-            const QString text = pageText(pdf, p).join('\n');
+            const QString text = pdfPageText(pdf, p).join('\n');
             QVERIFY2(text.contains(QString::fromUtf8("стр. %1 из 3").arg(p)), qPrintable(text));
             QVERIFY(text.contains("Korvalen"));
             QVERIFY(text.contains("22.12.2026"));
