@@ -2,7 +2,9 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
+#include "command/report_writer.h"
 #include "ui/DocumentActions.h"
+#include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -20,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
@@ -273,7 +274,7 @@ GridTexts TForm2::readGrid() const {
 }
 
 QStringList TForm2::resultLines() const {
-    return paneLines(res->toPlainText());
+    return paneLines(paneTextFromRaw(res->document()->toRawText()));
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
@@ -302,24 +303,36 @@ void TForm2::changeDimExecute() {
 
 void TForm2::GSVExecute() {
     GridTexts grid = readGrid();
+    // The steps are kept for the views that read them; the pane gets the report.
+    struct Collector : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } collector;
+    ReduceOptions options;
+    options.decimalSeparator = decimalSeparator_.toStdString();
+    std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
-    std::optional<std::string> refused;
+    ReportWriter writer(
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
     try {
-        refused =
-            reduceGrid(grid, decimalSeparator_.toStdString(), [&lines](const std::string& line) {
-                lines.append(QString::fromStdString(line));
-            });
+        outcome = reduce(grid, options, collector);
     } catch (...) {
-        // Lines written before a failure stay in the pane.
+        // Blocks made before a failure stay in the pane.
+        for (const Step& step : collector.steps)
+            writer.step(step);
         appendResultLines(lines);
         throw;
     }
+    for (const Step& step : collector.steps)
+        writer.step(step);
     appendResultLines(lines);
-    if (refused) {
-        prompts_.showMessage(this, QString(), QString::fromStdString(*refused),
+    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
+        prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
         throw EAbort();
     }
+    lastSteps_ = std::move(collector.steps);
+    lastGrid_ = std::move(grid);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {
@@ -351,18 +364,9 @@ void TForm2::SaveExecute() {
         return;
     QByteArray bytes = encodeResult(fileName);
     // All or nothing: the old file stays as it was unless the new one is complete.
-    QSaveFile file(fileName);
-    auto fail = [&] {
-        throw Exception(tr8(texts::saveFailed)
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                            .toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    if (const std::optional<QString> reason = saveWhole(fileName, bytes))
+        throw Exception(
+            tr8(texts::saveFailed).arg(QDir::toNativeSeparators(fileName), *reason).toStdString());
 }
 
 QPrinter& TForm2::printer() {

@@ -2,7 +2,7 @@
 
 #include "arith/failures.h"
 #include "ui/ReportDocument.h"
-#include "ui/fileReasons.h"
+#include "ui/fileErrors.h"
 #include "ui/texts.h"
 
 #include <QDir>
@@ -47,8 +47,9 @@ void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLa
                             .arg(QDir::toNativeSeparators(fileName), reason)
                             .toStdString());
     };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        fail(fileFailureReason(file));
+        fail(fileErrorText(errno));
     ErrorKeepingDevice device(file);
     bool painted = false;
     {
@@ -65,14 +66,15 @@ void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLa
     // flush must be caught here: QSaveFile's commit does not see it and would put a
     // truncated file in place.
     if (device.failure != 0)
-        fail(errnoReason(device.failure));
+        fail(fileErrorText(device.failure));
     errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError)
-        fail(errno != 0 ? errnoReason(errno) : fileFailureReason(file));
+        fail(fileErrorText(errno));
     if (!painted)
         fail(QString::fromUtf8(texts::exportPdfNotPainted));
+    errno = 0;
     if (!file.commit())
-        fail(fileFailureReason(file));
+        fail(fileErrorText(errno));
 }
 
 } // namespace korvalen::ui

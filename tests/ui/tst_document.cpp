@@ -69,6 +69,8 @@ class TestDocument : public QObject {
         fillLowerOnes(*form2, n);
         form2->clR->trigger();
         form2->GSV->trigger();
+        if (!waitForReduction(*form2))
+            return {};
         return form2->resultLines();
     }
 

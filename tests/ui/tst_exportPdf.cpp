@@ -69,6 +69,7 @@ private:
     void reduce1234() {
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
     }
 

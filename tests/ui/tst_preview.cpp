@@ -82,6 +82,7 @@ private slots:
         QFETCH(bool, typedNote);
         fillLowerOnes(window->form2, size);
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         if (typedNote) {
             window->pane()->setFocus();
             window->pane()->moveCursor(QTextCursor::End);
@@ -123,6 +124,7 @@ private slots:
     void previewCancelledPrintsNothing() {
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(previewPages(), 1);
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->prompts.dialogsRun, 1);
