@@ -5,11 +5,13 @@
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
+#include "cli/refused_cell.h"
 #include "cli/separator_option.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -64,6 +66,9 @@ int writeOut(const std::string& text) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like a
+    // full disk, instead of the signal killing the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string separator = std::localeconv()->decimal_point;
     std::string path = "-";
     bool havePath = false;
@@ -136,7 +141,8 @@ int main(int argc, char** argv) {
         options.memoryLimit = memoryLimit;
         const auto outcome = korvalen::reduce(*grid, options, writer);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
-            std::cerr << refused->message << '\n';
+            std::cerr << refused->message << '\n'
+                      << korvalen::cli::refusedCellLine(*refused) << '\n';
             return 1;
         }
         if (!out.close())

@@ -4,6 +4,7 @@
 #include "arith/failures.h"
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridHistory.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
@@ -70,6 +71,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createToolBar();
     createGrid();
     createPane();
+    createMatrixTools();
     createStatusBar();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -253,10 +255,10 @@ int TForm2::gridColCount() const {
     return s->columnCount();
 }
 void TForm2::setGridRowCount(int rows) {
-    s->setRowCount(std::max(1, rows));
+    history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
 }
 void TForm2::setGridColCount(int cols) {
-    s->setColumnCount(std::max(1, cols));
+    history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
 }
 
 GridTexts TForm2::readGrid() const {
@@ -399,10 +401,14 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    res->clear();
+    clearResultUndoably();
 }
 
 void TForm2::clSExecute() {
+    history_->record(tr8(texts::clSCaption), [this] { clearGrid(); });
+}
+
+void TForm2::clearGrid() {
     for (int c = 0; c < s->columnCount(); ++c)
         for (int r = 0; r < s->rowCount(); ++r)
             if (QTableWidgetItem* item = s->item(r, c))

@@ -93,4 +93,31 @@ inline constexpr char dimCancel[] = "Cancel";
 // %1 is the largest count the grid takes.
 inline constexpr char dimTooLarge[] = "Размерность не больше %1";
 
+// Matrices in and out: the "Правка" menu, the clipboard, matrix files, undo.
+inline constexpr char menuEdit[] = "Правка";
+inline constexpr char undoCaption[] = "Отменить";
+inline constexpr char redoCaption[] = "Повторить";
+// %1 is what the command did, as below.
+inline constexpr char undoWhat[] = "Отменить «%1»";
+inline constexpr char redoWhat[] = "Повторить «%1»";
+inline constexpr char cutCaption[] = "Вырезать";
+inline constexpr char copyCaption[] = "Копировать";
+inline constexpr char pasteCaption[] = "Вставить";
+inline constexpr char deleteCaption[] = "Удалить";
+inline constexpr char copyResultTableCaption[] = "Копировать результат как таблицу";
+// What an undoable command did.
+inline constexpr char didEditCell[] = "правка ячейки";
+inline constexpr char didPaste[] = "вставка";
+inline constexpr char didCut[] = "вырезание";
+inline constexpr char didDelete[] = "удаление";
+inline constexpr char didResize[] = "изменение размерности";
+inline constexpr char didOpenMatrix[] = "открытие матрицы";
+// A block that does not fit: %1 x %2 the block, %3, %4 the cell (from 1), %5 the bound.
+inline constexpr char pasteTooLarge[] =
+    "Блок %1 × %2 от ячейки (строка %3, столбец %4) не помещается: размерность не больше %5";
+// %1 is the line, from 1.
+inline constexpr char textUnclosedQuote[] = "не закрыта кавычка, открытая в строке %1";
+inline constexpr char textAfterQuote[] = "лишние знаки после закрывающей кавычки в строке %1";
+inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
+
 } // namespace korvalen::ui::texts

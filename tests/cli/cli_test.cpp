@@ -39,6 +39,8 @@ struct Streams {
     // The reading end of the child's standard output is closed before the child starts,
     // as `| head` does once it has read enough: the child's writes then raise SIGPIPE.
     bool stdoutReaderGone = false;
+    // Shell commands run before the program replaces the shell (e.g. "ulimit -f 1").
+    std::string shellSetup;
 };
 
 // The harness writes to children that may exit without reading their input (--help, a
@@ -98,6 +100,8 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     envp.push_back(nullptr);
 
     std::vector<std::string> argStore{KORVALEN_CLI};
+    if (!streams.shellSetup.empty())
+        argStore = {"/bin/sh", "-c", streams.shellSetup + "; exec \"$0\" \"$@\"", KORVALEN_CLI};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStore)
@@ -109,8 +113,7 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
         out[0] = -1;
     }
     pid_t pid;
-    const int spawned =
-        posix_spawn(&pid, KORVALEN_CLI, &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(in[0]);
@@ -287,27 +290,36 @@ TEST(Cli, RefusedEntriesExitOneWithTheMessageAndNoReport) {
         std::vector<std::string> args;
         std::string input;
         std::string message;
+        std::string cell; // the second line: the first refused cell, column by column
     };
     const std::string bad = "Неверный ввод\n";
     const std::string range = "Слишком большое/маленькое число в матрице\n";
     const Case cases[] = {
-        {{}, "1;x\n3;4\n", bad},
-        {{}, "1;2/\n", bad},
-        {{}, "1; \n", bad}, // a cell of blanks is not empty
-        {{comma}, "3.8\n", bad},
-        {{}, "46341\n", range},
-        {{}, "1;2\n3;46341\n", range},
-        {{}, "1/50000\n", range},
+        {{}, "1;x\n3;4\n", bad, "cell 1,2: \"x\""},
+        {{}, "1;2/\n", bad, "cell 1,2: \"2/\""},
+        {{}, "1; \n", bad, "cell 1,2: \" \""}, // a cell of blanks is not empty
+        {{comma}, "3.8\n", bad, "cell 1,1: \"3.8\""},
+        {{}, "46341\n", range, "cell 1,1: \"46341\""},
+        {{}, "1;2\n3;46341\n", range, "cell 2,2: \"46341\""},
+        {{}, "1/50000\n", range, "cell 1,1: \"1/50000\""},
         // Parsed column by column: the out-of-range cell in column 0 comes first.
-        {{}, "1;x\n46341;2\n", range},
-        {{}, "x;1\n1;46341\n", bad},
+        {{}, "1;x\n46341;2\n", range, "cell 2,1: \"46341\""},
+        {{}, "x;1\n1;46341\n", bad, "cell 1,1: \"x\""},
+        {{comma}, "1;1\n1;1\n1;1,2,3\n", bad, "cell 3,2: \"1,2,3\""},
+        // Column 1 is read before column 2 whatever the rows.
+        {{}, "1;2;y\n3;x;4\n", bad, "cell 2,2: \"x\""},
+        // The text as typed, kept on one line: quotes, backslashes, control bytes escaped.
+        {{}, "1\"2\n", bad, "cell 1,1: \"1\\\"2\""},
+        {{}, "a\\b\n", bad, "cell 1,1: \"a\\\\b\""},
+        {{}, "1\r2\n", bad, "cell 1,1: \"1\\x0D2\""},
+        {{}, "\xD0\xB4\xD0\xB2\xD0\xB0\n", bad, "cell 1,1: \"\xD0\xB4\xD0\xB2\xD0\xB0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const Outcome run = runCli(c.args, c.input);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.err, c.message + c.cell + "\n");
     }
 }
 
@@ -456,6 +468,22 @@ TEST(Cli, FailedWriteOfTheOutputExitsTwoWithTheReason) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: " + c.reason + "\n");
     }
+}
+
+// A file-size limit (ulimit -f) is a failed write like any other, not a crash.
+TEST(Cli, FileSizeLimitIsAFailedWrite) {
+    const std::string path =
+        ::testing::TempDir() + "korvalen-cli-limited-" + std::to_string(getpid()) + ".txt";
+    Streams streams;
+    streams.input = "1;2\n3;4\n";
+    streams.stdoutPath = path;
+    streams.shellSetup = "ulimit -f 0";
+    std::ofstream(path, std::ios::binary).flush();
+    const Outcome run = runCli({}, streams);
+    std::remove(path.c_str());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: File too large\n");
 }
 
 TEST(Cli, UnreadableStandardInputSaysWhy) {
