@@ -27,6 +27,7 @@ namespace korvalen::ui {
 class DocumentActions;
 class GridClipboard;
 class GridHistory;
+class MatrixFiles;
 class TForm1;
 
 class TForm2 : public QMainWindow {
@@ -58,6 +59,9 @@ public:
     Prompts& prompts() const { return prompts_; }
     // Undo for the grid; a change of the grid's size or texts goes through it.
     GridHistory& gridHistory() const;
+    // Opens a matrix file (.tsv, .csv, .txt) into the grid as one undoable change; a file
+    // that cannot be read is shown with its reason, and false comes back.
+    bool openMatrixFile(const QString& path);
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -104,6 +108,9 @@ public:
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
 
+    // Файл: matrix files
+    QAction* openMatrix;
+    QAction* saveMatrix;
     // Правка
     QMenu* menuEdit;
     QAction* editUndo;
@@ -154,6 +161,7 @@ private:
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
+    MatrixFiles* files_ = nullptr;
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
 };

@@ -3,6 +3,7 @@
 
 #include "ui/GridClipboard.h"
 #include "ui/GridHistory.h"
+#include "ui/MatrixFiles.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
 #include "ui/texts.h"
@@ -110,6 +111,25 @@ void TForm2::createMatrixTools() {
     menuEdit->addAction(editDelete);
     // Right after "Файл".
     MainMenu1->insertMenu(N5->menuAction(), menuEdit);
+
+    files_ = new MatrixFiles(*this, *s, *history_, prompts_, maxGridSize,
+                             {s->viewport(), res->viewport()});
+    connect(files_, &MatrixFiles::dropped, this, &TForm2::openMatrixFile);
+    openMatrix = action("openMatrix", texts::openMatrixCaption, QKeySequence(Qt::CTRL | Qt::Key_O),
+                        [this] { files_->openWithDialog(); });
+    openMatrix->setStatusTip(tr8(texts::openMatrixHint));
+    saveMatrix = action("saveMatrix", texts::saveMatrixCaption,
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                        [this] { files_->saveWithDialog(); });
+    saveMatrix->setStatusTip(tr8(texts::saveMatrixHint));
+    // At the top of "Файл", before the report's own items.
+    N4->insertAction(N1, openMatrix);
+    N4->insertAction(N1, saveMatrix);
+    N4->insertSeparator(N1)->setIconVisibleInMenu(false);
+}
+
+bool TForm2::openMatrixFile(const QString& path) {
+    return guarded(prompts_, this, [this, &path] { files_->open(path); });
 }
 
 void TForm2::clearResultUndoably() {
