@@ -6,6 +6,7 @@
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
+#include "cli/report_file.h"
 #include "cli/separator_option.h"
 #include "command/latex.h"
 #include "command/reduction.h"
@@ -15,9 +16,11 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,8 @@ constexpr const char* usage =
     "                         round brackets\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
+    "  --output FILE          write the report to FILE as the program saves it\n"
+    "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
     bool latex = false;
     korvalen::LatexOptions latexOptions;
     std::size_t memoryLimit = 0;
+    std::optional<std::string> outputPath;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -120,6 +126,12 @@ int main(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (arg == "--output" && i + 1 >= argc)
+                return fail("--output needs a file name");
+            outputPath = arg == "--output" ? argv[++i] : arg.substr(std::strlen("--output="));
+            if (outputPath->empty())
+                return fail("--output needs a file name");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -129,6 +141,9 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
+    // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
+    if (latex && outputPath)
+        return fail("--output writes the report, not LaTeX: redirect the standard output");
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
@@ -136,17 +151,22 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail("cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    if (auto reason = korvalen::notTextReason(bytes))
-        return fail(inputName + " is not a text file: " + *reason);
-    std::optional<korvalen::GridTexts> grid = korvalen::readGridText(bytes);
-    if (!grid)
-        return fail("the input holds no matrix");
+    auto read = korvalen::readGridText(bytes, inputName);
+    if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
+        return fail(failure->message);
+    const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
     korvalen::initConstants();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
         korvalen::cli::CheckedOutput out(STDOUT_FILENO);
-        auto lines = [&out](const std::string& line) {
+        // With --output the lines are kept, and the file is written once they are all there.
+        std::vector<std::string> fileLines;
+        auto lines = [&](const std::string& line) {
+            if (outputPath) {
+                fileLines.push_back(line);
+                return;
+            }
             out.write(line);
             out.write("\n");
         };
@@ -156,7 +176,7 @@ int main(int argc, char** argv) {
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        const auto outcome = korvalen::reduce(*grid, options,
+        const auto outcome = korvalen::reduce(grid, options,
                                               latex ? static_cast<korvalen::StepSink&>(fragment)
                                                     : static_cast<korvalen::StepSink&>(report));
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
@@ -170,6 +190,10 @@ int main(int argc, char** argv) {
             return fail("cannot write the report: " + out.failure());
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)
             return fail("out of memory; the report is incomplete");
+        if (outputPath) {
+            if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
+                return fail("cannot write '" + *outputPath + "': " + *problem);
+        }
         return 0;
     } catch (const std::exception& e) {
         return fail(e.what());
