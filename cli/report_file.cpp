@@ -58,6 +58,20 @@ std::optional<std::string> writeReportFile(const std::string& path,
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && S_ISDIR(old.st_mode))
         return std::strerror(EISDIR);
+    // A device or a pipe cannot be replaced by renaming; it is written to directly.
+    if (existed && !S_ISREG(old.st_mode)) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return systemError();
+        if (!writeAll(fd, bytes)) {
+            const int error = errno;
+            ::close(fd);
+            return std::strerror(error);
+        }
+        if (::close(fd) != 0)
+            return systemError();
+        return std::nullopt;
+    }
 
     // A file over the size limit fails with EFBIG instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

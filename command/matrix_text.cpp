@@ -10,8 +10,9 @@ namespace {
 bool isSeparator(char c) {
     return c == '\t' || c == ';';
 }
-bool isLineEnd(char c) {
-    return c == '\r' || c == '\n';
+// LF, or the CR of CR LF; a lone CR is a character of its cell.
+bool isLineEnd(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
 }
 
 } // namespace
@@ -42,24 +43,24 @@ std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text) 
                     ++i;
                     break;
                 }
-                if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == n || text[i + 1] != '\n')))
+                if (text[i] == '\n')
                     ++line;
                 row.back() += text[i++];
             }
             if (!closed)
                 return MatrixTextError{Kind::unclosedQuote, opened};
-            if (i < n && !isSeparator(text[i]) && !isLineEnd(text[i]))
+            if (i < n && !isSeparator(text[i]) && !isLineEnd(text, i))
                 return MatrixTextError{Kind::textAfterQuote, line};
             fieldStart = false;
         } else if (isSeparator(c)) {
             row.emplace_back();
             fieldStart = true;
             ++i;
-        } else if (isLineEnd(c)) {
+        } else if (isLineEnd(text, i)) {
             rows.push_back(std::move(row));
             row.assign(1, std::string());
             fieldStart = true;
-            i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+            i += c == '\r' ? 2 : 1;
             ++line;
         } else {
             row.back() += c;

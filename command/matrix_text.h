@@ -23,7 +23,8 @@ struct MatrixTextError {
     friend bool operator==(const MatrixTextError&, const MatrixTextError&) = default;
 };
 
-// Reads UTF-8 text. A line ends with LF, CR LF or CR; the last line end may be missing;
+// Reads UTF-8 text. A line ends with LF or CR LF (a lone CR is a character of its cell);
+// the last line end may be missing;
 // blank lines at the end are dropped. Cells are split at every tab and ";", never at
 // blanks ("1 / 2" is one cell). A cell that starts with a double quote is quoted as a
 // spreadsheet writes it: it ends at the next lone quote, "" inside stands for one quote,

@@ -3,6 +3,7 @@
 #include "arith/compl.h"
 #include "arith/failures.h"
 #include "command/report_writer.h"
+#include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/atomicSave.h"
@@ -138,6 +139,7 @@ void TForm2::createActions() {
                      &TForm2::clSExecute);
     clR = makeAction("clR", texts::clRCaption, texts::clRHint, icons::clearResult(),
                      &TForm2::clRExecute);
+    document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
 }
 
 void TForm2::createMenus() {
@@ -148,7 +150,11 @@ void TForm2::createMenus() {
     N4 = MainMenu1->addMenu(tr8(texts::menuFile));
     N4->setObjectName("N4");
     N4->addAction(N1 = Save);
+    N4->addAction(document_->exportPdf);
+    N4->addSeparator();
+    N4->addAction(document_->preview);
     N4->addAction(N3 = print);
+    N4->addSeparator();
     N4->addAction(N2 = exit);
 
     N5 = MainMenu1->addMenu(tr8(texts::menuCalc));
@@ -369,18 +375,19 @@ void TForm2::SaveExecute() {
             tr8(texts::saveFailed).arg(QDir::toNativeSeparators(fileName), *reason).toStdString());
 }
 
-void TForm2::printExecute() {
+QPrinter& TForm2::printer() {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
+    return *printer_;
+}
+
+void TForm2::printExecute() {
+    QPrintDialog dialog(&printer(), this);
     dialog.setObjectName("PrintDialog1");
     if (!prompts_.runDialog(dialog))
         return;
-    printer_->setDocName(tr8(texts::printJobTitle));
-    res->print(printer_.get());
-    if (printer_->printerState() == QPrinter::Error ||
-        printer_->printerState() == QPrinter::Aborted)
-        throw Exception(tr8(texts::printFailed).toStdString());
+    // A report prints as a document; text the user typed, as the pane shows it.
+    document_->printTo(*printer_);
 }
 
 void TForm2::exitExecute() {

@@ -24,6 +24,7 @@ class QToolBar;
 
 namespace korvalen::ui {
 
+class DocumentActions;
 class GridClipboard;
 class GridHistory;
 class TForm1;
@@ -148,6 +149,8 @@ private:
     TForm1* dimensionDialog_ = nullptr;
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    QPrinter& printer();
+    DocumentActions* document_ = nullptr; // preview, export, copy
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;

@@ -63,6 +63,25 @@ inline constexpr char saveNoEncoder[] =
     "Файл «%1» не сохранён: кодировка Windows-1251 недоступна в этой сборке Qt.";
 inline constexpr char printFailed[] = "Не удалось напечатать результат";
 
+// The report as a document: export, preview, copy. %1 is the file name, %2 the reason.
+inline constexpr char previewCaption[] = "Предварительный просмотр";
+inline constexpr char previewHint[] = "как будет напечатан результат";
+inline constexpr char exportPdfCaption[] = "Экспорт в PDF…";
+inline constexpr char exportPdfHint[] = "сохранить результат как документ PDF";
+inline constexpr char exportLatexCaption[] = "Экспорт в LaTeX…";
+inline constexpr char exportLatexHint[] = "сохранить последнее приведение как фрагмент LaTeX";
+inline constexpr char copyReportCaption[] = "Копировать отчёт";
+inline constexpr char copyLatexCaption[] = "Копировать как LaTeX";
+inline constexpr char pdfSuffix[] = "pdf";
+inline constexpr char filterPdf[] = "документ PDF (*.pdf)";
+inline constexpr char latexSuffix[] = "tex";
+inline constexpr char filterLatexBrackets[] = "LaTeX, квадратные скобки — bmatrix (*.tex)";
+inline constexpr char filterLatexParentheses[] = "LaTeX, круглые скобки — pmatrix (*.tex)";
+inline constexpr char exportPdfFailed[] = "Не удалось экспортировать PDF «%1»: %2";
+inline constexpr char exportPdfNotPainted[] = "документ не удалось нарисовать";
+inline constexpr char exportLatexFailed[] = "Не удалось экспортировать LaTeX «%1»: %2";
+inline constexpr char noReduction[] = "Нет приведения: сначала приведите матрицу к ГСВ";
+
 // Dimension dialog.
 inline constexpr char dimCaption[] = "изменение размерности";
 inline constexpr char dimPrompt[] = "введите размерность матрицы";

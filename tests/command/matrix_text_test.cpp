@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1\t2\t3\r\n4\t5\t6\r\n",
                  {{"1", "2", "3"}, {"4", "5", "6"}}},
         ReadCase{"LfNoFinalLineEnd", "1\t2\n3\t4", {{"1", "2"}, {"3", "4"}}},
-        ReadCase{"LoneCrLineEnds", "1\t2\r3\t4\r", {{"1", "2"}, {"3", "4"}}},
+        ReadCase{"LoneCrStaysInItsCell", "1\t2\r3\n", {{"1", "2\r3"}}},
         ReadCase{"SemicolonCsvWithCommaDecimals",
                  "1,5;-2\n3/4;0,25\n",
                  {{"1,5", "-2"}, {"3/4", "0,25"}}},
