@@ -8,6 +8,7 @@
 #include "cli/refused_cell.h"
 #include "cli/report_file.h"
 #include "cli/separator_option.h"
+#include "command/latex.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 
@@ -24,7 +25,8 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--memory-limit BYTES] [FILE]\n"
+    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
+    "                   [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -34,6 +36,10 @@ constexpr const char* usage =
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
     "  --explain              before every block after the first, the row operations\n"
     "                         that led to it (> R2 <-> R3, > R3 += -3/2 R1, > R1 *= 1/5)\n"
+    "  --latex                the steps as a LaTeX fragment (amsmath) instead of the\n"
+    "                         report: bmatrix blocks joined by \\sim, or with --explain by\n"
+    "                         arrows labelled with the operations; --latex=pmatrix for\n"
+    "                         round brackets\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
@@ -78,6 +84,8 @@ int main(int argc, char** argv) {
     std::string path = "-";
     bool havePath = false;
     bool explain = false;
+    bool latex = false;
+    korvalen::LatexOptions latexOptions;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
 
@@ -99,6 +107,14 @@ int main(int argc, char** argv) {
                 return fail(*problem);
         } else if (arg == "--explain") {
             explain = true;
+        } else if (arg == "--latex" || arg == "--latex=bmatrix") {
+            latex = true;
+            latexOptions.brackets = korvalen::LatexBrackets::bmatrix;
+        } else if (arg == "--latex=pmatrix") {
+            latex = true;
+            latexOptions.brackets = korvalen::LatexBrackets::pmatrix;
+        } else if (arg.rfind("--latex=", 0) == 0) {
+            return fail("--latex takes bmatrix or pmatrix, not '" + arg.substr(8) + "'");
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -125,6 +141,9 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
+    // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
+    if (latex && outputPath)
+        return fail("--output writes the report, not LaTeX: redirect the standard output");
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
@@ -143,25 +162,30 @@ int main(int argc, char** argv) {
         korvalen::cli::CheckedOutput out(STDOUT_FILENO);
         // With --output the lines are kept, and the file is written once they are all there.
         std::vector<std::string> fileLines;
-        korvalen::ReportWriter writer(
-            [&](const std::string& line) {
-                if (outputPath) {
-                    fileLines.push_back(line);
-                    return;
-                }
-                out.write(line);
-                out.write("\n");
-            },
-            explain);
+        auto lines = [&](const std::string& line) {
+            if (outputPath) {
+                fileLines.push_back(line);
+                return;
+            }
+            out.write(line);
+            out.write("\n");
+        };
+        korvalen::ReportWriter report(lines, explain);
+        latexOptions.showOperations = explain;
+        korvalen::LatexWriter fragment(latexOptions, lines);
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        const auto outcome = korvalen::reduce(grid, options, writer);
+        const auto outcome = korvalen::reduce(grid, options,
+                                              latex ? static_cast<korvalen::StepSink&>(fragment)
+                                                    : static_cast<korvalen::StepSink&>(report));
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';
             return 1;
         }
+        if (latex)
+            fragment.finish();
         if (!out.close())
             return fail("cannot write the report: " + out.failure());
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)

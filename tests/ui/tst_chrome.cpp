@@ -73,6 +73,7 @@ private slots:
               {"", ""},
               {"Save", "Сохранить"},
               {"exportPdf", "Экспорт в PDF…"},
+              {"exportLatex", "Экспорт в LaTeX…"},
               {"", ""},
               {"preview", "Предварительный просмотр"},
               {"print", "Печать"},
