@@ -84,6 +84,24 @@ TEST(ResultSummary, NonSquareShowsThePivotColumns) {
     EXPECT_EQ(resultSummary(zero, rasm{1, 2}), "ранг 0; базисных столбцов нет");
 }
 
+TEST(IsReducedEchelon, TellsAFinishedRunFromAStoppedOne) {
+    auto block = [](std::vector<std::vector<const char*>> rows) {
+        return testing::blockOf(valuesOf(rows));
+    };
+    EXPECT_TRUE(isReducedEchelon(block({{"1", "0", "2"}, {"0", "1", "3"}})));
+    EXPECT_TRUE(isReducedEchelon(block({{"0", "1", "2"}, {"0", "0", "0"}})));
+    EXPECT_TRUE(isReducedEchelon(block({{"0", "0"}, {"0", "0"}})));
+    EXPECT_FALSE(isReducedEchelon(block({{"2", "0"}, {"0", "1"}}))); // lead not 1
+    EXPECT_FALSE(isReducedEchelon(block({{"1", "1"}, {"0", "1"}}))); // not cleared above
+    EXPECT_FALSE(isReducedEchelon(block({{"0", "1"}, {"1", "0"}}))); // leads out of order
+    EXPECT_FALSE(isReducedEchelon(block({{"0", "0"}, {"1", "0"}}))); // zero row above
+    EXPECT_FALSE(isReducedEchelon(block({{"1", "2"}, {"1", "0"}}))); // not cleared below
+    std::mt19937 rng(3);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(isReducedEchelon(
+            testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5)).back()));
+}
+
 TEST(TypedPart, CutsToTheLastTypedRowAndColumn) {
     GridTexts grid(rasm{10, 10});
     grid.text(0, 0) = "1";
