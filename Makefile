@@ -1,13 +1,13 @@
 # The two commands of the quick start.
-.PHONY: run test deps
+# make run installs only what building and running needs; make test adds the rest.
+.PHONY: run test
 
-run: deps
+run:
+	scripts/install-deps run
 	cmake --preset app >/dev/null
 	cmake --build --preset app
 	scripts/run
 
-test: deps
+test:
+	scripts/install-deps test
 	scripts/test
-
-deps:
-	scripts/install-deps

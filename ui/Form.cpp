@@ -2,6 +2,7 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
+#include "command/report_writer.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -296,24 +297,36 @@ void TForm2::changeDimExecute() {
 
 void TForm2::GSVExecute() {
     GridTexts grid = readGrid();
+    // The steps are kept for the views that read them; the pane gets the report.
+    struct Collector : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } collector;
+    ReduceOptions options;
+    options.decimalSeparator = decimalSeparator_.toStdString();
+    std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
-    std::optional<std::string> refused;
+    ReportWriter writer(
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
     try {
-        refused =
-            reduceGrid(grid, decimalSeparator_.toStdString(), [&lines](const std::string& line) {
-                lines.append(QString::fromStdString(line));
-            });
+        outcome = reduce(grid, options, collector);
     } catch (...) {
-        // Lines written before a failure stay in the pane.
+        // Blocks made before a failure stay in the pane.
+        for (const Step& step : collector.steps)
+            writer.step(step);
         appendResultLines(lines);
         throw;
     }
+    for (const Step& step : collector.steps)
+        writer.step(step);
     appendResultLines(lines);
-    if (refused) {
-        prompts_.showMessage(this, QString(), QString::fromStdString(*refused),
+    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
+        prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
         throw EAbort();
     }
+    lastSteps_ = std::move(collector.steps);
+    lastGrid_ = std::move(grid);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

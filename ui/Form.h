@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -46,9 +47,17 @@ public:
     // opens no further line, so an empty pane has no lines at all.
     QStringList resultLines() const;
 
+    // Whether a reduction is under way; its outcome is in the window once this is false.
+    bool reductionRunning() const { return false; }
+
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+
+    // The printed blocks of the last reduction that was not refused, and the grid it
+    // was made from; empty before the first.
+    const std::vector<korvalen::Step>& lastSteps() const { return lastSteps_; }
+    const korvalen::GridTexts& lastGrid() const { return lastGrid_; }
 
     // Parts, by their names.
     QTableWidget* s;
@@ -124,6 +133,8 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
     bool shownOnce_ = false;
+    std::vector<Step> lastSteps_;
+    GridTexts lastGrid_;
 };
 
 } // namespace korvalen::ui

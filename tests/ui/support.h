@@ -138,6 +138,13 @@ inline QStringList wholeRunOf1234() {
     });
 }
 
+// Waits until the reduction started last has ended and its outcome is in the window:
+// the report in the pane, a message box, the status bar. Call it after every start of
+// a reduction (GSV, Ctrl+Enter) before looking at the outcome.
+inline bool waitForReduction(const TForm2& form) {
+    return QTest::qWaitFor([&form] { return !form.reductionRunning(); }, waitLimitMs);
+}
+
 inline QByteArray fileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -224,6 +224,7 @@ private slots:
         // The main window still works while the dialog is open.
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines().size(), 22);
         window->form2.changeDim->trigger();
         QVERIFY(window->form1.isVisible());

@@ -30,6 +30,7 @@ private slots:
             }
         // The open editor was emptied too: the reduction sees an empty grid.
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines().mid(1),
                  lines({"******************************************************************",
                         "0      ", "", "---------", ""}));
@@ -39,6 +40,7 @@ private slots:
     void clearResultLeavesNoLines() {
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->form2.resultLines().size() > 1);
         const QString before = window->grid()->item(0, 0)->text();
         window->form2.clR->trigger();

@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(form2->s->item(0, 0)->text(), QStringLiteral("1"));
         QCOMPARE(form2->s->item(1, 1)->text(), QStringLiteral("2"));
         form2->GSV->trigger();
+        QVERIFY(waitForReduction(*form2));
         QCOMPARE(form2->resultLines().value(2), QStringLiteral("1 ,       0      "));
     }
 

@@ -29,6 +29,7 @@ private slots:
             QFAIL("pdftotext (poppler-utils) is needed");
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         window->pane()->setFocus();
         typeText(window->pane(), QString::fromUtf8("конец отчёта"));
         const QString pdf = dir.filePath("print.pdf");

@@ -3,6 +3,7 @@
 #include "tests/ui/support.h"
 
 #include "command/reduction.h"
+#include "command/report_writer.h"
 #include "ui/Form.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@ private slots:
         if (leaveLastOpen)
             QCOMPARE(focus, cellEditor(window->grid()));
         Window::pressCtrlEnter(focus, keypad);
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->form2.resultLines(), QStringList{QString()} + wholeRunOf1234());
         // The grid keeps what was typed, and an open editor stays open.
@@ -55,6 +57,7 @@ private slots:
         QVERIFY(target);
         target->setFocus();
         Window::pressCtrlEnter(target);
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(), QStringList{QString()} + wholeRunOf1234());
     }
 
@@ -62,6 +65,7 @@ private slots:
         // With "," a decimal comma is a number; with "." the same text is refused.
         QVERIFY(typeIntoCell(window->grid(), 0, 0, "0,5"));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->form2.resultLines().value(2), QStringLiteral("1/2  "));
 
@@ -70,6 +74,7 @@ private slots:
         dotted.show();
         QVERIFY(typeIntoCell(dotted.s, 0, 0, "0,5"));
         dotted.GSV->trigger();
+        QVERIFY(waitForReduction(dotted));
         QCOMPARE(otherPrompts.boxes.size(), size_t(1));
         QCOMPARE(dotted.resultLines(), QStringList{QString()});
     }
@@ -92,6 +97,7 @@ private slots:
         QWidget* editor = cellEditor(window->grid());
         QVERIFY(editor);
         Window::pressCtrlEnter(editor);
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
         QCOMPARE(window->prompts.boxes[0].text, message);
         QCOMPARE(window->prompts.boxes[0].title, QString()); // the platform's own title
@@ -103,7 +109,9 @@ private slots:
     void twoRunsFollowEachOther() {
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(),
                  QStringList{QString()} + wholeRunOf1234() + wholeRunOf1234());
         // The pane shows the newest report from its header; the caret has not moved.
@@ -119,6 +127,7 @@ private slots:
         typeText(window->pane(), QString::fromUtf8("заметка"));
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(),
                  QStringList{QString::fromUtf8("заметка")} + wholeRunOf1234());
     }
@@ -136,11 +145,12 @@ private slots:
                 window->grid()->setItem(r, c, new QTableWidgetItem(QString::fromStdString(t)));
             }
         QStringList expected{QString()};
-        QVERIFY(!korvalen::reduceGrid(
-            texts, ",", [&](const std::string& l) { expected << QString::fromStdString(l); }));
+        for (const std::string& l : korvalen::reportLines(texts))
+            expected << QString::fromStdString(l);
         QElapsedTimer timer;
         timer.start();
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         qInfo("40 x 40: %lld lines in %lld ms", static_cast<long long>(expected.size()),
               static_cast<long long>(timer.elapsed()));
         QVERIFY(window->prompts.boxes.empty());

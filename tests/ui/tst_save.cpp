@@ -24,6 +24,7 @@ private slots:
     void saveAfterStartAndOneRun() {
         QVERIFY(window->type1234(true));
         Window::pressCtrlEnter(cellEditor(window->grid()));
+        QVERIFY(waitForReduction(window->form2));
         const QString path = dir.filePath("run.txt");
         window->saveAs(path);
         QVERIFY(window->prompts.boxes.empty());
@@ -46,6 +47,7 @@ private slots:
         // The next report's asterisks become the first line.
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(), wholeRunOf1234());
     }
 
@@ -82,6 +84,7 @@ private slots:
     void saveFailureShowsTheReason() {
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
         const QStringList before = window->form2.resultLines();
         const QString path = dir.filePath("no/such/folder/out.txt");
         window->saveAs(path);

@@ -36,6 +36,7 @@ private slots:
         form2.show();
         QVERIFY(typeIntoCell(form2.s, 0, 0, "2"));
         form2.GSV->trigger();
+        QVERIFY(waitForReduction(form2));
         QVERIFY(prompts.boxes.empty());
         QCOMPARE(form2.resultLines(),
                  lines({"", "******************************************************************",
@@ -95,10 +96,12 @@ private slots:
         form2.show();
         QVERIFY(typeIntoCell(form2.s, 0, 0, "1/"));
         form2.GSV->trigger();
+        QVERIFY(waitForReduction(form2));
         QCOMPARE(prompts.boxes.size(), size_t(1));
         QCOMPARE(prompts.boxes[0].icon, Prompts::Icon::None);
         QVERIFY(typeIntoCell(form2.s, 0, 0, "\b\b1"));
         form2.GSV->trigger();
+        QVERIFY(waitForReduction(form2));
         QCOMPARE(prompts.boxes.size(), size_t(1));
         QCOMPARE(form2.resultLines().size(), 6);
     }
@@ -297,6 +300,7 @@ private slots:
         // Unsaved results do not hold the program back.
         QVERIFY(typeIntoCell(form2.s, 0, 0, "1"));
         form2.GSV->trigger();
+        QVERIFY(waitForReduction(form2));
         bool timedOut = false;
         QTimer::singleShot(waitLimitMs, &form2, [&timedOut] {
             timedOut = true;
