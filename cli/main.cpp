@@ -6,8 +6,12 @@
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
 #include "cli/separator_option.h"
+#include "command/explain_texts.h"
+#include "command/inverse.h"
+#include "command/last_step.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
+#include "command/solution.h"
 
 #include <clocale>
 #include <cstring>
@@ -19,7 +23,8 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--memory-limit BYTES] [FILE]\n"
+    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--solve | --inverse]\n"
+    "                    [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -29,6 +34,10 @@ constexpr const char* usage =
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
     "  --explain              before every block after the first, the row operations\n"
     "                         that led to it (> R2 <-> R3, > R3 += -3/2 R1, > R1 *= 1/5)\n"
+    "  --solve                reads the matrix as a system A|b, the last column b, and\n"
+    "                         after the report writes its rank and its solution\n"
+    "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
+    "                         report, or that A is singular\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --help                 show this text\n"
@@ -68,6 +77,8 @@ int main(int argc, char** argv) {
     std::string path = "-";
     bool havePath = false;
     bool explain = false;
+    bool solve = false;
+    bool inverse = false;
     std::size_t memoryLimit = 0;
 
     for (int i = 1; i < argc; ++i) {
@@ -88,6 +99,10 @@ int main(int argc, char** argv) {
                 return fail(*problem);
         } else if (arg == "--explain") {
             explain = true;
+        } else if (arg == "--solve") {
+            solve = true;
+        } else if (arg == "--inverse") {
+            inverse = true;
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -121,6 +136,17 @@ int main(int argc, char** argv) {
     if (!grid)
         return fail("the input holds no matrix");
 
+    if (solve && inverse)
+        return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    const std::int32_t order = grid->size.row;
+    if (inverse) {
+        if (grid->size.row != grid->size.col) {
+            std::cerr << korvalen::explain::notSquare << '\n';
+            return 1;
+        }
+        grid = korvalen::withIdentity(*grid);
+    }
+
     korvalen::initConstants();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
@@ -134,10 +160,27 @@ int main(int argc, char** argv) {
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        const auto outcome = korvalen::reduce(*grid, options, writer);
+        korvalen::LastStepKeeper keeper(writer);
+        const auto outcome = korvalen::reduce(*grid, options, keeper);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n';
             return 1;
+        }
+        if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
+            std::vector<std::string> after;
+            if (solve) {
+                after = {""};
+                for (std::string& line :
+                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid->size),
+                                             korvalen::Notation::plain))
+                    after.push_back(std::move(line));
+            } else if (inverse) {
+                after = korvalen::inverseLines(*keeper.last(), order);
+            }
+            for (const std::string& line : after) {
+                out.write(line);
+                out.write("\n");
+            }
         }
         if (!out.close())
             return fail("cannot write the report: " + out.failure());

@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,18 @@ inline QMatrix multiply(const QMatrix& a, const QMatrix& b) {
             for (std::size_t k = 0; k < b.size(); ++k)
                 p[i][j] += a[i][k] * b[k][j];
     return p;
+}
+
+// The real stream: every block that reduce() hands its sink.
+inline std::vector<Step> reducedStream(const GridTexts& grid) {
+    struct Collector : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } collector;
+    const auto outcome = reduce(grid, ReduceOptions{}, collector);
+    if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished)
+        throw std::runtime_error("the reduction did not finish");
+    return collector.steps;
 }
 
 // A stream of blocks as the passes write one: forward elimination with exchanges,

@@ -78,7 +78,9 @@ TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
     for (int i = 0; i < 200; ++i) {
         const std::size_t n = 1 + static_cast<std::size_t>(i % 5);
         const QMatrix a = testing::randomMatrix(rng, n, n, i % 4 == 0 ? 50 : 10);
-        const auto steps = testing::referenceStream(withIdentityValues(a));
+        // Through the real passes on A|I as the window and korvalen-cli build it.
+        const auto steps = i % 2 ? testing::referenceStream(withIdentityValues(a))
+                                 : testing::reducedStream(withIdentity(testing::gridOf(a)));
         const auto texts = inverseTexts(steps.back(), static_cast<std::int32_t>(n));
         if (testing::referenceDeterminant(a) == 0) {
             ++singular;
