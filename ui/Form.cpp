@@ -3,6 +3,7 @@
 #include "arith/compl.h"
 #include "arith/failures.h"
 #include "command/report_writer.h"
+#include "ui/ViewMenu.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -70,6 +71,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createGrid();
     createPane();
     createStatusBar();
+    viewMenu_ = new ViewMenu(*this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -307,7 +309,8 @@ void TForm2::GSVExecute() {
     std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
     ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
+        viewMenu_->showOperations());
     try {
         outcome = reduce(grid, options, collector);
     } catch (...) {
@@ -327,6 +330,7 @@ void TForm2::GSVExecute() {
     }
     lastSteps_ = std::move(collector.steps);
     lastGrid_ = std::move(grid);
+    viewMenu_->reduced(lastSteps_, lastGrid_);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

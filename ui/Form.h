@@ -25,6 +25,7 @@ class QToolBar;
 namespace korvalen::ui {
 
 class TForm1;
+class ViewMenu;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+    // The menu "Вид", the step view and the result field of the status bar.
+    ViewMenu* viewMenu() const { return viewMenu_; }
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -133,6 +136,8 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
     bool shownOnce_ = false;
+    ViewMenu* viewMenu_ = nullptr;
+    friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
 };

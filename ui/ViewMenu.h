@@ -34,7 +34,7 @@ public:
     // view and, when the last column is the right side, the solution under the report.
     void reduced(const std::vector<Step>& steps, const GridTexts& grid);
     // After the inverse of an n x n matrix (steps of A|I): the result field and the
-    // step view.
+    // step view, with the inverse under its table.
     void inverted(const std::vector<Step>& steps, std::int32_t n);
 
     QMenu* menu;
@@ -42,6 +42,7 @@ public:
     QAction* stepwise;
     QAction* rightSideAction;
     QAction* monospaceAction;
+    QAction* inverse; // "Расчёты → Обратная матрица"
     StepView* stepView;
     QLabel* resultField;
 
@@ -50,6 +51,8 @@ private:
                        const char* settingsKey);
     void applyMonospace(bool on);
     void openStepView();
+    // Reduces A|I with the same passes and report, then states the inverse.
+    void inverseExecute();
 
     TForm2& form_;
     QFont paneFont_;
