@@ -5,6 +5,8 @@
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
+#include "cli/refused_cell.h"
+#include "cli/report_file.h"
 #include "cli/separator_option.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
@@ -14,11 +16,14 @@
 #include "command/solution.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,8 @@ constexpr const char* usage =
     "                         report, or that A is singular\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
+    "  --output FILE          write the report to FILE as the program saves it\n"
+    "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -73,6 +80,9 @@ int writeOut(const std::string& text) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like a
+    // full disk, instead of the signal killing the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string separator = std::localeconv()->decimal_point;
     std::string path = "-";
     bool havePath = false;
@@ -80,13 +90,14 @@ int main(int argc, char** argv) {
     bool solve = false;
     bool inverse = false;
     std::size_t memoryLimit = 0;
+    std::optional<std::string> outputPath;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help")
             return writeOut(usage);
         if (arg == "--version")
-            return writeOut("korvalen-cli 1.0\n");
+            return writeOut("korvalen-cli " KORVALEN_VERSION "\n");
         if (arg == "--decimal-separator") {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0)
                 return fail("--decimal-separator needs a character");
@@ -114,6 +125,12 @@ int main(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (arg == "--output" && i + 1 >= argc)
+                return fail("--output needs a file name");
+            outputPath = arg == "--output" ? argv[++i] : arg.substr(std::strlen("--output="));
+            if (outputPath->empty())
+                return fail("--output needs a file name");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -130,29 +147,33 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail("cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    if (auto reason = korvalen::notTextReason(bytes))
-        return fail(inputName + " is not a text file: " + *reason);
-    std::optional<korvalen::GridTexts> grid = korvalen::readGridText(bytes);
-    if (!grid)
-        return fail("the input holds no matrix");
+    auto read = korvalen::readGridText(bytes, inputName);
+    if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
+        return fail(failure->message);
+    const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
-    const std::int32_t order = grid->size.row;
-    if (inverse) {
-        if (grid->size.row != grid->size.col) {
-            std::cerr << korvalen::explain::notSquare << '\n';
-            return 1;
-        }
-        grid = korvalen::withIdentity(*grid);
+    const std::int32_t order = grid.size.row;
+    if (inverse && grid.size.row != grid.size.col) {
+        std::cerr << korvalen::explain::notSquare << '\n';
+        return 1;
     }
+    // The inverse reduces A|I, with the same passes and report.
+    const korvalen::GridTexts reduced = inverse ? korvalen::withIdentity(grid) : grid;
 
     korvalen::initConstants();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
         korvalen::cli::CheckedOutput out(STDOUT_FILENO);
+        // With --output the lines are kept, and the file is written once they are all there.
+        std::vector<std::string> fileLines;
         korvalen::ReportWriter writer(
-            [&out](const std::string& line) {
+            [&](const std::string& line) {
+                if (outputPath) {
+                    fileLines.push_back(line);
+                    return;
+                }
                 out.write(line);
                 out.write("\n");
             },
@@ -161,9 +182,10 @@ int main(int argc, char** argv) {
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
         korvalen::LastStepKeeper keeper(writer);
-        const auto outcome = korvalen::reduce(*grid, options, keeper);
+        const auto outcome = korvalen::reduce(reduced, options, keeper);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
-            std::cerr << refused->message << '\n';
+            std::cerr << refused->message << '\n'
+                      << korvalen::cli::refusedCellLine(*refused) << '\n';
             return 1;
         }
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
@@ -171,13 +193,17 @@ int main(int argc, char** argv) {
             if (solve) {
                 after = {""};
                 for (std::string& line :
-                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid->size),
+                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid.size),
                                              korvalen::Notation::plain))
                     after.push_back(std::move(line));
             } else if (inverse) {
                 after = korvalen::inverseLines(*keeper.last(), order);
             }
             for (const std::string& line : after) {
+                if (outputPath) {
+                    fileLines.push_back(line);
+                    continue;
+                }
                 out.write(line);
                 out.write("\n");
             }
@@ -186,6 +212,10 @@ int main(int argc, char** argv) {
             return fail("cannot write the report: " + out.failure());
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)
             return fail("out of memory; the report is incomplete");
+        if (outputPath) {
+            if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
+                return fail("cannot write '" + *outputPath + "': " + *problem);
+        }
         return 0;
     } catch (const std::exception& e) {
         return fail(e.what());

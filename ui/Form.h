@@ -24,6 +24,9 @@ class QToolBar;
 
 namespace korvalen::ui {
 
+class DocumentActions;
+class GridClipboard;
+class GridHistory;
 class TForm1;
 class ViewMenu;
 
@@ -54,6 +57,8 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+    // Undo for the grid; a change of the grid's size or texts goes through it.
+    GridHistory& gridHistory() const;
     // The menu "Вид", the step view and the result field of the status bar.
     ViewMenu* viewMenu() const { return viewMenu_; }
 
@@ -102,6 +107,15 @@ public:
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
 
+    // Правка
+    QMenu* menuEdit;
+    QAction* editUndo;
+    QAction* editRedo;
+    QAction* editCut;
+    QAction* editCopy;
+    QAction* editPaste;
+    QAction* editDelete;
+
 public slots:
     void changeDimExecute();
     void GSVExecute();
@@ -122,6 +136,9 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createMatrixTools(); // FormMatrices.cpp
+    void clearResultUndoably();
+    void clearGrid();
     void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
@@ -135,7 +152,11 @@ private:
     TForm1* dimensionDialog_ = nullptr;
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    QPrinter& printer();
+    DocumentActions* document_ = nullptr; // preview, export, copy
     bool shownOnce_ = false;
+    GridHistory* history_ = nullptr;
+    GridClipboard* clipboard_ = nullptr;
     ViewMenu* viewMenu_ = nullptr;
     friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
