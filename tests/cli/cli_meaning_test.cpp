@@ -1,5 +1,6 @@
 // korvalen-cli --solve and --inverse from the outside: the report unchanged, then what
 // it means, checked exactly (the inverse times A is I).
+#include "command/cp1251.h"
 #include "command/exact_value.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,27 @@ TEST(Inverse, SolveAndInverseTogetherAreAUsageError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("--solve"), std::string::npos);
+}
+
+TEST(Solve, WithOutputTheFileHoldsTheSolutionToo) {
+    char dir[] = "/tmp/korvalen-out-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/report.txt";
+    const CliRun run = cli({"--solve", "--output", file}, "1;0;1;0\n2;0;2;0\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const CliRun plain = cli({"--solve"}, "1;0;1;0\n2;0;2;0\n");
+    // The terminal's lines, each ended by CR LF, in CP1251 (the solution's "—" too).
+    std::string crlf;
+    std::istringstream lines(plain.out);
+    for (std::string line; std::getline(lines, line);)
+        crlf += line + "\r\n";
+    const auto expected = korvalen::utf8ToCp1251(crlf);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(slurp(file), *expected);
+    EXPECT_NE(expected->find("x2 \x97 "), std::string::npos);
+    std::remove(file.c_str());
+    rmdir(dir);
 }
 
 // The inverse's rows back as exact values: cells separated by ",", blanks around.
