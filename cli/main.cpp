@@ -11,6 +11,7 @@
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
+#include "command/latex.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 #include "command/solution.h"
@@ -28,8 +29,8 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--solve | --inverse]\n"
-    "                    [--memory-limit BYTES] [FILE]\n"
+    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
+    "                   [--solve | --inverse] [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -39,6 +40,10 @@ constexpr const char* usage =
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
     "  --explain              before every block after the first, the row operations\n"
     "                         that led to it (> R2 <-> R3, > R3 += -3/2 R1, > R1 *= 1/5)\n"
+    "  --latex                the steps as a LaTeX fragment (amsmath) instead of the\n"
+    "                         report: bmatrix blocks joined by \\sim, or with --explain by\n"
+    "                         arrows labelled with the operations; --latex=pmatrix for\n"
+    "                         round brackets\n"
     "  --solve                reads the matrix as a system A|b, the last column b, and\n"
     "                         after the report writes its rank and its solution\n"
     "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
     std::string path = "-";
     bool havePath = false;
     bool explain = false;
+    bool latex = false;
+    korvalen::LatexOptions latexOptions;
     bool solve = false;
     bool inverse = false;
     std::size_t memoryLimit = 0;
@@ -110,6 +117,14 @@ int main(int argc, char** argv) {
                 return fail(*problem);
         } else if (arg == "--explain") {
             explain = true;
+        } else if (arg == "--latex" || arg == "--latex=bmatrix") {
+            latex = true;
+            latexOptions.brackets = korvalen::LatexBrackets::bmatrix;
+        } else if (arg == "--latex=pmatrix") {
+            latex = true;
+            latexOptions.brackets = korvalen::LatexBrackets::pmatrix;
+        } else if (arg.rfind("--latex=", 0) == 0) {
+            return fail("--latex takes bmatrix or pmatrix, not '" + arg.substr(8) + "'");
         } else if (arg == "--solve") {
             solve = true;
         } else if (arg == "--inverse") {
@@ -140,6 +155,9 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
+    // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
+    if (latex && outputPath)
+        return fail("--output writes the report, not LaTeX: redirect the standard output");
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
@@ -154,6 +172,8 @@ int main(int argc, char** argv) {
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    if (latex && (solve || inverse))
+        return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;
     if (inverse && grid.size.row != grid.size.col) {
         std::cerr << korvalen::explain::notSquare << '\n';
@@ -168,26 +188,30 @@ int main(int argc, char** argv) {
         korvalen::cli::CheckedOutput out(STDOUT_FILENO);
         // With --output the lines are kept, and the file is written once they are all there.
         std::vector<std::string> fileLines;
-        korvalen::ReportWriter writer(
-            [&](const std::string& line) {
-                if (outputPath) {
-                    fileLines.push_back(line);
-                    return;
-                }
-                out.write(line);
-                out.write("\n");
-            },
-            explain);
+        auto lines = [&](const std::string& line) {
+            if (outputPath) {
+                fileLines.push_back(line);
+                return;
+            }
+            out.write(line);
+            out.write("\n");
+        };
+        korvalen::ReportWriter report(lines, explain);
+        latexOptions.showOperations = explain;
+        korvalen::LatexWriter fragment(latexOptions, lines);
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        korvalen::LastStepKeeper keeper(writer);
+        korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
+                                              : static_cast<korvalen::StepSink&>(report));
         const auto outcome = korvalen::reduce(reduced, options, keeper);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';
             return 1;
         }
+        if (latex)
+            fragment.finish();
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
             if (solve) {
@@ -199,14 +223,8 @@ int main(int argc, char** argv) {
             } else if (inverse) {
                 after = korvalen::inverseLines(*keeper.last(), order);
             }
-            for (const std::string& line : after) {
-                if (outputPath) {
-                    fileLines.push_back(line);
-                    continue;
-                }
-                out.write(line);
-                out.write("\n");
-            }
+            for (const std::string& line : after)
+                lines(line);
         }
         if (!out.close())
             return fail("cannot write the report: " + out.failure());

@@ -91,9 +91,7 @@ std::string latexOperation(const RowOp& op) {
 }
 
 LatexWriter::LatexWriter(const LatexOptions& options, LineSink sink)
-    : options_(options), sink_(std::move(sink)) {
-    sink_(latexHeader());
-}
+    : options_(options), sink_(std::move(sink)) {}
 
 void LatexWriter::matrixLines(const Step& step) {
     const std::string env = options_.brackets == LatexBrackets::pmatrix ? "pmatrix" : "bmatrix";
@@ -113,6 +111,10 @@ void LatexWriter::matrixLines(const Step& step) {
 }
 
 void LatexWriter::step(const Step& step) {
+    if (!started_) {
+        sink_(latexHeader());
+        started_ = true;
+    }
     // amsmath's matrices take ten columns unless told otherwise.
     if (step.cols > 10 && step.cols > widestSet_) {
         if (open_) {
@@ -148,6 +150,10 @@ void LatexWriter::step(const Step& step) {
 }
 
 void LatexWriter::finish() {
+    if (!started_) {
+        sink_(latexHeader());
+        started_ = true;
+    }
     if (open_) {
         sink_("\\]");
         open_ = false;

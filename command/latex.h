@@ -34,7 +34,8 @@ std::string latexValue(std::string_view text);
 // "R_3 - \frac{3}{2}R_1" (the new row 3), "\frac{1}{5}R_1" (the new row 1).
 std::string latexOperation(const RowOp& op);
 
-// A StepSink that writes the fragment line by line, LF-free, as the blocks arrive.
+// A StepSink that writes the fragment line by line, without line ends, as the blocks
+// arrive: the header line comes with the first block, so a refused run writes nothing.
 // Call finish() after the last block to close the open display; a run of no block
 // gives the header line alone.
 class LatexWriter final : public StepSink {
@@ -54,6 +55,7 @@ private:
     LatexOptions options_;
     LineSink sink_;
     int blocks_ = 0;
+    bool started_ = false;
     bool open_ = false;
     std::int32_t widestSet_ = 0; // columns the matrix environments were last told to allow
 };

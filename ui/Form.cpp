@@ -152,6 +152,7 @@ void TForm2::createMenus() {
     N4->setObjectName("N4");
     N4->addAction(N1 = Save);
     N4->addAction(document_->exportPdf);
+    N4->addAction(document_->exportLatex);
     N4->addSeparator();
     N4->addAction(document_->preview);
     N4->addAction(N3 = print);
@@ -234,6 +235,15 @@ void TForm2::createPane() {
     res->setTabChangesFocus(true);
     // One empty line, ended.
     res->setPlainText(QStringLiteral("\n"));
+    // Qt's own items, then the program's.
+    res->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(res, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = res->createStandardContextMenu(at);
+        menu->setObjectName("paneMenu");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        document_->addPaneItems(*menu);
+        menu->popup(res->viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm2::createStatusBar() {

@@ -607,6 +607,104 @@ TEST(Cli, MemoryLimitNeedsAPositiveNumberOfBytes) {
     EXPECT_EQ(ok.err, "");
 }
 
+// --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
+struct LatexCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expectedFile;
+};
+
+void PrintTo(const LatexCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LatexFragment : public ::testing::TestWithParam<LatexCase> {};
+
+TEST_P(LatexFragment, MatchesTheHandWrittenFile) {
+    const Outcome run = runCli(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected(GetParam().expectedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LatexFragment,
+    ::testing::Values(
+        LatexCase{"twoByTwo", {"--latex"}, "1;2\n3;4\n", "two_by_two.tex"},
+        LatexCase{"twoByTwoBrackets", {"--latex=bmatrix"}, "1;2\n3;4\n", "two_by_two.tex"},
+        LatexCase{"twoByTwoInAGrid", {"--latex"}, "1;2;0\n3;4;\n;;0\n", "two_by_two.tex"},
+        LatexCase{
+            "twoByTwoExplained", {"--latex", "--explain"}, "1;2\n3;4\n", "two_by_two_explain.tex"},
+        LatexCase{
+            "explainedFirst", {"--explain", "--latex"}, "1;2\n3;4\n", "two_by_two_explain.tex"},
+        LatexCase{"negativeFractions",
+                  {"--latex", "--explain"},
+                  "-1/2;3/4\n",
+                  "negative_fractions_explain.tex"},
+        LatexCase{"exchangeAndChain",
+                  {"--latex", "--explain"},
+                  "0;2;1\n1;1;1\n2;1;-1\n",
+                  "exchange_chain_explain.tex"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliLatex, RoundBracketsOnRequest) {
+    const Outcome run = runCli({"--latex=pmatrix"}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expectedText = expected("two_by_two.tex");
+    for (std::size_t at; (at = expectedText.find("bmatrix")) != std::string::npos;)
+        expectedText[at] = 'p';
+    EXPECT_EQ(run.out, expectedText);
+}
+
+TEST(CliLatex, ZeroMatrixIsOneBlock) {
+    const Outcome run = runCli({"--latex"}, "0;0\n0;0\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n0\n\\end{bmatrix}\n\\]\n");
+}
+
+// One display per three blocks: as many as the report has blocks, three to a line.
+TEST(CliLatex, LongChainBreaksAfterEveryThirdBlock) {
+    const std::string input = "1;;;;\n1;1;;;\n1;1;1;;\n1;1;1;1;\n1;1;1;1;1\n";
+    const Outcome report = runCli({}, input);
+    const Outcome latex = runCli({"--latex"}, input);
+    ASSERT_EQ(latex.status, 0) << latex.err;
+    auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size())
+            ++n;
+        return n;
+    };
+    const std::size_t blocks = count(report.out, "\n---------\n");
+    ASSERT_EQ(blocks, 5u);
+    EXPECT_EQ(count(latex.out, "\\begin{bmatrix}\n"), blocks);
+    EXPECT_EQ(count(latex.out, "\n\\sim\n"), blocks - 1);
+    EXPECT_EQ(count(latex.out, "\\[\n"), (blocks + 2) / 3);
+    EXPECT_EQ(count(latex.out, "\\]\n"), (blocks + 2) / 3);
+    EXPECT_EQ(latex.out.find('\r'), std::string::npos);
+}
+
+TEST(CliLatex, RefusedEntryWritesNoFragment) {
+    const Outcome run = runCli({"--latex"}, "1;x\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Неверный ввод\n", 0), 0u) << run.err;
+}
+
+TEST(CliLatex, OutputFileIsForTheReportOnly) {
+    const Outcome run = runCli({"--latex", "--output", "/nonexistent/korvalen.tex"}, "1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("redirect the standard output"), std::string::npos) << run.err;
+}
+
+TEST(CliLatex, UnknownBracketsAreBadUsage) {
+    const Outcome run = runCli({"--latex=vmatrix"}, "1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--latex takes bmatrix or pmatrix"), std::string::npos) << run.err;
+}
+
 } // namespace
 
 namespace {

@@ -70,6 +70,7 @@ private slots:
              "Файл",
              {{"Save", "Сохранить"},
               {"exportPdf", "Экспорт в PDF…"},
+              {"exportLatex", "Экспорт в LaTeX…"},
               {"", ""},
               {"preview", "Предварительный просмотр"},
               {"print", "Печать"},
