@@ -5,6 +5,7 @@
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
+#include "ui/GridKeys.h"
 #include "ui/ViewMenu.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
@@ -183,6 +184,9 @@ void TForm2::createToolBar() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Nor can the window's context menu (on the menu bar) hide it: that item would have
+    // no caption, and nothing would bring the toolbar back.
+    ToolBar1->toggleViewAction()->setVisible(false);
 
     auto button = [this](QAction* action, const char* name) {
         ToolBar1->addAction(action);
@@ -222,8 +226,8 @@ void TForm2::createGrid() {
     s->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The cell under the cursor is always open for typing.
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    s->setTabKeyNavigation(true);
     s->setCurrentCell(0, 0);
+    GridKeys::install(*s);
 }
 
 void TForm2::createPane() {
