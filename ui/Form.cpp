@@ -6,6 +6,7 @@
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
+#include "ui/ViewMenu.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
@@ -74,6 +75,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createPane();
     createMatrixTools();
     createStatusBar();
+    viewMenu_ = new ViewMenu(*this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -98,7 +100,9 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     initConstants();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+    destroyMatrixTools();
+}
 
 QAction* TForm2::makeAction(const char* name, const char* caption, const char* hint,
                             const QIcon& icon, void (TForm2::*handler)()) {
@@ -244,6 +248,7 @@ void TForm2::createPane() {
         menu->setObjectName("paneMenu");
         menu->setAttribute(Qt::WA_DeleteOnClose);
         document_->addPaneItems(*menu);
+        addMatrixPaneItems(*menu);
         menu->popup(res->viewport()->mapToGlobal(at));
     });
 }
@@ -329,7 +334,8 @@ void TForm2::GSVExecute() {
     std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
     ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
+        viewMenu_->showOperations());
     try {
         outcome = reduce(grid, options, collector);
     } catch (...) {
@@ -349,6 +355,7 @@ void TForm2::GSVExecute() {
     }
     lastSteps_ = std::move(collector.steps);
     lastGrid_ = std::move(grid);
+    viewMenu_->reduced(lastSteps_, lastGrid_);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

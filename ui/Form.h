@@ -29,6 +29,7 @@ class GridClipboard;
 class GridHistory;
 class MatrixFiles;
 class TForm1;
+class ViewMenu;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     // Opens a matrix file (.tsv, .csv, .txt) into the grid as one undoable change; a file
     // that cannot be read is shown with its reason, and false comes back.
     bool openMatrixFile(const QString& path);
+    // The menu "Вид", the step view and the result field of the status bar.
+    ViewMenu* viewMenu() const { return viewMenu_; }
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -119,6 +122,8 @@ public:
     QAction* editCopy;
     QAction* editPaste;
     QAction* editDelete;
+    // The pane's context menu
+    QAction* copyResultTable;
 
 public slots:
     void changeDimExecute();
@@ -141,6 +146,8 @@ private:
     void createGrid();
     void createPane();
     void createMatrixTools(); // FormMatrices.cpp
+    void destroyMatrixTools();
+    void addMatrixPaneItems(QMenu& menu);
     void clearResultUndoably();
     void clearGrid();
     void createStatusBar();
@@ -162,6 +169,8 @@ private:
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
     MatrixFiles* files_ = nullptr;
+    ViewMenu* viewMenu_ = nullptr;
+    friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
 };
