@@ -12,6 +12,7 @@
 #include "ui/izmRazm.h"
 #include "ui/paneText.h"
 #include "ui/texts.h"
+#include "ui/windowPlacement.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -257,6 +258,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        // Designed for a large screen at 96 dpi: on a small or scaled one, keep it on it.
+        keepOnScreen(*this);
         s->setFocus();
         s->edit(s->currentIndex());
     }
