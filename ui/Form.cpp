@@ -1,7 +1,7 @@
 #include "ui/Form.h"
 
 #include "arith/compl.h"
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
