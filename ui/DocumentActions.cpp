@@ -1,6 +1,6 @@
 #include "ui/DocumentActions.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "ui/Form.h"
 #include "ui/PdfExport.h"
 #include "ui/ReportDocument.h"
