@@ -3,6 +3,9 @@
 #include "arith/compl.h"
 #include "arith/failures.h"
 #include "command/report_writer.h"
+#include "ui/DocumentActions.h"
+#include "ui/GridHistory.h"
+#include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -21,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
@@ -70,6 +72,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createToolBar();
     createGrid();
     createPane();
+    createMatrixTools();
     createStatusBar();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -138,6 +141,7 @@ void TForm2::createActions() {
                      &TForm2::clSExecute);
     clR = makeAction("clR", texts::clRCaption, texts::clRHint, icons::clearResult(),
                      &TForm2::clRExecute);
+    document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
 }
 
 void TForm2::createMenus() {
@@ -148,7 +152,11 @@ void TForm2::createMenus() {
     N4 = MainMenu1->addMenu(tr8(texts::menuFile));
     N4->setObjectName("N4");
     N4->addAction(N1 = Save);
+    N4->addAction(document_->exportPdf);
+    N4->addSeparator();
+    N4->addAction(document_->preview);
     N4->addAction(N3 = print);
+    N4->addSeparator();
     N4->addAction(N2 = exit);
 
     N5 = MainMenu1->addMenu(tr8(texts::menuCalc));
@@ -250,10 +258,10 @@ int TForm2::gridColCount() const {
     return s->columnCount();
 }
 void TForm2::setGridRowCount(int rows) {
-    s->setRowCount(std::max(1, rows));
+    history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
 }
 void TForm2::setGridColCount(int cols) {
-    s->setColumnCount(std::max(1, cols));
+    history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
 }
 
 GridTexts TForm2::readGrid() const {
@@ -271,7 +279,7 @@ GridTexts TForm2::readGrid() const {
 }
 
 QStringList TForm2::resultLines() const {
-    return paneLines(res->toPlainText());
+    return paneLines(paneTextFromRaw(res->document()->toRawText()));
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
@@ -361,32 +369,24 @@ void TForm2::SaveExecute() {
         return;
     QByteArray bytes = encodeResult(fileName);
     // All or nothing: the old file stays as it was unless the new one is complete.
-    QSaveFile file(fileName);
-    auto fail = [&] {
-        throw Exception(tr8(texts::saveFailed)
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                            .toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    if (const std::optional<QString> reason = saveWhole(fileName, bytes))
+        throw Exception(
+            tr8(texts::saveFailed).arg(QDir::toNativeSeparators(fileName), *reason).toStdString());
+}
+
+QPrinter& TForm2::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
 }
 
 void TForm2::printExecute() {
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
+    QPrintDialog dialog(&printer(), this);
     dialog.setObjectName("PrintDialog1");
     if (!prompts_.runDialog(dialog))
         return;
-    printer_->setDocName(tr8(texts::printJobTitle));
-    res->print(printer_.get());
-    if (printer_->printerState() == QPrinter::Error ||
-        printer_->printerState() == QPrinter::Aborted)
-        throw Exception(tr8(texts::printFailed).toStdString());
+    // A report prints as a document; text the user typed, as the pane shows it.
+    document_->printTo(*printer_);
 }
 
 void TForm2::exitExecute() {
@@ -404,10 +404,14 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    res->clear();
+    clearResultUndoably();
 }
 
 void TForm2::clSExecute() {
+    history_->record(tr8(texts::clSCaption), [this] { clearGrid(); });
+}
+
+void TForm2::clearGrid() {
     for (int c = 0; c < s->columnCount(); ++c)
         for (int r = 0; r < s->rowCount(); ++r)
             if (QTableWidgetItem* item = s->item(r, c))

@@ -24,6 +24,9 @@ class QToolBar;
 
 namespace korvalen::ui {
 
+class DocumentActions;
+class GridClipboard;
+class GridHistory;
 class TForm1;
 
 class TForm2 : public QMainWindow {
@@ -53,6 +56,8 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+    // Undo for the grid; a change of the grid's size or texts goes through it.
+    GridHistory& gridHistory() const;
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -99,6 +104,15 @@ public:
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
 
+    // Правка
+    QMenu* menuEdit;
+    QAction* editUndo;
+    QAction* editRedo;
+    QAction* editCut;
+    QAction* editCopy;
+    QAction* editPaste;
+    QAction* editDelete;
+
 public slots:
     void changeDimExecute();
     void GSVExecute();
@@ -119,6 +133,9 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createMatrixTools(); // FormMatrices.cpp
+    void clearResultUndoably();
+    void clearGrid();
     void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
@@ -132,7 +149,11 @@ private:
     TForm1* dimensionDialog_ = nullptr;
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    QPrinter& printer();
+    DocumentActions* document_ = nullptr; // preview, export, copy
     bool shownOnce_ = false;
+    GridHistory* history_ = nullptr;
+    GridClipboard* clipboard_ = nullptr;
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
 };

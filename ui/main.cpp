@@ -5,10 +5,16 @@
 #include "ui/guarded.h"
 #include "ui/identity.h"
 #include "ui/izmRazm.h"
+#include "ui/qtTranslations.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the save reports, instead
+    // of the signal ending the program with the results unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     korvalen::ui::nameApplication();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -17,6 +23,7 @@ int main(int argc, char** argv) {
         return *answered;
 
     QApplication app(argc, argv);
+    korvalen::ui::installQtTranslations(app, QLocale::system());
     if (!korvalen::ui::matrixFileArgument(QApplication::arguments()))
         return 2;
     korvalen::ui::guarded(korvalen::ui::systemPrompts(), nullptr, [&app] {

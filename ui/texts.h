@@ -63,6 +63,25 @@ inline constexpr char saveNoEncoder[] =
     "Файл «%1» не сохранён: кодировка Windows-1251 недоступна в этой сборке Qt.";
 inline constexpr char printFailed[] = "Не удалось напечатать результат";
 
+// The report as a document: export, preview, copy. %1 is the file name, %2 the reason.
+inline constexpr char previewCaption[] = "Предварительный просмотр";
+inline constexpr char previewHint[] = "как будет напечатан результат";
+inline constexpr char exportPdfCaption[] = "Экспорт в PDF…";
+inline constexpr char exportPdfHint[] = "сохранить результат как документ PDF";
+inline constexpr char exportLatexCaption[] = "Экспорт в LaTeX…";
+inline constexpr char exportLatexHint[] = "сохранить последнее приведение как фрагмент LaTeX";
+inline constexpr char copyReportCaption[] = "Копировать отчёт";
+inline constexpr char copyLatexCaption[] = "Копировать как LaTeX";
+inline constexpr char pdfSuffix[] = "pdf";
+inline constexpr char filterPdf[] = "документ PDF (*.pdf)";
+inline constexpr char latexSuffix[] = "tex";
+inline constexpr char filterLatexBrackets[] = "LaTeX, квадратные скобки — bmatrix (*.tex)";
+inline constexpr char filterLatexParentheses[] = "LaTeX, круглые скобки — pmatrix (*.tex)";
+inline constexpr char exportPdfFailed[] = "Не удалось экспортировать PDF «%1»: %2";
+inline constexpr char exportPdfNotPainted[] = "документ не удалось нарисовать";
+inline constexpr char exportLatexFailed[] = "Не удалось экспортировать LaTeX «%1»: %2";
+inline constexpr char noReduction[] = "Нет приведения: сначала приведите матрицу к ГСВ";
+
 // Dimension dialog.
 inline constexpr char dimCaption[] = "изменение размерности";
 inline constexpr char dimPrompt[] = "введите размерность матрицы";
@@ -73,5 +92,32 @@ inline constexpr char dimOk[] = "OK";
 inline constexpr char dimCancel[] = "Cancel";
 // %1 is the largest count the grid takes.
 inline constexpr char dimTooLarge[] = "Размерность не больше %1";
+
+// Matrices in and out: the "Правка" menu, the clipboard, matrix files, undo.
+inline constexpr char menuEdit[] = "Правка";
+inline constexpr char undoCaption[] = "Отменить";
+inline constexpr char redoCaption[] = "Повторить";
+// %1 is what the command did, as below.
+inline constexpr char undoWhat[] = "Отменить «%1»";
+inline constexpr char redoWhat[] = "Повторить «%1»";
+inline constexpr char cutCaption[] = "Вырезать";
+inline constexpr char copyCaption[] = "Копировать";
+inline constexpr char pasteCaption[] = "Вставить";
+inline constexpr char deleteCaption[] = "Удалить";
+inline constexpr char copyResultTableCaption[] = "Копировать результат как таблицу";
+// What an undoable command did.
+inline constexpr char didEditCell[] = "правка ячейки";
+inline constexpr char didPaste[] = "вставка";
+inline constexpr char didCut[] = "вырезание";
+inline constexpr char didDelete[] = "удаление";
+inline constexpr char didResize[] = "изменение размерности";
+inline constexpr char didOpenMatrix[] = "открытие матрицы";
+// A block that does not fit: %1 x %2 the block, %3, %4 the cell (from 1), %5 the bound.
+inline constexpr char pasteTooLarge[] =
+    "Блок %1 × %2 от ячейки (строка %3, столбец %4) не помещается: размерность не больше %5";
+// %1 is the line, from 1.
+inline constexpr char textUnclosedQuote[] = "не закрыта кавычка, открытая в строке %1";
+inline constexpr char textAfterQuote[] = "лишние знаки после закрывающей кавычки в строке %1";
+inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
 
 } // namespace korvalen::ui::texts

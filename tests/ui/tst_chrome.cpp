@@ -66,7 +66,25 @@ private slots:
             std::vector<std::pair<const char*, const char*>> items; // action, caption
         };
         const std::vector<Item> expected = {
-            {"N4", "Файл", {{"Save", "Сохранить"}, {"print", "Печать"}, {"exit", "Выход"}}},
+            // A separator is an item with no name.
+            {"N4",
+             "Файл",
+             {{"Save", "Сохранить"},
+              {"exportPdf", "Экспорт в PDF…"},
+              {"", ""},
+              {"preview", "Предварительный просмотр"},
+              {"print", "Печать"},
+              {"", ""},
+              {"exit", "Выход"}}},
+            {"menuEdit",
+             "Правка",
+             {{"editUndo", "Отменить"},
+              {"editRedo", "Повторить"},
+              {"", ""}, // separator
+              {"editCut", "Вырезать"},
+              {"editCopy", "Копировать"},
+              {"editPaste", "Вставить"},
+              {"editDelete", "Удалить"}}},
             {"N5", "Расчёты", {{"GSV", "Привести к ГСВ"}, {"changeDim", "Размерность"}}},
             {"N11", "Очистка", {{"clS", "очистить ввод"}, {"clR", "очистить результат"}}},
             {"N6", "Справка", {{"help", "Справка"}, {"about", "О программе"}}},
@@ -88,7 +106,8 @@ private slots:
                 QCOMPARE(items[i]->objectName(), QString(expected[m].items[size_t(i)].first));
                 QCOMPARE(QString(items[i]->text()).remove('&'),
                          QString::fromUtf8(expected[m].items[size_t(i)].second));
-                QVERIFY(!items[i]->isIconVisibleInMenu());
+                QCOMPARE(items[i]->isSeparator(), items[i]->objectName().isEmpty());
+                QVERIFY(items[i]->isSeparator() || !items[i]->isIconVisibleInMenu());
             }
         }
         QCOMPARE(window->form2.GSV->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
