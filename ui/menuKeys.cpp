@@ -28,11 +28,22 @@ void markMenu(QMenu* menu) {
 QString withAccelerator(const QString& caption) {
     if (caption.contains(QLatin1Char('&')))
         return caption;
+    // The whole caption; else its first words, when the rest names a thing
+    // ("Отменить «правка ячейки»"): the longest such beginning.
+    QString best;
+    qsizetype bestLength = 0;
     for (const char* marked : acceleratedCaptions) {
-        QString text = QString::fromUtf8(marked);
-        if (QString(text).remove(QLatin1Char('&')) == caption)
+        const QString text = QString::fromUtf8(marked);
+        const QString plain = QString(text).remove(QLatin1Char('&'));
+        if (caption == plain)
             return text;
+        if (caption.startsWith(plain + QLatin1Char(' ')) && plain.size() > bestLength) {
+            best = text + caption.mid(plain.size());
+            bestLength = plain.size();
+        }
     }
+    if (bestLength > 0)
+        return best;
     return caption;
 }
 

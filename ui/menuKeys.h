@@ -33,8 +33,9 @@ inline constexpr const char* acceleratedCaptions[] = {
     // Справка (its first item is "&Справка", as the menu)
     "&О программе"};
 
-// The caption with its letter marked, as the table has it; unchanged when the table
-// has no such caption.
+// The caption with its letter marked, as the table has it; a caption that begins with
+// one of the table's and a blank ("Отменить «правка ячейки»") takes its letter too.
+// Unchanged when the table has none, or when the caption has its '&' already.
 QString withAccelerator(const QString& caption);
 
 // Marks the letter of every menu of the bar and of every item in them, submenus

@@ -82,6 +82,29 @@ private slots:
         // A caption the table does not know, or one already marked, is left alone.
         QCOMPARE(withAccelerator("Нет такого"), QStringLiteral("Нет такого"));
         QCOMPARE(withAccelerator("В&ыход"), QStringLiteral("В&ыход"));
+        // A caption that names a thing after the table's words takes their letter; the
+        // whole caption wins over a beginning.
+        QCOMPARE(withAccelerator("Отменить «правка ячейки»"),
+                 QString::fromUtf8("&Отменить «правка ячейки»"));
+        QCOMPARE(withAccelerator("Сохранить матрицу…"), QString::fromUtf8("Сохранить &матрицу…"));
+        QCOMPARE(withAccelerator("Сохранитьматрицу"), QString::fromUtf8("Сохранитьматрицу"));
+    }
+
+    // The undo items keep their letter as their captions follow the last change.
+    void undoItemsKeepTheirLetter() {
+        auto* undo = window->form2.findChild<QAction*>("editUndo");
+        auto* redo = window->form2.findChild<QAction*>("editRedo");
+        QVERIFY(undo && redo);
+        QCOMPARE(markedLetter(undo->text()), QChar(u'О'));
+        QVERIFY(typeIntoCell(window->grid(), 0, 0, "5"));
+        QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), waitLimitMs);
+        QVERIFY2(undo->text().startsWith(QString::fromUtf8("&Отменить «")),
+                 qPrintable(undo->text()));
+        undo->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(redo->isEnabled(), waitLimitMs);
+        QVERIFY2(redo->text().startsWith(QString::fromUtf8("&Повторить «")),
+                 qPrintable(redo->text()));
+        QCOMPARE(markedLetter(undo->text()), QChar(u'О'));
     }
 
     // Every menu and every item of the window marks a letter; none collide within a
