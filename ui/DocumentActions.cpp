@@ -1,14 +1,20 @@
 #include "ui/DocumentActions.h"
 
 #include "arith/failures.h"
+#include "command/report_writer.h"
 #include "ui/Form.h"
 #include "ui/PdfExport.h"
 #include "ui/ReportDocument.h"
+#include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/texts.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -43,6 +49,12 @@ DocumentActions::DocumentActions(TForm2& window, Prompts& prompts,
                          &DocumentActions::previewExecute);
     exportPdf = makeAction("exportPdf", texts::exportPdfCaption, texts::exportPdfHint,
                            &DocumentActions::exportPdfExecute);
+    exportLatex = makeAction("exportLatex", texts::exportLatexCaption, texts::exportLatexHint,
+                             &DocumentActions::exportLatexExecute);
+    copyReport = makeAction("copyReport", texts::copyReportCaption, texts::copyReportHint,
+                            &DocumentActions::copyReportExecute);
+    copyLatex = makeAction("copyLatex", texts::copyLatexCaption, texts::copyLatexHint,
+                           &DocumentActions::copyLatexExecute);
 }
 
 QAction* DocumentActions::makeAction(const char* name, const char* caption, const char* hint,
@@ -56,6 +68,37 @@ QAction* DocumentActions::makeAction(const char* name, const char* caption, cons
         guarded(prompts_, &window_, [this, handler] { (this->*handler)(); });
     });
     return action;
+}
+
+void DocumentActions::addPaneItems(QMenu& menu) const {
+    menu.addSeparator();
+    const bool reduced = !window_.lastSteps().empty();
+    copyReport->setEnabled(reduced);
+    copyLatex->setEnabled(reduced);
+    menu.addAction(copyReport);
+    menu.addAction(copyLatex);
+}
+
+QString DocumentActions::lastReport() const {
+    QString text;
+    ReportWriter writer(
+        [&text](const std::string& line) {
+            text += QString::fromStdString(line);
+            text += QLatin1Char('\n');
+        },
+        showOperations_());
+    for (const Step& step : window_.lastSteps())
+        writer.step(step);
+    return text;
+}
+
+QString DocumentActions::lastLatex(LatexBrackets brackets) const {
+    if (window_.lastSteps().empty())
+        return {};
+    LatexOptions options;
+    options.brackets = brackets;
+    options.showOperations = showOperations_();
+    return QString::fromStdString(latexFragment(window_.lastSteps(), options));
 }
 
 void DocumentActions::printTo(QPrinter& printer) const {
@@ -87,6 +130,41 @@ void DocumentActions::exportPdfExecute() {
     if (fileName.isEmpty())
         return;
     writePdf(*window_.res, fileName, printer_().pageLayout());
+}
+
+void DocumentActions::exportLatexExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    if (!latexDialog_)
+        latexDialog_ =
+            saveDialog(&window_, "latexDialog", texts::latexSuffix,
+                       {tr8(texts::filterLatexBrackets), tr8(texts::filterLatexParentheses)});
+    if (!prompts_.runDialog(*latexDialog_))
+        return;
+    const QString fileName = latexDialog_->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+    // The choice of filter is the choice of brackets.
+    const LatexBrackets brackets =
+        latexDialog_->selectedNameFilter() == tr8(texts::filterLatexParentheses)
+            ? LatexBrackets::pmatrix
+            : LatexBrackets::bmatrix;
+    if (const std::optional<QString> reason = saveWhole(fileName, lastLatex(brackets).toUtf8()))
+        throw Exception(tr8(texts::exportLatexFailed)
+                            .arg(QDir::toNativeSeparators(fileName), *reason)
+                            .toStdString());
+}
+
+void DocumentActions::copyReportExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    QGuiApplication::clipboard()->setText(lastReport());
+}
+
+void DocumentActions::copyLatexExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    QGuiApplication::clipboard()->setText(lastLatex(LatexBrackets::bmatrix));
 }
 
 } // namespace korvalen::ui

@@ -29,6 +29,23 @@ public:
 
     QAction* preview;
     QAction* exportPdf;
+    QAction* exportLatex;
+    // Items of the pane's context menu.
+    QAction* copyReport;
+    QAction* copyLatex;
+
+    // Whether the operations are shown (the view's choice): then the LaTeX labels its
+    // arrows with them and the copied report carries their lines. Off until set.
+    void setShowOperations(std::function<bool()> shown) { showOperations_ = std::move(shown); }
+
+    // Adds the items to a context menu of the pane, after a separator; the copy items
+    // are off while there is no reduction to copy.
+    void addPaneItems(QMenu& menu) const;
+
+    // The last reduction's report and LaTeX fragment, each line ended by LF; empty
+    // before the first reduction.
+    QString lastReport() const;
+    QString lastLatex(LatexBrackets brackets) const;
 
     // Prints the pane on the printer as a job titled "Korvalen"; throws when the
     // printer fails.
@@ -37,6 +54,9 @@ public:
 public slots:
     void previewExecute();
     void exportPdfExecute();
+    void exportLatexExecute();
+    void copyReportExecute();
+    void copyLatexExecute();
 
 private:
     QAction* makeAction(const char* name, const char* caption, const char* hint,
@@ -45,7 +65,9 @@ private:
     TForm2& window_;
     Prompts& prompts_;
     std::function<QPrinter&()> printer_;
-    QFileDialog* pdfDialog_ = nullptr; // kept: it offers the name chosen last time
+    std::function<bool()> showOperations_ = [] { return false; };
+    QFileDialog* pdfDialog_ = nullptr; // kept: they offer the name chosen last time
+    QFileDialog* latexDialog_ = nullptr;
 };
 
 } // namespace korvalen::ui

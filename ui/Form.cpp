@@ -5,6 +5,7 @@
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
+#include "ui/GridKeys.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
@@ -153,6 +154,7 @@ void TForm2::createMenus() {
     N4->setObjectName("N4");
     N4->addAction(N1 = Save);
     N4->addAction(document_->exportPdf);
+    N4->addAction(document_->exportLatex);
     N4->addSeparator();
     N4->addAction(document_->preview);
     N4->addAction(N3 = print);
@@ -183,6 +185,9 @@ void TForm2::createToolBar() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Nor can the window's context menu (on the menu bar) hide it: that item would have
+    // no caption, and nothing would bring the toolbar back.
+    ToolBar1->toggleViewAction()->setVisible(false);
 
     auto button = [this](QAction* action, const char* name) {
         ToolBar1->addAction(action);
@@ -222,8 +227,8 @@ void TForm2::createGrid() {
     s->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The cell under the cursor is always open for typing.
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    s->setTabKeyNavigation(true);
     s->setCurrentCell(0, 0);
+    GridKeys::install(*s);
 }
 
 void TForm2::createPane() {
@@ -235,6 +240,15 @@ void TForm2::createPane() {
     res->setTabChangesFocus(true);
     // One empty line, ended.
     res->setPlainText(QStringLiteral("\n"));
+    // Qt's own items, then the program's.
+    res->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(res, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = res->createStandardContextMenu(at);
+        menu->setObjectName("paneMenu");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        document_->addPaneItems(*menu);
+        menu->popup(res->viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm2::createStatusBar() {

@@ -100,7 +100,7 @@ inline bool typeIntoCell(QTableWidget* grid, int row, int col, const QString& te
         return false;
     typeText(editor, text);
     if (!leaveOpen)
-        QTest::keyClick(editor, Qt::Key_Tab); // on to the next cell: the text is committed
+        QTest::keyClick(editor, Qt::Key_Return); // on to the cell below: the text is committed
     return true;
 }
 

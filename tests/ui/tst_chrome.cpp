@@ -71,6 +71,7 @@ private slots:
              "Файл",
              {{"Save", "Сохранить"},
               {"exportPdf", "Экспорт в PDF…"},
+              {"exportLatex", "Экспорт в LaTeX…"},
               {"", ""},
               {"preview", "Предварительный просмотр"},
               {"print", "Печать"},
