@@ -6,6 +6,7 @@
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
+#include "ui/ViewMenu.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
@@ -75,6 +76,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createPane();
     createMatrixTools();
     createStatusBar();
+    viewMenu_ = new ViewMenu(*this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -332,7 +334,8 @@ void TForm2::GSVExecute() {
     std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
     ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
+        viewMenu_->showOperations());
     try {
         outcome = reduce(grid, options, collector);
     } catch (...) {
@@ -352,6 +355,7 @@ void TForm2::GSVExecute() {
     }
     lastSteps_ = std::move(collector.steps);
     lastGrid_ = std::move(grid);
+    viewMenu_->reduced(lastSteps_, lastGrid_);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

@@ -36,6 +36,10 @@ private slots:
         QToolBar* toolbar = window->form2.ToolBar1;
         QVERIFY(toolbar->isVisible());
         for (QAction* action : contextMenuOf(window->form2.MainMenu1)) {
+            // The step view's panel may be offered, with the separator Qt puts after
+            // the panels.
+            if (action->isSeparator())
+                continue;
             QVERIFY2(action != toolbar->toggleViewAction(), "the toolbar's hide item is offered");
             QVERIFY2(!action->text().isEmpty(), "an item without a caption is offered");
         }
