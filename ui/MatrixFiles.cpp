@@ -1,6 +1,6 @@
 #include "ui/MatrixFiles.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/matrix_text.h"
 #include "command/text_decoding.h"
 #include "ui/GridHistory.h"

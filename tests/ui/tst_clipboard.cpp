@@ -266,7 +266,8 @@ private slots:
     void copyResultAsTable() {
         auto* copyTable = window->form2.findChild<QAction*>("copyResultTable");
         QVERIFY(copyTable);
-        QCOMPARE(copyTable->text(), QString::fromUtf8("Копировать результат как таблицу"));
+        QCOMPARE(QString(copyTable->text()).remove('&'),
+                 QString::fromUtf8("Копировать результат как таблицу"));
         typeRows({{"2", "1", "3"}, {"4", "1", "5"}});
         window->form2.GSV->trigger();
         QVERIFY(waitForReduction(window->form2));

@@ -90,10 +90,10 @@ private slots:
         const QList<QAction*> items = window->form2.N4->actions();
         QVERIFY(items.size() >= 3);
         QCOMPARE(items[0]->objectName(), QStringLiteral("openMatrix"));
-        QCOMPARE(items[0]->text(), QString::fromUtf8("Открыть матрицу…"));
+        QCOMPARE(QString(items[0]->text()).remove('&'), QString::fromUtf8("Открыть матрицу…"));
         QCOMPARE(items[0]->shortcut().toString(), QStringLiteral("Ctrl+O"));
         QCOMPARE(items[1]->objectName(), QStringLiteral("saveMatrix"));
-        QCOMPARE(items[1]->text(), QString::fromUtf8("Сохранить матрицу…"));
+        QCOMPARE(QString(items[1]->text()).remove('&'), QString::fromUtf8("Сохранить матрицу…"));
         QCOMPARE(items[1]->shortcut().toString(), QStringLiteral("Ctrl+Shift+S"));
         QVERIFY(items[2]->isSeparator());
         QVERIFY(items.contains(window->form2.Save));
