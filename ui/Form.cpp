@@ -4,6 +4,7 @@
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/ViewMenu.h"
@@ -232,6 +233,7 @@ void TForm2::createGrid() {
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
     s->setCurrentCell(0, 0);
     GridKeys::install(*s);
+    GridColumns::install(*s);
 }
 
 void TForm2::createPane() {
