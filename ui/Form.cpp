@@ -14,6 +14,7 @@
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
 #include "ui/paneText.h"
+#include "ui/refusedCell.h"
 #include "ui/texts.h"
 #include "ui/windowPlacement.h"
 
@@ -356,6 +357,7 @@ void TForm2::GSVExecute() {
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
+        showRefusedCell(*s, *refused); // once the box is closed: the cell to fix
         throw EAbort();
     }
     lastSteps_ = std::move(collector.steps);
