@@ -8,9 +8,13 @@
 #include "cli/refused_cell.h"
 #include "cli/report_file.h"
 #include "cli/separator_option.h"
+#include "command/explain_texts.h"
+#include "command/inverse.h"
+#include "command/last_step.h"
 #include "command/latex.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
+#include "command/solution.h"
 
 #include <clocale>
 #include <csignal>
@@ -26,7 +30,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--memory-limit BYTES] [FILE]\n"
+    "                   [--solve | --inverse] [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -40,6 +44,10 @@ constexpr const char* usage =
     "                         report: bmatrix blocks joined by \\sim, or with --explain by\n"
     "                         arrows labelled with the operations; --latex=pmatrix for\n"
     "                         round brackets\n"
+    "  --solve                reads the matrix as a system A|b, the last column b, and\n"
+    "                         after the report writes its rank and its solution\n"
+    "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
+    "                         report, or that A is singular\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
@@ -86,6 +94,8 @@ int main(int argc, char** argv) {
     bool explain = false;
     bool latex = false;
     korvalen::LatexOptions latexOptions;
+    bool solve = false;
+    bool inverse = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
 
@@ -115,6 +125,10 @@ int main(int argc, char** argv) {
             latexOptions.brackets = korvalen::LatexBrackets::pmatrix;
         } else if (arg.rfind("--latex=", 0) == 0) {
             return fail("--latex takes bmatrix or pmatrix, not '" + arg.substr(8) + "'");
+        } else if (arg == "--solve") {
+            solve = true;
+        } else if (arg == "--inverse") {
+            inverse = true;
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -156,6 +170,18 @@ int main(int argc, char** argv) {
         return fail(failure->message);
     const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
+    if (solve && inverse)
+        return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    if (latex && (solve || inverse))
+        return fail("--latex writes the steps only, without --solve or --inverse");
+    const std::int32_t order = grid.size.row;
+    if (inverse && grid.size.row != grid.size.col) {
+        std::cerr << korvalen::explain::notSquare << '\n';
+        return 1;
+    }
+    // The inverse reduces A|I, with the same passes and report.
+    const korvalen::GridTexts reduced = inverse ? korvalen::withIdentity(grid) : grid;
+
     korvalen::initConstants();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
@@ -176,9 +202,9 @@ int main(int argc, char** argv) {
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
-        const auto outcome = korvalen::reduce(grid, options,
-                                              latex ? static_cast<korvalen::StepSink&>(fragment)
-                                                    : static_cast<korvalen::StepSink&>(report));
+        korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
+                                              : static_cast<korvalen::StepSink&>(report));
+        const auto outcome = korvalen::reduce(reduced, options, keeper);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';
@@ -186,6 +212,20 @@ int main(int argc, char** argv) {
         }
         if (latex)
             fragment.finish();
+        if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
+            std::vector<std::string> after;
+            if (solve) {
+                after = {""};
+                for (std::string& line :
+                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid.size),
+                                             korvalen::Notation::plain))
+                    after.push_back(std::move(line));
+            } else if (inverse) {
+                after = korvalen::inverseLines(*keeper.last(), order);
+            }
+            for (const std::string& line : after)
+                lines(line);
+        }
         if (!out.close())
             return fail("cannot write the report: " + out.failure());
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)

@@ -5,6 +5,8 @@
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
+#include "ui/GridKeys.h"
+#include "ui/ViewMenu.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
@@ -73,6 +75,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createPane();
     createMatrixTools();
     createStatusBar();
+    viewMenu_ = new ViewMenu(*this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -181,6 +184,9 @@ void TForm2::createToolBar() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Nor can the window's context menu (on the menu bar) hide it: that item would have
+    // no caption, and nothing would bring the toolbar back.
+    ToolBar1->toggleViewAction()->setVisible(false);
 
     auto button = [this](QAction* action, const char* name) {
         ToolBar1->addAction(action);
@@ -220,8 +226,8 @@ void TForm2::createGrid() {
     s->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The cell under the cursor is always open for typing.
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    s->setTabKeyNavigation(true);
     s->setCurrentCell(0, 0);
+    GridKeys::install(*s);
 }
 
 void TForm2::createPane() {
@@ -325,7 +331,8 @@ void TForm2::GSVExecute() {
     std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
     ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); });
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
+        viewMenu_->showOperations());
     try {
         outcome = reduce(grid, options, collector);
     } catch (...) {
@@ -345,6 +352,7 @@ void TForm2::GSVExecute() {
     }
     lastSteps_ = std::move(collector.steps);
     lastGrid_ = std::move(grid);
+    viewMenu_->reduced(lastSteps_, lastGrid_);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

@@ -28,6 +28,7 @@ class DocumentActions;
 class GridClipboard;
 class GridHistory;
 class TForm1;
+class ViewMenu;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,8 @@ public:
     Prompts& prompts() const { return prompts_; }
     // Undo for the grid; a change of the grid's size or texts goes through it.
     GridHistory& gridHistory() const;
+    // The menu "Вид", the step view and the result field of the status bar.
+    ViewMenu* viewMenu() const { return viewMenu_; }
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -154,6 +157,8 @@ private:
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
+    ViewMenu* viewMenu_ = nullptr;
+    friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
 };

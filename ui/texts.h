@@ -121,5 +121,25 @@ inline constexpr char pasteTooLarge[] =
 inline constexpr char textUnclosedQuote[] = "не закрыта кавычка, открытая в строке %1";
 inline constexpr char textAfterQuote[] = "лишние знаки после закрывающей кавычки в строке %1";
 inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
+// What each step did: the menu "Вид", the inverse, the step view.
+inline constexpr char menuView[] = "Вид";
+inline constexpr char showOperationsCaption[] = "Показывать операции";
+inline constexpr char showOperationsHint[] = "писать перед каждым шагом операции над строками";
+inline constexpr char stepwiseCaption[] = "Пошагово";
+inline constexpr char stepwiseHint[] = "показать приведение по шагам";
+inline constexpr char rightSideCaption[] = "Последний столбец — правая часть";
+inline constexpr char rightSideHint[] = "читать матрицу как систему A|b и писать её решение";
+inline constexpr char monospaceCaption[] = "Моноширинный шрифт";
+inline constexpr char monospaceHint[] = "моноширинный шрифт в окне результата";
+inline constexpr char inverseCaption[] = "Обратная матрица";
+inline constexpr char inverseHint[] = "обратная матрица методом Гаусса–Жордана";
+inline constexpr char outOfMemory[] = "Не хватило памяти: приведение прервано, отчёт неполон";
+inline constexpr char stepViewTitle[] = "Пошагово";
+inline constexpr char stepPrevious[] = "предыдущий шаг (←, Home — первый)";
+inline constexpr char stepNext[] = "следующий шаг (→, End — последний)";
+inline constexpr char stepPosition[] = "шаг %1 из %2";
+inline constexpr char stepNone[] = "приведения ещё не было";
+inline constexpr char stepEntered[] = "исходная матрица";
+inline constexpr char stepWas[] = "было: %1";
 
 } // namespace korvalen::ui::texts

@@ -85,7 +85,20 @@ private slots:
               {"editCopy", "Копировать"},
               {"editPaste", "Вставить"},
               {"editDelete", "Удалить"}}},
-            {"N5", "Расчёты", {{"GSV", "Привести к ГСВ"}, {"changeDim", "Размерность"}}},
+            {"N5",
+             "Расчёты",
+             {{"GSV", "Привести к ГСВ"},
+              {"changeDim", "Размерность"},
+              {"", ""},
+              {"inverse", "Обратная матрица"}}},
+            {"viewMenu",
+             "Вид",
+             {{"showOperations", "Показывать операции"},
+              {"stepwise", "Пошагово"},
+              {"", ""},
+              {"rightSide", "Последний столбец — правая часть"},
+              {"", ""},
+              {"monospace", "Моноширинный шрифт"}}},
             {"N11", "Очистка", {{"clS", "очистить ввод"}, {"clR", "очистить результат"}}},
             {"N6", "Справка", {{"help", "Справка"}, {"about", "О программе"}}},
         };
@@ -152,16 +165,26 @@ private slots:
         auto* bar = window->form2.findChild<QToolBar*>("ToolBar1");
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
-        const QStringList expected = {"Save",      "print",       "ToolButton5", "GSV",
-                                      "changeDim", "ToolButton3", "clS",         "clR"};
+        const QStringList expected = {
+            "Save", "print", "ToolButton5",       "GSV",     "changeDim", "ToolButton3",
+            "clS",  "clR",   "stepwiseSeparator", "stepwise"};
         QStringList names;
         for (QAction* a : actions)
             names << a->objectName();
         QCOMPARE(names, expected);
         QVERIFY(actions[2]->isSeparator());
         QVERIFY(actions[5]->isSeparator());
-        const QStringList buttons = {"ToolButton1", "ToolButton2", "", "go", "ToolButton4", "",
-                                     "ToolButton6", "ToolButton7"};
+        QVERIFY(actions[8]->isSeparator());
+        const QStringList buttons = {"ToolButton1",
+                                     "ToolButton2",
+                                     "",
+                                     "go",
+                                     "ToolButton4",
+                                     "",
+                                     "ToolButton6",
+                                     "ToolButton7",
+                                     "",
+                                     "stepwiseButton"};
         for (int i = 0; i < actions.size(); ++i)
             if (!buttons[i].isEmpty()) {
                 auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions[i]));
