@@ -43,6 +43,7 @@ private slots:
         QVERIFY(typeIntoCell(grid(), 1, 0, "3"));
         QVERIFY(typeIntoCell(grid(), 1, 1, "4"));
         form2->GSV->trigger();
+        QVERIFY(waitForReduction(*form2));
         QCOMPARE(form2->lastSteps().size(), std::size_t(4));
         QCOMPARE(form2->lastSteps().back().cells, (std::vector<std::string>{"1", "0", "0", "1"}));
         QCOMPARE(form2->lastGrid().size, (korvalen::rasm{10, 10}));
@@ -56,6 +57,7 @@ private slots:
         // A refused run keeps them.
         QVERIFY(typeIntoCell(grid(), 2, 2, "x"));
         form2->GSV->trigger();
+        QVERIFY(waitForReduction(*form2));
         QCOMPARE(prompts->boxes.size(), std::size_t(1));
         QCOMPARE(form2->lastSteps().size(), std::size_t(4));
         QCOMPARE(form2->lastGrid().text(2, 2), std::string());
