@@ -4,6 +4,7 @@
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/ViewMenu.h"
@@ -13,6 +14,7 @@
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
 #include "ui/paneText.h"
+#include "ui/refusedCell.h"
 #include "ui/texts.h"
 #include "ui/windowPlacement.h"
 
@@ -78,6 +80,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     createStatusBar();
     viewMenu_ = new ViewMenu(*this);
+    document_->setShowOperations([this] { return viewMenu_->showOperations(); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -234,6 +237,7 @@ void TForm2::createGrid() {
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
     s->setCurrentCell(0, 0);
     GridKeys::install(*s);
+    GridColumns::install(*s);
 }
 
 void TForm2::createPane() {
@@ -357,6 +361,7 @@ void TForm2::GSVExecute() {
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
+        showRefusedCell(*s, *refused); // once the box is closed: the cell to fix
         throw EAbort();
     }
     lastSteps_ = std::move(collector.steps);
