@@ -4,6 +4,7 @@
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/ViewMenu.h"
@@ -15,7 +16,9 @@
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
 #include "ui/paneText.h"
+#include "ui/refusedCell.h"
 #include "ui/texts.h"
+#include "ui/windowPlacement.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -236,6 +239,7 @@ void TForm2::createGrid() {
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
     s->setCurrentCell(0, 0);
     GridKeys::install(*s);
+    GridColumns::install(*s);
 }
 
 void TForm2::createPane() {
@@ -267,6 +271,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        // Designed for a large screen at 96 dpi: on a small or scaled one, keep it on it.
+        keepOnScreen(*this);
         s->setFocus();
         s->edit(s->currentIndex());
     }
@@ -356,6 +362,7 @@ void TForm2::GSVExecute() {
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
+        showRefusedCell(*s, *refused); // once the box is closed: the cell to fix
         throw EAbort();
     }
     lastSteps_ = std::move(collector.steps);

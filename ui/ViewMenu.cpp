@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/StepView.h"
 #include "ui/guarded.h"
+#include "ui/refusedCell.h"
 #include "ui/texts.h"
 
 #include <QAction>
@@ -228,6 +229,7 @@ void ViewMenu::inverseExecute() {
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
                                     Prompts::Icon::None);
+        showRefusedCell(*form_.s, *refused);
         throw EAbort();
     }
     QStringList lines;
