@@ -89,17 +89,17 @@ private slots:
     void layoutIsRemembered() {
         auto first = std::make_unique<Window>();
         QVERIFY(first->active());
-        first->form2.resize(760, 430);
+        first->form2.resize(600, 360);
         first->form2.move(40, 50);
-        splitterOf(first->form2)->setSizes({180, 560});
-        QTRY_VERIFY_WITH_TIMEOUT(first->form2.size() == QSize(760, 430), waitLimitMs);
+        splitterOf(first->form2)->setSizes({180, 400});
+        QTRY_VERIFY_WITH_TIMEOUT(first->form2.size() == QSize(600, 360), waitLimitMs);
         const QList<int> sizes = splitterOf(first->form2)->sizes();
         const QPoint place = first->form2.pos();
         endRun(first);
 
         Window second;
         QVERIFY(second.active());
-        QCOMPARE(second.form2.size(), QSize(760, 430));
+        QCOMPARE(second.form2.size(), QSize(600, 360));
         QCOMPARE(second.form2.pos(), place);
         QCOMPARE(splitterOf(second.form2)->sizes(), sizes);
         // The grid is not part of the layout.
@@ -111,7 +111,7 @@ private slots:
     void savedWhenTheApplicationQuits() {
         auto first = std::make_unique<Window>();
         QVERIFY(first->active());
-        splitterOf(first->form2)->setSizes({150, 590});
+        splitterOf(first->form2)->setSizes({150, 450});
         const QList<int> sizes = splitterOf(first->form2)->sizes();
         bool timedOut = false;
         QTimer::singleShot(waitLimitMs, &first->form2, [&timedOut] {
