@@ -83,6 +83,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     createStatusBar();
     viewMenu_ = new ViewMenu(*this);
+    document_->setShowOperations([this] { return viewMenu_->showOperations(); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");

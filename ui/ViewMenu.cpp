@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -181,7 +182,11 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     const SystemSolution solution = solveSystem(steps.back(), size);
     QStringList block{QString()};
     block << qLines(solutionLines(solution, Notation::plain));
+    // The pane keeps showing the new report from its header, as without the block.
+    QScrollBar* bar = form_.res->verticalScrollBar();
+    const int shown = bar->value();
     form_.appendResultLines(block);
+    bar->setValue(shown);
     stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
 }
 

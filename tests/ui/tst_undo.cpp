@@ -1,7 +1,7 @@
 // Undo and redo of the grid through the real widgets: every committed edit, paste, cut,
 // delete, clear and change of size, with Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the "Правка"
 // menu; the cell editor keeps its own undo while it holds typing.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
