@@ -1,7 +1,7 @@
 // The grid and the clipboard through the real widgets: Ctrl+V of blocks copied from a
 // spreadsheet or an editor, Ctrl+C / Ctrl+X of ranges, Delete of a range, and the keys
 // the open cell editor keeps for itself.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
@@ -261,6 +261,25 @@ private slots:
                               QString::fromUtf8("Вставить"), QString::fromUtf8("Удалить")}));
         QCOMPARE(keys, QStringList({"Ctrl+Z", "Ctrl+Shift+Z,Ctrl+Y", "", "Ctrl+X", "Ctrl+C",
                                     "Ctrl+V", "Del"}));
+    }
+
+    void copyResultAsTable() {
+        auto* copyTable = window->form2.findChild<QAction*>("copyResultTable");
+        QVERIFY(copyTable);
+        QCOMPARE(QString(copyTable->text()).remove('&'),
+                 QString::fromUtf8("Копировать результат как таблицу"));
+        typeRows({{"2", "1", "3"}, {"4", "1", "5"}});
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QGuiApplication::clipboard()->setText("untouched");
+        copyTable->trigger();
+        // The last block: x = 1, y = 1, tab-separated, a line end after each row.
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\t1\n0\t1\t1\n"));
+        // Pasted back into the grid it is that matrix.
+        window->form2.clS->trigger();
+        grid()->setCurrentCell(0, 0);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(block(0, 0, 2, 3), (Cells{{"1", "0", "1"}, {"0", "1", "1"}}));
     }
 
     void menuPasteFillsTheGrid() {

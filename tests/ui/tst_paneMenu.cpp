@@ -2,6 +2,8 @@
 // LaTeX", which copy the last reduction whatever the pane holds now.
 #include "tests/ui/support.h"
 
+#include "ui/ViewMenu.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -35,7 +37,15 @@ private:
         return nullptr;
     }
 
-    void reduce1234() {
+    // "Вид → Показывать операции" is remembered between windows: every test sets it.
+    void showOperations(bool on) {
+        QAction* shown = window->form2.viewMenu()->showOperationsAction;
+        if (shown->isChecked() != on)
+            shown->trigger();
+    }
+
+    void reduce1234(bool operations = false) {
+        showOperations(operations);
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
         QVERIFY(waitForReduction(window->form2));
@@ -83,6 +93,22 @@ private slots:
         QVERIFY(window->prompts.boxes.empty());
     }
 
+    // With the operations shown, the copy is the report as the pane got it: with their
+    // lines before the blocks.
+    void copyReportCarriesTheShownOperations() {
+        reduce1234(true);
+        QVERIFY(window->form2.viewMenu()->showOperations());
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyReport")->trigger();
+        menu->close();
+        const QStringList pane = window->form2.resultLines().mid(1); // after the first empty line
+        showOperations(false);
+        QVERIFY(pane.contains("> R2 += -3 R1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), pane.join('\n') + '\n');
+    }
+
     void copyLatexCopiesTheFragment() {
         reduce1234();
         QGuiApplication::clipboard()->clear();
@@ -116,6 +142,27 @@ private slots:
         item(menu, "copyReport")->trigger();
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), wholeRunOf1234().join('\n') + '\n');
+    }
+
+    void copyResultAsTableComesLast() {
+        QMenu* before = openMenu();
+        QVERIFY(before);
+        QVERIFY(item(before, "copyResultTable"));
+        QVERIFY(!item(before, "copyResultTable")->isEnabled()); // no reduction yet
+        before->close();
+
+        reduce1234();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QAction* copyTable = item(menu, "copyResultTable");
+        QVERIFY(copyTable);
+        QCOMPARE(copyTable->text(), QString::fromUtf8("Копировать результат как таблицу"));
+        QCOMPARE(actions.indexOf(copyTable), actions.indexOf(item(menu, "copyLatex")) + 1);
+        QVERIFY(copyTable->isEnabled());
+        copyTable->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\n0\t1\n"));
     }
 };
 
