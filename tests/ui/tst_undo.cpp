@@ -57,7 +57,7 @@ public:
         window->form1.Edit2->setText(cols);
         QTest::mouseClick(window->form1.Button1, Qt::LeftButton);
         window->form2.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window->form2));
+        QVERIFY(QTest::qWaitForWindowActive(&window->form2, waitLimitMs));
         grid()->setFocus();
     }
     // The captions as the user reads them; the '&' only underlines the Alt letter.
