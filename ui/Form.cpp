@@ -8,7 +8,9 @@
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/ViewMenu.h"
+#include "ui/WindowMemory.h"
 #include "ui/atomicSave.h"
+#include "ui/dialogFolders.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -67,7 +69,8 @@ constexpr int initialGridSize = 10;
 } // namespace
 
 TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts), decimalSeparator_(decimalSeparator) {
+    : QMainWindow(parent), folderMemory_(rememberingFolders(prompts)), prompts_(*folderMemory_),
+      decimalSeparator_(decimalSeparator) {
     setObjectName("Form2");
     setWindowTitle(tr8(texts::windowCaption));
     setWindowIcon(icons::window());
@@ -100,6 +103,8 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
 
     setTabOrder(s, res);
     s->setFocus();
+    // What the last run kept: the layout, and the grid if the user asked for it.
+    new WindowMemory(*this);
     // Shortcuts and the menus' Alt letters, once every menu has its items.
     assignKeys(*this);
 
