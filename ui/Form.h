@@ -27,6 +27,7 @@ namespace korvalen::ui {
 class DocumentActions;
 class GridClipboard;
 class GridHistory;
+class MatrixFiles;
 class TForm1;
 class ViewMenu;
 
@@ -59,6 +60,9 @@ public:
     Prompts& prompts() const { return prompts_; }
     // Undo for the grid; a change of the grid's size or texts goes through it.
     GridHistory& gridHistory() const;
+    // Opens a matrix file (.tsv, .csv, .txt) into the grid as one undoable change; a file
+    // that cannot be read is shown with its reason, and false comes back.
+    bool openMatrixFile(const QString& path);
     // The menu "Вид", the step view and the result field of the status bar.
     ViewMenu* viewMenu() const { return viewMenu_; }
 
@@ -107,6 +111,9 @@ public:
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
 
+    // Файл: matrix files
+    QAction* openMatrix;
+    QAction* saveMatrix;
     // Правка
     QMenu* menuEdit;
     QAction* editUndo;
@@ -115,6 +122,8 @@ public:
     QAction* editCopy;
     QAction* editPaste;
     QAction* editDelete;
+    // The pane's context menu
+    QAction* copyResultTable;
 
 public slots:
     void changeDimExecute();
@@ -137,6 +146,8 @@ private:
     void createGrid();
     void createPane();
     void createMatrixTools(); // FormMatrices.cpp
+    void destroyMatrixTools();
+    void addMatrixPaneItems(QMenu& menu);
     void clearResultUndoably();
     void clearGrid();
     void createStatusBar();
@@ -159,6 +170,7 @@ private:
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
+    MatrixFiles* files_ = nullptr;
     ViewMenu* viewMenu_ = nullptr;
     friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
