@@ -168,7 +168,8 @@ void ViewMenu::openStepView() {
 }
 
 void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
-    stepView->setSteps(steps);
+    stepView->setSteps(&steps);
+    inverseSteps_.clear();
     stepView->setSolution({});
     // A run stopped before its end says nothing about the matrix.
     if (steps.empty() || !isReducedEchelon(steps.back())) {
@@ -191,7 +192,7 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
 }
 
 void ViewMenu::inverted(const std::vector<Step>& steps, std::int32_t n) {
-    stepView->setSteps(steps);
+    stepView->setSteps(&steps);
     stepView->setSolution({});
     if (steps.empty() || !isReducedEchelon(steps.back())) {
         resultField->clear();
@@ -247,7 +248,9 @@ void ViewMenu::inverseExecute() {
         for (const std::string& line : inverseLines(collector.steps.back(), n))
             lines << QString::fromStdString(line);
     form_.appendResultLines(lines);
-    inverted(collector.steps, n);
+    stepView->setSteps(nullptr); // before the blocks it may show are replaced
+    inverseSteps_ = std::move(collector.steps);
+    inverted(inverseSteps_, n);
     if (std::get<RunEnd>(outcome) == RunEnd::outOfMemory)
         throw Exception(tr8(texts::outOfMemory).toStdString());
 }
