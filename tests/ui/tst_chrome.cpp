@@ -71,6 +71,7 @@ private slots:
             {"N4",
              "Файл",
              {{"openMatrix", "Открыть матрицу…"},
+              {"recentMatricesItem", "Недавние матрицы"},
               {"saveMatrix", "Сохранить матрицу…"},
               {"", ""},
               {"Save", "Сохранить"},
