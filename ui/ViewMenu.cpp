@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/StepView.h"
 #include "ui/guarded.h"
+#include "ui/programSettings.h"
 #include "ui/refusedCell.h"
 #include "ui/texts.h"
 
@@ -23,7 +24,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -33,10 +33,6 @@ namespace {
 
 QString tr8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Korvalen"), QStringLiteral("Korvalen"));
 }
 
 QStringList qLines(const std::vector<std::string>& lines) {
@@ -141,8 +137,9 @@ QAction* ViewMenu::checkable(const char* name, const char* caption, const char* 
     action->setStatusTip(tr8(hint));
     action->setCheckable(true);
     const QString key = QString::fromLatin1(settingsKey);
-    action->setChecked(settings().value(key, false).toBool());
-    connect(action, &QAction::toggled, this, [key](bool on) { settings().setValue(key, on); });
+    action->setChecked(programSettings().value(key, false).toBool());
+    connect(action, &QAction::toggled, this,
+            [key](bool on) { programSettings().setValue(key, on); });
     menu->addAction(action);
     return action;
 }

@@ -162,6 +162,7 @@ inline constexpr char stepEntered[] = "исходная матрица";
 inline constexpr char stepWas[] = "было: %1";
 
 // What the window remembers between runs.
+inline constexpr char recentMatricesCaption[] = "Недавние матрицы";
 inline constexpr char restoreMatrixCaption[] = "Восстанавливать матрицу при запуске";
 inline constexpr char restoreMatrixHint[] =
     "при запуске показывать матрицу, оставленную при выходе";

@@ -70,6 +70,7 @@ private slots:
             {"N4",
              "Файл",
              {{"openMatrix", "Открыть матрицу…"},
+              {"recentMatricesItem", "Недавние матрицы"},
               {"saveMatrix", "Сохранить матрицу…"},
               {"", ""},
               {"Save", "Сохранить"},
