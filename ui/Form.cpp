@@ -83,6 +83,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     createStatusBar();
     viewMenu_ = new ViewMenu(*this);
+    addMatrixViewItems();
     document_->setShowOperations([this] { return viewMenu_->showOperations(); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -290,9 +291,11 @@ int TForm2::gridColCount() const {
 }
 void TForm2::setGridRowCount(int rows) {
     history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
+    s->scrollTo(s->currentIndex()); // the current cell stays in view
 }
 void TForm2::setGridColCount(int cols) {
     history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
+    s->scrollTo(s->currentIndex());
 }
 
 GridTexts TForm2::readGrid() const {
@@ -346,6 +349,7 @@ void TForm2::GSVExecute() {
     } collector;
     ReduceOptions options;
     options.decimalSeparator = decimalSeparator_.toStdString();
+    options.numberBound = numberBound();
     std::variant<Refusal, RunEnd> outcome;
     QStringList lines;
     ReportWriter writer(
@@ -367,6 +371,7 @@ void TForm2::GSVExecute() {
         prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
                              Prompts::Icon::None);
         showRefusedCell(*s, *refused); // once the box is closed: the cell to fix
+        explainRefusal(*refused);
         throw EAbort();
     }
     lastSteps_ = std::move(collector.steps);

@@ -232,6 +232,7 @@ void ViewMenu::inverseExecute() {
     } collector;
     ReduceOptions options;
     options.decimalSeparator = form_.decimalSeparator_.toStdString();
+    options.numberBound = form_.numberBound();
     const auto outcome = reduce(withIdentity(a), options, collector);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
