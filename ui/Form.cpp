@@ -2,25 +2,31 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
+#include "ui/ReductionWorker.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
 #include "ui/paneText.h"
+#include "ui/runSummary.h"
 #include "ui/texts.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -31,6 +37,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <variant>
 
@@ -54,6 +61,9 @@ public:
 };
 
 constexpr int initialGridSize = 10;
+
+// How long the status bar shows how a reduction ended.
+constexpr int outcomeMessageMs = 8000;
 
 } // namespace
 
@@ -228,6 +238,47 @@ void TForm2::createPane() {
 void TForm2::createStatusBar() {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
+
+    // The first permanent fields, so that the ones added later sit to their right.
+    ReductionProgress = new QProgressBar(StatusBar1);
+    ReductionProgress->setObjectName("ReductionProgress");
+    ReductionProgress->setTextVisible(false);
+    ReductionProgress->setMaximumWidth(160);
+    ReductionProgress->hide();
+    StatusBar1->addPermanentWidget(ReductionProgress);
+    ReductionCancel = new QToolButton(StatusBar1);
+    ReductionCancel->setObjectName("ReductionCancel");
+    ReductionCancel->setText(tr8(texts::cancelCaption));
+    ReductionCancel->setAutoRaise(true);
+    ReductionCancel->hide();
+    StatusBar1->addPermanentWidget(ReductionCancel);
+    connect(ReductionCancel, &QToolButton::clicked, this, &TForm2::cancelReduction);
+
+    // Esc stops a run from anywhere in the window; off between runs, so that Esc keeps
+    // its meaning in the cell editor.
+    cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelShortcut_->setContext(Qt::WindowShortcut);
+    cancelShortcut_->setEnabled(false);
+    connect(cancelShortcut_, &QShortcut::activated, this, &TForm2::cancelReduction);
+
+    worker_ = std::make_unique<ReductionWorker>();
+    connect(worker_.get(), &ReductionWorker::progressed, this, [this](qint64 done, qint64 total) {
+        // Until the passes know how many steps can come, the bar just shows it is busy.
+        if (total <= 0) {
+            ReductionProgress->setRange(0, 0);
+            return;
+        }
+        ReductionProgress->setRange(0, static_cast<int>(std::min<qint64>(total, INT_MAX)));
+        ReductionProgress->setValue(static_cast<int>(std::min(done, total)));
+    });
+    connect(worker_.get(), &ReductionWorker::ended, this, &TForm2::reductionEnded);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // The program ends with the window: a run under way stops now (the worker waits for
+    // it when the window is destroyed).
+    cancelReduction();
+    QMainWindow::closeEvent(event);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -294,25 +345,98 @@ void TForm2::changeDimExecute() {
     dimensionDialog_->activateWindow();
 }
 
+bool TForm2::reductionRunning() const {
+    return worker_->running();
+}
+
 void TForm2::GSVExecute() {
+    if (worker_->running())
+        return;
+    // Read on this thread, before anything is disabled: the worker gets its own copy.
     GridTexts grid = readGrid();
-    QStringList lines;
-    std::optional<std::string> refused;
-    try {
-        refused =
-            reduceGrid(grid, decimalSeparator_.toStdString(), [&lines](const std::string& line) {
-                lines.append(QString::fromStdString(line));
-            });
-    } catch (...) {
-        // Lines written before a failure stay in the pane.
-        appendResultLines(lines);
-        throw;
+    setReducing(true);
+    worker_->start(reductionOf(std::move(grid), decimalSeparator_.toStdString(), memoryLimit_));
+}
+
+void TForm2::cancelReduction() {
+    worker_->cancel();
+}
+
+void TForm2::setReducing(bool reducing) {
+    if (reducing) {
+        focusBeforeRun_ = QApplication::focusWidget();
+        const QModelIndex current = s->currentIndex();
+        QWidget* editor = current.isValid() ? s->indexWidget(current) : nullptr;
+        editedBeforeRun_ = editor ? QPersistentModelIndex(current) : QPersistentModelIndex();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        caretBeforeRun_ = line ? line->cursorPosition() : -1;
     }
-    appendResultLines(lines);
-    if (refused) {
-        prompts_.showMessage(this, QString(), QString::fromStdString(*refused),
+    // The grid and what changes the grid or the pane wait for the run; saving, printing,
+    // the menus and the scroll bars do not.
+    s->setEnabled(!reducing);
+    res->setReadOnly(reducing);
+    for (QAction* action : {GSV, changeDim, clS, clR})
+        action->setEnabled(!reducing);
+    if (dimensionDialog_)
+        dimensionDialog_->setEnabled(!reducing);
+    if (reducing) {
+        s->setCursor(Qt::BusyCursor);
+        ReductionProgress->setRange(0, 0);
+        ReductionProgress->setValue(0);
+    } else {
+        s->unsetCursor();
+    }
+    ReductionProgress->setVisible(reducing);
+    ReductionCancel->setVisible(reducing);
+    cancelShortcut_->setEnabled(reducing);
+    if (!reducing && editedBeforeRun_.isValid()) {
+        const bool editorHadFocus = !focusBeforeRun_ || s->isAncestorOf(focusBeforeRun_);
+        s->setCurrentIndex(editedBeforeRun_);
+        if (!s->indexWidget(editedBeforeRun_))
+            s->edit(editedBeforeRun_);
+        QWidget* editor = s->indexWidget(editedBeforeRun_);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && caretBeforeRun_ >= 0) {
+            line->deselect();
+            line->setCursorPosition(caretBeforeRun_);
+        }
+        if (editor && editorHadFocus)
+            editor->setFocus();
+        else if (focusBeforeRun_)
+            focusBeforeRun_->setFocus();
+    } else if (!reducing && focusBeforeRun_ && focusBeforeRun_->isEnabled()) {
+        focusBeforeRun_->setFocus();
+    }
+    emit reductionRunningChanged(reducing);
+}
+
+void TForm2::reductionEnded(const ReductionOutcome& outcome) {
+    // The window is whole again before anything is shown, whatever the outcome.
+    setReducing(false);
+    guarded(prompts_, this, [&] { showOutcome(outcome); });
+}
+
+void TForm2::showOutcome(const ReductionOutcome& outcome) {
+    using End = ReductionOutcome::End;
+    switch (outcome.end) {
+    case End::finished: {
+        appendResultLines(outcome.lines);
+        const auto blocks = outcome.lines.count(QStringLiteral("---------"));
+        StatusBar1->showMessage(doneMessage(blocks, outcome.elapsedMs), outcomeMessageMs);
+        return;
+    }
+    case End::refused:
+        prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal),
                              Prompts::Icon::None);
         throw EAbort();
+    case End::cancelled:
+        StatusBar1->showMessage(tr8(texts::cancelled), outcomeMessageMs);
+        return;
+    case End::outOfMemory:
+        throw Exception(texts::outOfMemory);
+    case End::failed:
+        // Lines written before a failure stay in the pane.
+        appendResultLines(outcome.lines);
+        throw Exception(outcome.failure);
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 
 class QAction;
@@ -16,14 +19,19 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
+class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
 class QToolBar;
+class QToolButton;
 
 namespace korvalen::ui {
 
 class TForm1;
+class ReductionWorker;
+struct ReductionOutcome;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
@@ -47,7 +55,10 @@ public:
     QStringList resultLines() const;
 
     // Whether a reduction is under way; its outcome is in the window once this is false.
-    bool reductionRunning() const { return false; }
+    bool reductionRunning() const;
+    // The memory budget of the next reductions, in bytes (0: the reduction's default,
+    // half of the physical memory).
+    void setReductionMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
 
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
@@ -92,6 +103,13 @@ public:
     // Temporary messages on the left; on the right, permanent fields that features add
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
+    // Shown in the status bar while a reduction runs, in front of the permanent fields.
+    QProgressBar* ReductionProgress;
+    QToolButton* ReductionCancel;
+
+signals:
+    // A reduction has started (true) or ended and its outcome is shown (false).
+    void reductionRunningChanged(bool running);
 
 public slots:
     void changeDimExecute();
@@ -103,9 +121,12 @@ public slots:
     void helpExecute();
     void clRExecute();
     void clSExecute();
+    // Stops the reduction under way (the Отмена button and Esc); nothing is appended.
+    void cancelReduction();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createActions();
@@ -118,6 +139,9 @@ private:
                         void (TForm2::*handler)());
 
     GridTexts readGrid() const;
+    void setReducing(bool reducing);
+    void reductionEnded(const ReductionOutcome& outcome);
+    void showOutcome(const ReductionOutcome& outcome);
     void appendResultLines(const QStringList& lines);
     QByteArray encodeResult(const QString& fileName) const;
 
@@ -127,6 +151,15 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
     bool shownOnce_ = false;
+    std::size_t memoryLimit_ = 0;
+    QShortcut* cancelShortcut_ = nullptr;
+    QPointer<QWidget> focusBeforeRun_; // given the focus back when the run ends
+    // The cell whose editor was open when the run started (disabling the grid closes
+    // it), and its caret: the editor opens again as it was.
+    QPersistentModelIndex editedBeforeRun_;
+    int caretBeforeRun_ = -1;
+    // Last: destroyed first, so a run under way stops while the window still exists.
+    std::unique_ptr<ReductionWorker> worker_;
 };
 
 } // namespace korvalen::ui
