@@ -10,6 +10,7 @@
 
 #include "arith/compl.h"
 #include "command/reduction.h"
+#include "command/report_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -161,11 +163,11 @@ void reduce(benchmark::State& state, const korvalen::GridTexts& grid) {
         lines.clear();
         lines.shrink_to_fit();
         const std::size_t base = startPeak();
-        auto refused = korvalen::reduceGrid(
-            grid, ",", [&](const std::string& line) { lines.push_back(line); });
+        korvalen::ReportWriter writer([&](const std::string& line) { lines.push_back(line); });
+        const auto outcome = korvalen::reduce(grid, korvalen::ReduceOptions{}, writer);
         peak = std::max(peak, peakBytes.load() - base);
-        if (refused)
-            state.SkipWithError(refused->c_str());
+        if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome))
+            state.SkipWithError(refused->message.c_str());
         benchmark::DoNotOptimize(lines.data());
     }
     rusage usage{};

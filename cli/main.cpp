@@ -7,6 +7,7 @@
 #include "cli/input_bytes.h"
 #include "cli/separator_option.h"
 #include "command/reduction.h"
+#include "command/report_writer.h"
 
 #include <clocale>
 #include <cstring>
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: korvalen-cli [--decimal-separator C] [FILE]\n"
+    "Usage: korvalen-cli [--decimal-separator C] [--explain] [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -26,6 +27,10 @@ constexpr const char* usage =
     "integer, a decimal or a fraction (1/2, 3,8/4,2); an empty cell is 0.\n"
     "\n"
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
+    "  --explain              before every block after the first, the row operations\n"
+    "                         that led to it (> R2 <-> R3, > R3 += -3/2 R1, > R1 *= 1/5)\n"
+    "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
+    "                         physical memory)\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -35,6 +40,15 @@ constexpr const char* usage =
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
     return 2;
+}
+
+// Decimal digits only, at least 1, within the range of a size.
+bool parseBytes(const std::string& text, std::size_t& bytes) {
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    bytes = std::stoull(text);
+    return bytes > 0;
 }
 
 // Writes the whole text to standard output; 0, or 2 with the reason on stderr.
@@ -53,6 +67,8 @@ int main(int argc, char** argv) {
     std::string separator = std::localeconv()->decimal_point;
     std::string path = "-";
     bool havePath = false;
+    bool explain = false;
+    std::size_t memoryLimit = 0;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -70,6 +86,19 @@ int main(int argc, char** argv) {
             separator = arg.substr(std::strlen("--decimal-separator="));
             if (auto problem = korvalen::cli::separatorProblem(separator))
                 return fail(*problem);
+        } else if (arg == "--explain") {
+            explain = true;
+        } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
+            std::string bytes;
+            if (arg == "--memory-limit") {
+                if (i + 1 >= argc)
+                    return fail("--memory-limit needs a number of bytes");
+                bytes = argv[++i];
+            } else {
+                bytes = arg.substr(std::strlen("--memory-limit="));
+            }
+            if (!parseBytes(bytes, memoryLimit))
+                return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -94,16 +123,27 @@ int main(int argc, char** argv) {
 
     korvalen::initConstants();
     try {
-        std::string report;
-        auto refused = korvalen::reduceGrid(*grid, separator, [&](const std::string& line) {
-            report += line;
-            report += '\n';
-        });
-        if (refused) {
-            std::cerr << *refused << '\n';
+        // Each block is written as it comes; a refusal comes before any of them.
+        korvalen::cli::CheckedOutput out(STDOUT_FILENO);
+        korvalen::ReportWriter writer(
+            [&out](const std::string& line) {
+                out.write(line);
+                out.write("\n");
+            },
+            explain);
+        korvalen::ReduceOptions options;
+        options.decimalSeparator = separator;
+        options.memoryLimit = memoryLimit;
+        const auto outcome = korvalen::reduce(*grid, options, writer);
+        if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
+            std::cerr << refused->message << '\n';
             return 1;
         }
-        return writeOut(report);
+        if (!out.close())
+            return fail("cannot write the report: " + out.failure());
+        if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)
+            return fail("out of memory; the report is incomplete");
+        return 0;
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -1,5 +1,8 @@
-// The messages the reduction shows for a refused entry, UTF-8.
+// The messages the reduction shows for a refused entry, UTF-8, and which failure
+// calls for which.
 #pragma once
+
+#include "arith/failures.h"
 
 namespace korvalen::messages {
 
@@ -7,5 +10,13 @@ namespace korvalen::messages {
 inline constexpr const char* badInput = "Неверный ввод";
 // A number beyond what a fraction holds.
 inline constexpr const char* numberOutOfRange = "Слишком большое/маленькое число в матрице";
+
+// The message for a failure of the cell parser: the conversion error and the silent
+// abort are bad input, every other failure a number out of range.
+inline const char* forFailure(const Exception& failure) {
+    if (dynamic_cast<const EConvertError*>(&failure) || dynamic_cast<const EAbort*>(&failure))
+        return badInput;
+    return numberOutOfRange;
+}
 
 } // namespace korvalen::messages

@@ -1,15 +1,16 @@
-// One run of the reduction, from the grid's cell texts to the step report.
+// One run of the reduction, from the grid's cell texts to a stream of printed blocks.
 //
-// Every front end calls this: the main window (its pane is the sink), the terminal
-// front end (stdout) and the tests (a vector of lines).
+// Every front end calls this: the main window, the terminal front end and the tests.
+// What they make of the blocks (the report, the operations, ...) is a StepSink.
 #pragma once
 
+#include "command/steps.h"
 #include "engine/rasm.h"
 
-#include <functional>
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace korvalen {
@@ -30,16 +31,28 @@ struct GridTexts {
     }
 };
 
-// Receives the report, one line at a time, without its line end.
-using ReportSink = std::function<void(const std::string& line)>;
+// The first refused cell, 0-based, in the order cells are read (column by column).
+struct Refusal {
+    std::string message; // "Неверный ввод" or "Слишком большое/маленькое число в матрице"
+    std::int32_t row = 0, col = 0;
+    std::string text; // the cell's text as typed
 
-// Reduces the grid and writes the whole step report to the sink. On a malformed or
-// over-large entry it writes nothing and returns the message to show the user
-// ("Неверный ввод" or "Слишком большое/маленькое число в матрице"); on success it
-// returns nothing. Any other failure leaves as an exception. The size must be at
-// least 1 x 1. The report is exact: a run whose 32-bit arithmetic overflows is done
-// again on unbounded integers before anything reaches the sink.
-std::optional<std::string> reduceGrid(const GridTexts& grid, std::string_view decimalSeparator,
-                                      const ReportSink& sink);
+    friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
+enum class RunEnd { finished, cancelled, outOfMemory };
+
+struct ReduceOptions {
+    std::string decimalSeparator = ",";
+    std::size_t memoryLimit = 0;   // bytes GMP may hold; 0 = half of physical memory
+    RunControl* control = nullptr; // stop flag and progress, for a worker; may be null
+};
+
+// Parses the whole grid first (a refusal streams nothing), then runs both passes and
+// hands every printed block to the sink. A run that is stopped ends with the blocks
+// finished so far. Throws only on programming errors (a grid of no cells, the
+// constants zero and one not set).
+std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
+                                     StepSink& sink);
 
 } // namespace korvalen

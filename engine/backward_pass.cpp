@@ -18,6 +18,8 @@ template <class Int> void basic_matstream<Int>::backwardPass() {
             return; // also the all-zero matrix, whose lastNonzero is (0, 0)
         m = appendCopy();
         m->findPivotRow(position);
+        if (m->observer)
+            m->observer->pivot(position);
         m->eliminateAbove(position);
         --position.col;
     }
@@ -28,6 +30,8 @@ template <class Int> void basic_matrix<Int>::normalizeRows() {
     for (std::int32_t r = 0; r < rows; ++r) {
         for (std::int32_t j = 0; j < cols; ++j) {
             if (isNonzero(r, j)) {
+                if (observer)
+                    observer->pivot(rasm{r, j});
                 scaleRow(r, basic_one<Int> / cells[j][r]);
                 break;
             }

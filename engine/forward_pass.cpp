@@ -46,6 +46,8 @@ template <class Int> void basic_matrix<Int>::eliminateBelow(rasm& position) {
     }
     const std::int32_t p = position.row;
     const std::int32_t q = position.col;
+    if (observer)
+        observer->pivot(position);
     for (std::int32_t i = p + 1; i <= lastNonzero().row; ++i) {
         value factor = basic_zero<Int> - cells[q][i] / cells[q][p];
         addRowMultiple(p, i, factor);

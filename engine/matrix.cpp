@@ -44,6 +44,8 @@ template <class Int> bool basic_matrix<Int>::equals(const basic_matrix& other) c
 }
 
 template <class Int> void basic_matrix<Int>::swapRows(std::int32_t a, std::int32_t b) {
+    if (observer)
+        observer->exchange(a, b);
     for (std::int32_t c = 0; c <= lastIndex().col; ++c) {
         value keep = cells[c][a];
         cells[c][a] = cells[c][b];
@@ -53,6 +55,8 @@ template <class Int> void basic_matrix<Int>::swapRows(std::int32_t a, std::int32
 
 template <class Int>
 void basic_matrix<Int>::addRowMultiple(std::int32_t src, std::int32_t dst, value k) {
+    if (observer)
+        observer->addMultiple(src, dst, k);
     // Each column is stored before the next is read, so src == dst scales by k + 1.
     for (std::int32_t c = 0; c <= lastIndex().col; ++c) {
         value p = cells[c][src] * k;
@@ -62,6 +66,8 @@ void basic_matrix<Int>::addRowMultiple(std::int32_t src, std::int32_t dst, value
 }
 
 template <class Int> void basic_matrix<Int>::scaleRow(std::int32_t row, value k) {
+    if (observer)
+        observer->scale(row, k);
     for (std::int32_t c = 0; c <= lastIndex().col; ++c)
         cells[c][row] = cells[c][row] * k;
 }

@@ -15,6 +15,22 @@
 
 namespace korvalen {
 
+template <class Int> class basic_matrix;
+
+// Told of what a reduction does, just before it does it: each row operation, each
+// pivot chosen and each snapshot appended. It may throw to end the run; the engine
+// lets the failure through unchanged.
+template <class Int> class basic_observer {
+public:
+    using value = basic_compl<Int>;
+    virtual ~basic_observer() = default;
+    virtual void snapshot(std::int32_t index) = 0;
+    virtual void exchange(std::int32_t a, std::int32_t b) = 0;
+    virtual void addMultiple(std::int32_t src, std::int32_t dst, const value& k) = 0;
+    virtual void scale(std::int32_t row, const value& k) = 0;
+    virtual void pivot(rasm position) = 0;
+};
+
 template <class Int> class basic_matrix {
 public:
     using value = basic_compl<Int>;
@@ -24,6 +40,7 @@ public:
     basic_matrix* next = nullptr;                // the following snapshot of the chain; not owned
     std::vector<std::vector<value>> cells;       // cells[c][r]
     std::vector<std::vector<std::string>> texts; // texts[c][r]
+    basic_observer<Int>* observer = nullptr;     // not owned; may be null
 
     // Every cell holds 0 (the default value) and an empty text.
     explicit basic_matrix(rasm size);

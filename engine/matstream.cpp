@@ -22,6 +22,9 @@ template <class Int> basic_matrix<Int>* basic_matstream<Int>::append(rasm size) 
     matrix_type* added = m.get();
     snapshots_.push_back(std::move(m));
     snapshots_[snapshots_.size() - 2]->next = added;
+    added->observer = observer_;
+    if (observer_)
+        observer_->snapshot(count());
     return added;
 }
 
@@ -30,6 +33,12 @@ template <class Int> basic_matrix<Int>* basic_matstream<Int>::appendCopy(std::in
     matrix_type* copy = append(rasm{source->rows, source->cols});
     copy->copyFrom(*source);
     return copy;
+}
+
+template <class Int> void basic_matstream<Int>::observe(basic_observer<Int>* observer) {
+    observer_ = observer;
+    for (auto& m : snapshots_)
+        m->observer = observer;
 }
 
 #define KORVALEN_CHAIN(Int) template class basic_matstream<Int>;

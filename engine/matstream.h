@@ -39,7 +39,11 @@ public:
     // the reduced row echelon form.
     void backwardPass();
 
+    // Watches every matrix appended from now on; not owned, may be null.
+    void observe(basic_observer<Int>* observer);
+
 private:
+    basic_observer<Int>* observer_ = nullptr;
     std::vector<std::unique_ptr<matrix_type>> snapshots_;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command/reduction.h"
+#include "command/report_writer.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -21,7 +22,14 @@ inline Run reduce(const std::vector<std::vector<std::string>>& rows, std::string
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             grid.text(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c)) = rows[r][c];
     Run run;
-    run.refused = reduceGrid(grid, sep, [&](const std::string& l) { run.lines.push_back(l); });
+    ReportWriter writer([&](const std::string& l) { run.lines.push_back(l); });
+    ReduceOptions options;
+    options.decimalSeparator = std::string(sep);
+    const auto outcome = korvalen::reduce(grid, options, writer);
+    if (const auto* refused = std::get_if<Refusal>(&outcome))
+        run.refused = refused->message;
+    else
+        EXPECT_EQ(std::get<RunEnd>(outcome), RunEnd::finished);
     return run;
 }
 

@@ -354,6 +354,7 @@ void TForm2::GSVExecute() {
         return;
     // Read on this thread, before anything is disabled: the worker gets its own copy.
     GridTexts grid = readGrid();
+    runningGrid_ = grid;
     setReducing(true);
     worker_->start(reductionOf(std::move(grid), decimalSeparator_.toStdString(), memoryLimit_));
 }
@@ -409,21 +410,25 @@ void TForm2::setReducing(bool reducing) {
     emit reductionRunningChanged(reducing);
 }
 
-void TForm2::reductionEnded(const ReductionOutcome& outcome) {
+void TForm2::reductionEnded() {
     // The window is whole again before anything is shown, whatever the outcome.
     setReducing(false);
+    ReductionOutcome outcome = worker_->takeOutcome();
     guarded(prompts_, this, [&] { showOutcome(outcome); });
 }
 
-void TForm2::showOutcome(const ReductionOutcome& outcome) {
+void TForm2::showOutcome(ReductionOutcome& outcome) {
     using End = ReductionOutcome::End;
     switch (outcome.end) {
-    case End::finished: {
+    case End::finished:
         appendResultLines(outcome.lines);
-        const auto blocks = outcome.lines.count(QStringLiteral("---------"));
-        StatusBar1->showMessage(doneMessage(blocks, outcome.elapsedMs), outcomeMessageMs);
+        StatusBar1->showMessage(
+            doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),
+            outcomeMessageMs);
+        // Kept for the views that read them.
+        lastSteps_ = std::move(outcome.steps);
+        lastGrid_ = std::move(runningGrid_);
         return;
-    }
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal),
                              Prompts::Icon::None);

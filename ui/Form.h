@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -63,6 +64,11 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+
+    // The printed blocks of the last reduction that was not refused, and the grid it
+    // was made from; empty before the first.
+    const std::vector<korvalen::Step>& lastSteps() const { return lastSteps_; }
+    const korvalen::GridTexts& lastGrid() const { return lastGrid_; }
 
     // Parts, by their names.
     QTableWidget* s;
@@ -140,8 +146,8 @@ private:
 
     GridTexts readGrid() const;
     void setReducing(bool reducing);
-    void reductionEnded(const ReductionOutcome& outcome);
-    void showOutcome(const ReductionOutcome& outcome);
+    void reductionEnded();
+    void showOutcome(ReductionOutcome& outcome);
     void appendResultLines(const QStringList& lines);
     QByteArray encodeResult(const QString& fileName) const;
 
@@ -151,6 +157,9 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
     bool shownOnce_ = false;
+    std::vector<Step> lastSteps_;
+    GridTexts lastGrid_;
+    GridTexts runningGrid_; // the grid of the run under way, lastGrid() once it has finished
     std::size_t memoryLimit_ = 0;
     QShortcut* cancelShortcut_ = nullptr;
     QPointer<QWidget> focusBeforeRun_; // given the focus back when the run ends

@@ -1,12 +1,14 @@
 #include "ui/ReductionWorker.h"
 
 #include "arith/failures.h"
+#include "command/report_writer.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <new>
 #include <utility>
+#include <variant>
 
 namespace korvalen::ui {
 
@@ -22,20 +24,21 @@ ReductionOutcome runGuarded(const ReductionJob& job, RunControl& control) {
     QElapsedTimer timer;
     timer.start();
     ReductionOutcome outcome;
+    auto fail = [&outcome](std::string message) {
+        outcome.end = ReductionOutcome::End::failed;
+        outcome.failure = std::move(message);
+    };
     try {
-        outcome = job(control);
+        job(control, outcome);
     } catch (const std::bad_alloc&) {
         outcome = ReductionOutcome{};
         outcome.end = ReductionOutcome::End::outOfMemory;
     } catch (const Exception& e) {
-        outcome.end = ReductionOutcome::End::failed;
-        outcome.failure = e.message();
+        fail(e.message());
     } catch (const std::exception& e) {
-        outcome.end = ReductionOutcome::End::failed;
-        outcome.failure = e.what();
+        fail(e.what());
     } catch (...) {
-        outcome.end = ReductionOutcome::End::failed;
-        outcome.failure = "unknown failure";
+        fail("unknown failure");
     }
     outcome.elapsedMs = timer.elapsed();
     return outcome;
@@ -58,9 +61,11 @@ ReductionWorker::ReductionWorker(QObject* parent) : QObject(parent) {
 
 ReductionWorker::~ReductionWorker() {
     watcher_.disconnect(this);
-    if (control_)
+    // Only a started run has a future to wait for (an empty one would never finish).
+    if (running_) {
         control_->stop = true;
-    watcher_.waitForFinished();
+        watcher_.waitForFinished();
+    }
 }
 
 void ReductionWorker::start(ReductionJob job) {
@@ -93,13 +98,16 @@ std::int64_t ReductionWorker::total() const {
 
 void ReductionWorker::finish() {
     poll_.stop();
-    ReductionOutcome outcome = watcher_.future().result();
+    outcome_ = watcher_.future().takeResult();
     // Once the user has cancelled, a run that happened to end anyway shows nothing.
-    if (cancelled_)
-        outcome = ReductionOutcome{
-            ReductionOutcome::End::cancelled, {}, {}, {}, -1, -1, {}, outcome.elapsedMs};
+    if (cancelled_) {
+        const std::int64_t elapsed = outcome_.elapsedMs;
+        outcome_ = ReductionOutcome{};
+        outcome_.end = ReductionOutcome::End::cancelled;
+        outcome_.elapsedMs = elapsed;
+    }
     running_ = false;
-    emit ended(outcome);
+    emit ended();
 }
 
 } // namespace korvalen::ui
@@ -107,19 +115,44 @@ void ReductionWorker::finish() {
 namespace korvalen::ui {
 
 ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, std::size_t memoryLimit) {
-    (void)memoryLimit;
-    return [grid = std::move(grid), separator = std::move(decimalSeparator)](RunControl&) {
-        ReductionOutcome outcome;
-        std::optional<std::string> refused =
-            reduceGrid(grid, separator, [&](const std::string& line) {
-                outcome.lines.append(QString::fromStdString(line));
-            });
-        if (refused) {
+    return [grid = std::move(grid), separator = std::move(decimalSeparator),
+            memoryLimit](RunControl& control, ReductionOutcome& outcome) {
+        // Each block becomes the report's lines and is kept for the views that read it.
+        class Sink final : public StepSink {
+        public:
+            explicit Sink(ReductionOutcome& outcome)
+                : outcome_(outcome), writer_([&outcome](const std::string& line) {
+                      outcome.lines.append(QString::fromStdString(line));
+                  }) {}
+            void step(const Step& step) override {
+                writer_.step(step);
+                outcome_.steps.push_back(step);
+            }
+
+        private:
+            ReductionOutcome& outcome_;
+            ReportWriter writer_;
+        } sink(outcome);
+        ReduceOptions options;
+        options.decimalSeparator = separator;
+        options.memoryLimit = memoryLimit;
+        options.control = &control;
+        const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
+        if (const auto* refusal = std::get_if<Refusal>(&end)) {
             outcome.end = ReductionOutcome::End::refused;
-            outcome.refusal = *refused;
-            outcome.lines.clear();
+            outcome.refusal = refusal->message;
+            outcome.refusedRow = refusal->row;
+            outcome.refusedCol = refusal->col;
+        } else if (std::get<RunEnd>(end) == RunEnd::cancelled) {
+            outcome.end = ReductionOutcome::End::cancelled;
+        } else if (std::get<RunEnd>(end) == RunEnd::outOfMemory) {
+            outcome.end = ReductionOutcome::End::outOfMemory;
         }
-        return outcome;
+        // Only a finished run shows anything of its report.
+        if (outcome.end != ReductionOutcome::End::finished) {
+            outcome.lines.clear();
+            outcome.steps.clear();
+        }
     };
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvalen::ui {
@@ -41,9 +42,10 @@ struct ReductionOutcome {
 };
 
 // The work itself, run on the worker thread: it reads the stop flag and reports
-// progress through the control, and returns its outcome (it may throw: the worker
-// turns that into an outcome).
-using ReductionJob = std::function<ReductionOutcome(RunControl& control)>;
+// progress through the control, and fills in the outcome as it goes. It may throw:
+// the worker turns that into a `failed` outcome that keeps the lines written so far
+// (`outOfMemory` for std::bad_alloc, which keeps none).
+using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& outcome)>;
 
 // The real reduction of a grid: the report's lines and blocks. memoryLimit is the
 // budget in bytes for the numbers (0: the reduction's default).
@@ -68,11 +70,15 @@ public:
     std::int64_t done() const;
     std::int64_t total() const;
 
+    // The outcome of the run that ended last, moved out (a report can be large).
+    ReductionOutcome takeOutcome() { return std::move(outcome_); }
+
 signals:
     // While running, whenever the progress has moved (checked a few times a second).
     void progressed(qint64 done, qint64 total);
-    // Once per start, on the starting thread, after running() has become false.
-    void ended(const korvalen::ui::ReductionOutcome& outcome);
+    // Once per start, on the starting thread, after running() has become false; the
+    // outcome is then ready for takeOutcome().
+    void ended();
 
 private:
     void finish();
@@ -80,6 +86,7 @@ private:
     std::shared_ptr<RunControl> control_;
     QFutureWatcher<ReductionOutcome> watcher_;
     QTimer poll_;
+    ReductionOutcome outcome_;
     bool running_ = false;
     bool cancelled_ = false;
     std::int64_t shownDone_ = -1, shownTotal_ = -1;

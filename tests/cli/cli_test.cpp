@@ -533,3 +533,47 @@ TEST(Cli, InputThatIsNoTextFileIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cli, ExplainPrintsTheOperationsBeforeEveryBlockAfterTheFirst) {
+    const Outcome run = runCli({"--explain", comma}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string block = "\n---------\n\n";
+    EXPECT_EQ(run.out, std::string(66, '*') + "\n" +                          //
+                           "1 ,       2      \n3 ,       4      \n" + block + //
+                           "> R2 += -3 R1\n" +                                //
+                           "1 ,       2      \n0 ,       -2    \n" + block +  //
+                           "> R2 *= -1/2\n" +                                 //
+                           "1 ,       2      \n0 ,       1      \n" + block + //
+                           "> R1 += -2 R2\n" +                                //
+                           "1 ,       0      \n0 ,       1      \n" + block);
+    // Without the operation lines, the report itself.
+    const Outcome plain = runCli({comma}, "1;2\n3;4\n");
+    std::string stripped;
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+        const std::size_t end = run.out.find('\n', start);
+        const std::string line = run.out.substr(start, end - start + 1);
+        if (line.rfind("> ", 0) != 0)
+            stripped += line;
+        start = end + 1;
+    }
+    EXPECT_EQ(stripped, plain.out);
+}
+
+TEST(Cli, MemoryLimitNeedsAPositiveNumberOfBytes) {
+    for (const char* bad : {"", "0", "-5", "12k", "x"}) {
+        SCOPED_TRACE(bad);
+        const Outcome run = runCli({"--memory-limit", bad}, "1\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--memory-limit"), std::string::npos) << run.err;
+    }
+    const Outcome ok = runCli({"--memory-limit=100000000"}, "2\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, "");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "command/messages.h"
 #include "command/report.h"
+#include "command/report_writer.h"
 #include "tests/report_lines.h"
 
 namespace korvalen {
@@ -189,8 +190,8 @@ TEST(Report, MessagesAreTheSystemsOwnTexts) {
 TEST(Report, GridOfNoCellsIsAFailureNotAReport) {
     GridTexts empty;
     std::vector<std::string> lines;
-    EXPECT_THROW(reduceGrid(empty, ",", [&](const std::string& l) { lines.push_back(l); }),
-                 Exception);
+    ReportWriter writer([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_THROW(reduce(empty, ReduceOptions{}, writer), Exception);
     EXPECT_TRUE(lines.empty());
 }
 

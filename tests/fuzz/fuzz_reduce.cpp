@@ -12,6 +12,7 @@
 #include "arith/compl.h"
 #include "command/messages.h"
 #include "command/reduction.h"
+#include "command/report_writer.h"
 #include "tests/fuzz/display_text.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -58,7 +60,8 @@ GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
 
 // The message the command owes a grid, from the first cell (column by column, top
 // down) that the unbounded parser refuses; nothing when every cell is a number.
-std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& entered) {
+std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& entered,
+                                           rasm& refusedAt) {
     entered.values.assign(grid.size.row, std::vector<mpq_class>(grid.size.col));
     entered.shows.assign(grid.size.row, std::vector<std::string>(grid.size.col));
     for (std::int32_t c = 0; c < grid.size.col; ++c)
@@ -72,12 +75,9 @@ std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& enter
                 entered.shows[r][c] = formatValue(v);
             } catch (const EIntOverflow&) {
                 check(false);
-            } catch (const EConvertError&) {
-                return messages::badInput;
-            } catch (const EAbort&) {
-                return messages::badInput;
-            } catch (const Exception&) {
-                return messages::numberOutOfRange;
+            } catch (const Exception& failure) {
+                refusedAt = rasm{r, c};
+                return messages::forFailure(failure);
             }
         }
     return std::nullopt;
@@ -244,17 +244,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const GridTexts grid = gridFrom(data, size);
     Entered entered;
-    const std::optional<std::string> owed = expectedRefusal(grid, entered);
+    rasm refusedAt;
+    const std::optional<std::string> owed = expectedRefusal(grid, entered, refusedAt);
 
     std::vector<std::string> lines;
-    const std::optional<std::string> refused =
-        reduceGrid(grid, ",", [&](const std::string& line) { lines.push_back(line); });
+    ReportWriter writer([&](const std::string& line) { lines.push_back(line); });
+    const auto outcome = reduce(grid, ReduceOptions{}, writer);
 
-    check(refused == owed);
+    const auto* refused = std::get_if<Refusal>(&outcome);
+    check((refused != nullptr) == owed.has_value());
     if (refused) {
+        check(refused->message == *owed);
+        check(refused->row == refusedAt.row && refused->col == refusedAt.col);
+        check(refused->text == grid.text(refusedAt.row, refusedAt.col));
         check(lines.empty());
         return 0;
     }
+    check(std::get<RunEnd>(outcome) == RunEnd::finished);
     checkReport(lines, entered);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "tests/ui/support.h"
 
 #include "command/reduction.h"
+#include "command/report_writer.h"
 #include "ui/Form.h"
 
 #include <QElapsedTimer>
@@ -144,8 +145,8 @@ private slots:
                 window->grid()->setItem(r, c, new QTableWidgetItem(QString::fromStdString(t)));
             }
         QStringList expected{QString()};
-        QVERIFY(!korvalen::reduceGrid(
-            texts, ",", [&](const std::string& l) { expected << QString::fromStdString(l); }));
+        for (const std::string& l : korvalen::reportLines(texts))
+            expected << QString::fromStdString(l);
         QElapsedTimer timer;
         timer.start();
         window->form2.GSV->trigger();

@@ -12,12 +12,11 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 using namespace korvalen;
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
-
-Q_DECLARE_METATYPE(korvalen::ui::ReductionOutcome)
 
 namespace {
 
@@ -25,7 +24,7 @@ using End = ReductionOutcome::End;
 
 // Counts its steps until it is told to stop, as the passes do between row operations.
 ReductionJob untilStopped(std::shared_ptr<std::atomic<bool>> onWorker = nullptr) {
-    return [onWorker](RunControl& control) {
+    return [onWorker](RunControl& control, ReductionOutcome& outcome) {
         if (onWorker)
             *onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
         control.total = 1000;
@@ -34,44 +33,43 @@ ReductionJob untilStopped(std::shared_ptr<std::atomic<bool>> onWorker = nullptr)
                 ++control.done;
             QThread::msleep(1);
         }
-        ReductionOutcome outcome;
         outcome.end = End::cancelled;
-        return outcome;
     };
 }
 
 ReductionJob finishing(QStringList lines) {
-    return [lines](RunControl&) {
-        ReductionOutcome outcome;
-        outcome.lines = lines;
-        return outcome;
-    };
+    return [lines](RunControl&, ReductionOutcome& outcome) { outcome.lines = lines; };
 }
+
+// Takes every outcome as the worker hands it over.
+class Outcomes {
+public:
+    explicit Outcomes(ReductionWorker& worker) {
+        QObject::connect(&worker, &ReductionWorker::ended,
+                         [this, &worker] { all.push_back(worker.takeOutcome()); });
+    }
+    bool wait() {
+        return QTest::qWaitFor([this] { return !all.empty(); }, waitLimitMs);
+    }
+    const ReductionOutcome& first() const { return all.front(); }
+    std::vector<ReductionOutcome> all;
+};
 
 } // namespace
 
 class TestWorker : public QObject {
     Q_OBJECT
 
-private:
-    // The outcome of the one run started: waits for `ended`.
-    static bool waitEnded(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(waitLimitMs); }
-    static ReductionOutcome outcomeOf(QSignalSpy& spy) {
-        return spy.value(0).value(0).value<ReductionOutcome>();
-    }
-
 private slots:
-    void initTestCase() { qRegisterMetaType<ReductionOutcome>(); }
-
     void finishedRunHandsOverItsOutcome() {
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
+        Outcomes ended(worker);
         worker.start(finishing({"*", "1 ", ""}));
         QVERIFY(worker.running());
-        QVERIFY(waitEnded(ended));
-        QCOMPARE(ended.count(), 1);
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.all.size(), size_t(1));
         QVERIFY(!worker.running());
-        const ReductionOutcome outcome = outcomeOf(ended);
+        const ReductionOutcome outcome = ended.first();
         QCOMPARE(outcome.end, End::finished);
         QCOMPARE(outcome.lines, QStringList({"*", "1 ", ""}));
         QVERIFY(outcome.elapsedMs >= 0);
@@ -79,49 +77,47 @@ private slots:
 
     void runsOffTheCallersThread() {
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
+        Outcomes ended(worker);
         auto onWorker = std::make_shared<std::atomic<bool>>(false);
         worker.start(untilStopped(onWorker));
         QTRY_VERIFY_WITH_TIMEOUT(worker.done() > 0, waitLimitMs);
         worker.cancel();
-        QVERIFY(waitEnded(ended));
+        QVERIFY(ended.wait());
         QVERIFY(*onWorker);
     }
 
     void progressMovesAndCancelEndsTheRun() {
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
+        Outcomes ended(worker);
         QSignalSpy progressed(&worker, &ReductionWorker::progressed);
         worker.start(untilStopped());
         QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty() && progressed.last().at(0).toLongLong() > 0,
                                  waitLimitMs);
         QCOMPARE(progressed.last().at(1).toLongLong(), qint64(1000));
         QVERIFY(worker.running());
-        QCOMPARE(ended.count(), 0);
+        QVERIFY(ended.all.empty());
         worker.cancel();
-        QVERIFY(waitEnded(ended));
-        QCOMPARE(outcomeOf(ended).end, End::cancelled);
-        QVERIFY(outcomeOf(ended).lines.isEmpty());
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.first().end, End::cancelled);
+        QVERIFY(ended.first().lines.isEmpty());
         QVERIFY(!worker.running());
     }
 
     void cancelledRunThatFinishedAnywayShowsNothing() {
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
+        Outcomes ended(worker);
         auto release = std::make_shared<std::atomic<bool>>(false);
         // Ignores the stop flag and finishes with a report once released.
-        worker.start([release](RunControl&) {
+        worker.start([release](RunControl&, ReductionOutcome& outcome) {
             while (!*release)
                 QThread::msleep(1);
-            ReductionOutcome outcome;
             outcome.lines = QStringList{"*"};
-            return outcome;
         });
         worker.cancel();
         *release = true;
-        QVERIFY(waitEnded(ended));
-        QCOMPARE(outcomeOf(ended).end, End::cancelled);
-        QVERIFY(outcomeOf(ended).lines.isEmpty());
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.first().end, End::cancelled);
+        QVERIFY(ended.first().lines.isEmpty());
     }
 
     void failuresBecomeOutcomes_data() {
@@ -138,8 +134,10 @@ private slots:
         QFETCH(int, end);
         QFETCH(QString, failure);
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
-        worker.start([kind](RunControl&) -> ReductionOutcome {
+        Outcomes ended(worker);
+        worker.start([kind](RunControl&, ReductionOutcome& outcome) {
+            // Written before the failure: kept, except when memory ran out.
+            outcome.lines = QStringList{"*"};
             switch (kind) {
             case 0:
                 throw std::bad_alloc();
@@ -151,27 +149,29 @@ private slots:
                 throw 42;
             }
         });
-        QVERIFY(waitEnded(ended));
-        QCOMPARE(int(outcomeOf(ended).end), end);
-        QCOMPARE(QString::fromStdString(outcomeOf(ended).failure), failure);
+        QVERIFY(ended.wait());
+        QCOMPARE(int(ended.first().end), end);
+        QCOMPARE(QString::fromStdString(ended.first().failure), failure);
+        QCOMPARE(ended.first().lines,
+                 end == int(End::outOfMemory) ? QStringList() : QStringList{"*"});
         QVERIFY(!worker.running());
     }
 
     void aSecondStartWhileRunningIsIgnored() {
         ReductionWorker worker;
-        QSignalSpy ended(&worker, &ReductionWorker::ended);
+        Outcomes ended(worker);
         worker.start(untilStopped());
         worker.start(finishing({"second"}));
         QTRY_VERIFY_WITH_TIMEOUT(worker.done() > 0, waitLimitMs);
         worker.cancel();
-        QVERIFY(waitEnded(ended));
-        QCOMPARE(outcomeOf(ended).end, End::cancelled);
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.first().end, End::cancelled);
         // Only the first run ended; the worker takes the next one.
         QTest::qWait(50);
-        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.all.size(), size_t(1));
         worker.start(finishing({"third"}));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, waitLimitMs);
-        QCOMPARE(ended.value(1).value(0).value<ReductionOutcome>().lines, QStringList{"third"});
+        QTRY_COMPARE_WITH_TIMEOUT(ended.all.size(), size_t(2), waitLimitMs);
+        QCOMPARE(ended.all[1].lines, QStringList{"third"});
     }
 
     void destroyedMidRunStopsTheRunAndSaysNothing() {

@@ -1,0 +1,279 @@
+// The stream of printed blocks: their row operations, pivots, the operations' lines,
+// the run control, and the refusal with its cell.
+#include "command/messages.h"
+#include "command/operations.h"
+#include "command/reduction.h"
+#include "command/report_writer.h"
+#include "tests/report_lines.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <regex>
+
+namespace korvalen {
+namespace {
+
+struct Collector : StepSink {
+    std::vector<Step> steps;
+    void step(const Step& s) override { steps.push_back(s); }
+};
+
+GridTexts gridOf(const std::vector<std::vector<std::string>>& rows) {
+    GridTexts grid(
+        rasm{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.at(0).size())});
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid.text(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c)) = rows[r][c];
+    return grid;
+}
+
+std::vector<Step> stepsOf(const GridTexts& grid, RunEnd expectedEnd = RunEnd::finished,
+                          RunControl* control = nullptr) {
+    Collector sink;
+    ReduceOptions options;
+    options.control = control;
+    const auto outcome = reduce(grid, options, sink);
+    EXPECT_TRUE(std::holds_alternative<RunEnd>(outcome));
+    if (std::holds_alternative<RunEnd>(outcome)) {
+        EXPECT_EQ(std::get<RunEnd>(outcome), expectedEnd);
+    }
+    return sink.steps;
+}
+
+// A display text ("n" or "n/d", the sign possibly in the denominator) as a rational.
+mpq_class valueOf(const std::string& text) {
+    const auto slash = text.find('/');
+    mpq_class q = slash == std::string::npos ? mpq_class(mpz_class(text))
+                                             : mpq_class(mpz_class(text.substr(0, slash)),
+                                                         mpz_class(text.substr(slash + 1)));
+    q.canonicalize();
+    return q;
+}
+
+using Values = std::vector<std::vector<mpq_class>>;
+
+Values valuesOf(const Step& step) {
+    Values v(static_cast<std::size_t>(step.rows), std::vector<mpq_class>(step.cols));
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c)
+            v[r][c] = valueOf(step.cell(r, c));
+    return v;
+}
+
+// Replays the printed lines of the operations, as a reader of --explain would.
+void replay(const std::vector<std::string>& lines, Values& m) {
+    static const std::regex exchange(R"(> R(\d+) <-> R(\d+))");
+    static const std::regex add(R"(> R(\d+) \+= (-?\d+(?:/-?\d+)?) R(\d+))");
+    static const std::regex scale(R"(> R(\d+) \*= (-?\d+(?:/-?\d+)?))");
+    for (const std::string& line : lines) {
+        std::smatch g;
+        if (std::regex_match(line, g, exchange)) {
+            const auto a = std::stoul(g[1]) - 1, b = std::stoul(g[2]) - 1;
+            ASSERT_LT(a, m.size());
+            ASSERT_LT(b, m.size());
+            ASSERT_NE(a, b) << "an exchange of a row with itself is listed";
+            std::swap(m[a], m[b]);
+        } else if (std::regex_match(line, g, add)) {
+            const auto dst = std::stoul(g[1]) - 1, src = std::stoul(g[3]) - 1;
+            ASSERT_LT(dst, m.size());
+            ASSERT_LT(src, m.size());
+            const mpq_class k = valueOf(g[2]);
+            ASSERT_NE(k, 0) << "an addend with factor 0 is listed: " << line;
+            for (std::size_t c = 0; c < m[dst].size(); ++c)
+                m[dst][c] += k * m[src][c];
+        } else if (std::regex_match(line, g, scale)) {
+            const auto row = std::stoul(g[1]) - 1;
+            ASSERT_LT(row, m.size());
+            const mpq_class k = valueOf(g[2]);
+            ASSERT_NE(g[2], "1") << "a scale by 1 is listed";
+            for (auto& v : m[row])
+                v *= k;
+        } else {
+            FAIL() << "not an operation line: '" << line << "'";
+        }
+    }
+}
+
+// An integer, a fraction (its denominator typed negative now and then), a decimal
+// or an empty cell.
+std::string randomCell(std::mt19937& rng) {
+    std::uniform_int_distribution<int> small(-9, 9), kind(0, 9), den(1, 9);
+    switch (kind(rng)) {
+    case 0:
+        return "";
+    case 1:
+        return std::to_string(small(rng)) + "/-" + std::to_string(den(rng));
+    case 2:
+        return std::to_string(small(rng)) + "/" + std::to_string(den(rng));
+    case 3:
+        return std::to_string(small(rng)) + ",5";
+    default:
+        return std::to_string(small(rng));
+    }
+}
+
+GridTexts randomGrid(std::mt19937& rng) {
+    std::uniform_int_distribution<int> size(1, 7), pick(0, 9);
+    const int rows = size(rng), cols = size(rng);
+    std::vector<std::vector<std::string>> t(rows, std::vector<std::string>(cols));
+    for (auto& row : t)
+        for (auto& cell : row)
+            cell = randomCell(rng);
+    if (pick(rng) < 3) // a zero row
+        for (auto& cell : t[rng() % rows])
+            cell = "0";
+    if (rows > 1 && pick(rng) < 4) // a row repeated: rank-deficient
+        t[rng() % rows] = t[rng() % rows];
+    if (pick(rng) < 1) // all zero
+        for (auto& row : t)
+            for (auto& cell : row)
+                cell = "";
+    return gridOf(t);
+}
+
+TEST(Stream, ReplayingTheOperationsOfEachBlockOnTheOneBeforeGivesIt) {
+    std::mt19937 rng(8);
+    int negativeDenominators = 0, exchanges = 0, scales = 0, adds = 0;
+    for (int n = 0; n < 500; ++n) {
+        const GridTexts grid = randomGrid(rng);
+        SCOPED_TRACE("grid " + std::to_string(n));
+        const std::vector<Step> steps = stepsOf(grid);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_TRUE(steps.front().ops.empty());
+        for (std::size_t k = 1; k < steps.size(); ++k) {
+            SCOPED_TRACE("block " + std::to_string(k));
+            EXPECT_FALSE(steps[k].ops.empty()) << "a block differs from the one before";
+            Values m = valuesOf(steps[k - 1]);
+            replay(explainLines(steps[k]), m);
+            EXPECT_EQ(m, valuesOf(steps[k]));
+            for (const RowOp& op : steps[k].ops) {
+                negativeDenominators += op.factorText.find("/-") != std::string::npos;
+                exchanges += op.kind == RowOp::Kind::exchange;
+                scales += op.kind == RowOp::Kind::scale;
+                adds += op.kind == RowOp::Kind::addMultiple;
+                if (op.kind != RowOp::Kind::exchange) {
+                    EXPECT_EQ(valueOf(op.factorText), op.factor);
+                }
+            }
+        }
+    }
+    EXPECT_GT(negativeDenominators, 0);
+    EXPECT_GT(exchanges, 0);
+    EXPECT_GT(scales, 0);
+    EXPECT_GT(adds, 0);
+}
+
+TEST(Stream, TwoByTwoExampleHasItsOperationsAndPivots) {
+    const auto steps = stepsOf(gridOf({{"1", "2"}, {"3", "4"}}));
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(explainLines(steps[1]), std::vector<std::string>{"> R2 += -3 R1"});
+    EXPECT_EQ(steps[1].pivots, (std::vector<Pivot>{{0, 0}}));
+    // The equal forward step 2 and the normalisation make one block.
+    EXPECT_EQ(explainLines(steps[2]), std::vector<std::string>{"> R2 *= -1/2"});
+    EXPECT_EQ(steps[2].pivots, (std::vector<Pivot>{{1, 1}, {0, 0}, {1, 1}}));
+    EXPECT_EQ(explainLines(steps[3]), std::vector<std::string>{"> R1 += -2 R2"});
+    EXPECT_EQ(steps[3].pivots, (std::vector<Pivot>{{1, 1}}));
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.rows, 2);
+        EXPECT_EQ(s.cols, 2);
+    }
+    EXPECT_EQ(steps[3].cells, (std::vector<std::string>{"1", "0", "0", "1"}));
+}
+
+TEST(Stream, ExchangesAndTheBlocksAreInsideTheExtent) {
+    // Rows (0, 2, 4), (1, 1, 1) in a 4 x 5 grid.
+    std::vector<std::vector<std::string>> t(4, std::vector<std::string>(5));
+    t[0] = {"0", "2", "4", "", ""};
+    t[1] = {"1", "1", "1", "", ""};
+    const auto steps = stepsOf(gridOf(t));
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(explainLines(steps[1]), std::vector<std::string>{"> R1 <-> R2"});
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.rows, 2);
+        EXPECT_EQ(s.cols, 3);
+        EXPECT_EQ(s.cells.size(), 6u);
+    }
+}
+
+TEST(Stream, ATypedNegativeDenominatorShowsInTheFactor) {
+    // 1/-2 is the leading entry: normalising scales by 2/-1, not -2.
+    const auto steps = stepsOf(gridOf({{"1/-2", "1"}}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].cells, (std::vector<std::string>{"1/-2", "1"}));
+    EXPECT_EQ(explainLines(steps[1]), std::vector<std::string>{"> R1 *= 2/-1"});
+    EXPECT_EQ(steps[1].ops.at(0).factor, -2);
+    EXPECT_EQ(steps[1].cells, (std::vector<std::string>{"1", "2/-1"}));
+}
+
+TEST(Stream, AStopBeforeTheFirstOperationEndsWithTheMatrixAsEntered) {
+    RunControl control;
+    control.stop = true;
+    const auto steps = stepsOf(gridOf({{"1", "2"}, {"3", "4"}}), RunEnd::cancelled, &control);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].cells, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST(Stream, ProgressEndsWithEveryStepDone) {
+    RunControl control;
+    stepsOf(gridOf({{"1", "2"}, {"3", "4"}}), RunEnd::finished, &control);
+    EXPECT_GT(control.total.load(), 0);
+    EXPECT_EQ(control.done.load(), control.total.load());
+}
+
+TEST(Stream, ARefusalNamesTheFirstRefusedCellAndStreamsNothing) {
+    Collector sink;
+    const auto outcome = reduce(gridOf({{"1", "abc"}, {"99999", "x"}}), ReduceOptions{}, sink);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
+    EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{messages::numberOutOfRange, 1, 0, "99999"}));
+    EXPECT_TRUE(sink.steps.empty());
+}
+
+TEST(Stream, FailuresMapToTheSystemsMessages) {
+    EXPECT_STREQ(messages::forFailure(EConvertError("x")), messages::badInput);
+    EXPECT_STREQ(messages::forFailure(EAbort()), messages::badInput);
+    EXPECT_STREQ(messages::forFailure(Exception("ovfl")), messages::numberOutOfRange);
+}
+
+TEST(Stream, TheReportWriterWritesWhatTheReportIs) {
+    const GridTexts grid = gridOf({{"2", "4", "6"}, {"1", "2", "3"}, {"3", "1", "2"}});
+    std::vector<std::string> withOps;
+    ReportWriter writer([&](const std::string& l) { withOps.push_back(l); }, true);
+    reduce(grid, ReduceOptions{}, writer);
+    // Without the operation lines it is the report line for line.
+    std::vector<std::string> plain;
+    for (const auto& l : withOps)
+        if (l.rfind("> ", 0) != 0)
+            plain.push_back(l);
+    EXPECT_EQ(plain, reportLines(grid));
+    EXPECT_NE(plain.size(), withOps.size());
+    EXPECT_EQ(withOps.at(1), "2 ,       4 ,       6      ") << "no operations before block 1";
+}
+
+struct ExplainRow {
+    const char* name;
+    RowOp op;
+    const char* line;
+};
+
+class ExplainLine : public ::testing::TestWithParam<ExplainRow> {};
+
+TEST_P(ExplainLine, IsWrittenAsTheSheetSays) {
+    EXPECT_EQ(explainLine(GetParam().op), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExplainLine,
+    ::testing::Values(
+        ExplainRow{"exchange", {RowOp::Kind::exchange, 1, 2, 1, ""}, "> R2 <-> R3"},
+        ExplainRow{"add_multiple",
+                   {RowOp::Kind::addMultiple, 2, 0, mpq_class(-3, 2), "-3/2"},
+                   "> R3 += -3/2 R1"},
+        ExplainRow{"scale", {RowOp::Kind::scale, 0, 0, mpq_class(1, 5), "1/5"}, "> R1 *= 1/5"},
+        ExplainRow{"sign_in_denominator",
+                   {RowOp::Kind::addMultiple, 0, 1, mpq_class(-3, 2), "3/-2"},
+                   "> R1 += 3/-2 R2"},
+        ExplainRow{"row_ten", {RowOp::Kind::scale, 9, 9, 7, "7"}, "> R10 *= 7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvalen
