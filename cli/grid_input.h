@@ -1,5 +1,7 @@
-// Reading a grid from text: one matrix row per line, cells separated by tabs (what a
-// spreadsheet copies) or by ";" (its CSV where the decimal mark is a comma).
+// Reading a grid from the bytes of a file or of standard input: one matrix row per
+// line, cells separated by tabs (what a spreadsheet copies) or by ";" (its CSV where the
+// decimal mark is a comma), quoted cells as a spreadsheet writes them; UTF-8 with or
+// without a byte-order mark, else CP1251. The window reads its matrix files the same way.
 #pragma once
 
 #include "command/reduction.h"
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace korvalen {
 
@@ -15,10 +18,15 @@ namespace korvalen {
 // cell; nothing when they are text.
 std::optional<std::string> notTextReason(std::string_view bytes);
 
-// A UTF-8 byte-order mark at the start (Windows editors write one) is skipped. An empty
-// field is an empty cell, a line end may be CR LF, blank lines at the end are ignored,
-// and rows shorter than the longest are padded with empty cells. Nothing when the input
-// holds no row.
-std::optional<GridTexts> readGridText(std::string_view text);
+// Why the input gives no grid, as korvalen-cli says it.
+struct GridInputFailure {
+    std::string message;
+};
+
+// The grid the bytes spell (see command/matrix_text.h), or why there is none: not a text
+// file, a quote that is never closed or is followed by more text, or no row at all.
+// inputName names the input in the messages ("standard input", "'m.txt'").
+std::variant<GridTexts, GridInputFailure> readGridText(std::string_view bytes,
+                                                       std::string_view inputName);
 
 } // namespace korvalen

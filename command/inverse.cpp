@@ -3,6 +3,7 @@
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/report.h"
+#include "command/result_summary.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -49,6 +50,16 @@ std::vector<std::string> inverseLines(const Step& last, std::int32_t n) {
         lines.push_back(rowLine(row));
     }
     return lines;
+}
+
+std::string inverseSummary(const std::vector<Step>& steps, std::int32_t n) {
+    if (steps.empty())
+        return {};
+    std::int32_t rank = 0;
+    for (std::int32_t c : rankProfile(steps.back()).pivotCols)
+        rank += c < n;
+    const mpq_class det = inverseTexts(steps.back(), n) ? determinant(steps, n) : mpq_class(0);
+    return explain::rank + std::to_string(rank) + explain::determinant + plainValue(det);
 }
 
 } // namespace korvalen

@@ -22,4 +22,10 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, std::int3
 // row lines as the report writes rows, or "матрица вырождена".
 std::vector<std::string> inverseLines(const Step& last, std::int32_t n);
 
+// The status bar's result for A itself, "ранг 2; det = -2", from the stream of A|I.
+// The same operations bring A to the left half of the last block, which is therefore
+// A's reduced row echelon form: A's rank is the number of pivots there, and with an
+// identity there the operations give det(A) as for A alone.
+std::string inverseSummary(const std::vector<Step>& steps, std::int32_t n);
+
 } // namespace korvalen

@@ -22,6 +22,29 @@ GridTexts typedPart(const GridTexts& grid) {
     return cut;
 }
 
+bool isReducedEchelon(const Step& block) {
+    std::int32_t lastLead = -1;
+    bool zeroRowSeen = false;
+    for (std::int32_t r = 0; r < block.rows; ++r) {
+        std::int32_t lead = -1;
+        for (std::int32_t c = 0; c < block.cols && lead < 0; ++c)
+            if (exactValue(block.cell(r, c)) != 0)
+                lead = c;
+        if (lead < 0) {
+            zeroRowSeen = true;
+            continue;
+        }
+        // Below a zero row, right of the lead above, a leading 1 alone in its column.
+        if (zeroRowSeen || lead <= lastLead || exactValue(block.cell(r, lead)) != 1)
+            return false;
+        for (std::int32_t i = 0; i < block.rows; ++i)
+            if (i != r && exactValue(block.cell(i, lead)) != 0)
+                return false;
+        lastLead = lead;
+    }
+    return true;
+}
+
 RankProfile rankProfile(const Step& last) {
     RankProfile profile;
     for (std::int32_t r = 0; r < last.rows; ++r)

@@ -24,6 +24,11 @@ struct RankProfile {
     std::vector<std::int32_t> pivotCols; // 0-based, left to right
 };
 
+// Whether the block is in reduced row echelon form: what a whole reduction ends in.
+// A run that was stopped early may end elsewhere, and then its last block says nothing
+// about the matrix (when it does end in that form, the steps it missed change nothing).
+bool isReducedEchelon(const Step& block);
+
 // Read off the reduced row echelon form: one pivot per nonzero row, in the column of
 // its leading entry.
 RankProfile rankProfile(const Step& last);

@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ inline QMatrix multiply(const QMatrix& a, const QMatrix& b) {
     return p;
 }
 
+// The real stream: every block that reduce() hands its sink.
+inline std::vector<Step> reducedStream(const GridTexts& grid) {
+    struct Collector : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } collector;
+    const auto outcome = reduce(grid, ReduceOptions{}, collector);
+    if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished)
+        throw std::runtime_error("the reduction did not finish");
+    return collector.steps;
+}
+
 // A stream of blocks as the passes write one: forward elimination with exchanges,
 // the normalisation scaling every pivot row, back elimination; a block after each
 // step that changed something, its operations listed. Ends in reduced row echelon form.
@@ -107,13 +120,17 @@ inline std::vector<Step> referenceStream(QMatrix a) {
     const std::size_t rows = a.size(), cols = a.at(0).size();
     std::vector<Step> steps{blockOf(a)};
     std::vector<RowOp> pending;
+    std::vector<Pivot> pendingPivots;
     auto emit = [&] {
         Step next = blockOf(a);
         if (next.cells != steps.back().cells) {
             next.ops = std::move(pending);
+            next.pivots = std::move(pendingPivots);
             steps.push_back(std::move(next));
+            pending.clear();
+            pendingPivots.clear();
         }
-        pending.clear();
+        // A step that changed nothing prints nothing; its pivot goes with the next block.
     };
     auto index = [](std::size_t i) { return static_cast<std::int32_t>(i); };
     std::vector<std::pair<std::size_t, std::size_t>> pivots;
@@ -136,9 +153,12 @@ inline std::vector<Step> referenceStream(QMatrix a) {
                 pending.push_back(
                     {RowOp::Kind::addMultiple, index(r), index(lead), k, k.get_str()});
             }
+        pendingPivots.push_back({index(lead), index(c)});
         pivots.emplace_back(lead++, c);
         emit();
     }
+    for (auto [r, c] : pivots)
+        pendingPivots.push_back({index(r), index(c)});
     for (auto [r, c] : pivots)
         if (a[r][c] != 1) {
             const mpq_class k = 1 / a[r][c];
@@ -149,6 +169,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
     emit();
     for (auto it = pivots.rbegin(); it != pivots.rend(); ++it) {
         const auto [p, c] = *it;
+        pendingPivots.push_back({index(p), index(c)});
         for (std::size_t r = 0; r < p; ++r)
             if (a[r][c] != 0) {
                 const mpq_class k = -a[r][c];

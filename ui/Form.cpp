@@ -2,7 +2,12 @@
 
 #include "arith/compl.h"
 #include "arith/failures.h"
+#include "ui/DocumentActions.h"
+#include "ui/GridHistory.h"
+#include "ui/GridKeys.h"
 #include "ui/ReductionWorker.h"
+#include "ui/ViewMenu.h"
+#include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
@@ -24,7 +29,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
@@ -78,7 +82,9 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createToolBar();
     createGrid();
     createPane();
+    createMatrixTools();
     createStatusBar();
+    viewMenu_ = new ViewMenu(*this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -144,6 +150,7 @@ void TForm2::createActions() {
                      &TForm2::clSExecute);
     clR = makeAction("clR", texts::clRCaption, texts::clRHint, icons::clearResult(),
                      &TForm2::clRExecute);
+    document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
 }
 
 void TForm2::createMenus() {
@@ -154,7 +161,12 @@ void TForm2::createMenus() {
     N4 = MainMenu1->addMenu(tr8(texts::menuFile));
     N4->setObjectName("N4");
     N4->addAction(N1 = Save);
+    N4->addAction(document_->exportPdf);
+    N4->addAction(document_->exportLatex);
+    N4->addSeparator();
+    N4->addAction(document_->preview);
     N4->addAction(N3 = print);
+    N4->addSeparator();
     N4->addAction(N2 = exit);
 
     N5 = MainMenu1->addMenu(tr8(texts::menuCalc));
@@ -181,6 +193,9 @@ void TForm2::createToolBar() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Nor can the window's context menu (on the menu bar) hide it: that item would have
+    // no caption, and nothing would bring the toolbar back.
+    ToolBar1->toggleViewAction()->setVisible(false);
 
     auto button = [this](QAction* action, const char* name) {
         ToolBar1->addAction(action);
@@ -220,8 +235,8 @@ void TForm2::createGrid() {
     s->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The cell under the cursor is always open for typing.
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    s->setTabKeyNavigation(true);
     s->setCurrentCell(0, 0);
+    GridKeys::install(*s);
 }
 
 void TForm2::createPane() {
@@ -233,6 +248,15 @@ void TForm2::createPane() {
     res->setTabChangesFocus(true);
     // One empty line, ended.
     res->setPlainText(QStringLiteral("\n"));
+    // Qt's own items, then the program's.
+    res->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(res, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = res->createStandardContextMenu(at);
+        menu->setObjectName("paneMenu");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        document_->addPaneItems(*menu);
+        menu->popup(res->viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm2::createStatusBar() {
@@ -297,10 +321,10 @@ int TForm2::gridColCount() const {
     return s->columnCount();
 }
 void TForm2::setGridRowCount(int rows) {
-    s->setRowCount(std::max(1, rows));
+    history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
 }
 void TForm2::setGridColCount(int cols) {
-    s->setColumnCount(std::max(1, cols));
+    history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
 }
 
 GridTexts TForm2::readGrid() const {
@@ -318,7 +342,7 @@ GridTexts TForm2::readGrid() const {
 }
 
 QStringList TForm2::resultLines() const {
-    return paneLines(res->toPlainText());
+    return paneLines(paneTextFromRaw(res->document()->toRawText()));
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
@@ -356,7 +380,8 @@ void TForm2::GSVExecute() {
     GridTexts grid = readGrid();
     runningGrid_ = grid;
     setReducing(true);
-    worker_->start(reductionOf(std::move(grid), decimalSeparator_.toStdString(), memoryLimit_));
+    worker_->start(reductionOf(std::move(grid), decimalSeparator_.toStdString(),
+                               viewMenu_->showOperations(), memoryLimit_));
 }
 
 void TForm2::cancelReduction() {
@@ -428,6 +453,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
+        viewMenu_->reduced(lastSteps_, lastGrid_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal),
@@ -437,7 +463,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         StatusBar1->showMessage(tr8(texts::cancelled), outcomeMessageMs);
         return;
     case End::outOfMemory:
-        throw Exception(texts::outOfMemory);
+        throw Exception(texts::reductionOutOfMemory);
     case End::failed:
         // Lines written before a failure stay in the pane.
         appendResultLines(outcome.lines);
@@ -474,32 +500,24 @@ void TForm2::SaveExecute() {
         return;
     QByteArray bytes = encodeResult(fileName);
     // All or nothing: the old file stays as it was unless the new one is complete.
-    QSaveFile file(fileName);
-    auto fail = [&] {
-        throw Exception(tr8(texts::saveFailed)
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                            .toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    if (const std::optional<QString> reason = saveWhole(fileName, bytes))
+        throw Exception(
+            tr8(texts::saveFailed).arg(QDir::toNativeSeparators(fileName), *reason).toStdString());
+}
+
+QPrinter& TForm2::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
 }
 
 void TForm2::printExecute() {
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
+    QPrintDialog dialog(&printer(), this);
     dialog.setObjectName("PrintDialog1");
     if (!prompts_.runDialog(dialog))
         return;
-    printer_->setDocName(tr8(texts::printJobTitle));
-    res->print(printer_.get());
-    if (printer_->printerState() == QPrinter::Error ||
-        printer_->printerState() == QPrinter::Aborted)
-        throw Exception(tr8(texts::printFailed).toStdString());
+    // A report prints as a document; text the user typed, as the pane shows it.
+    document_->printTo(*printer_);
 }
 
 void TForm2::exitExecute() {
@@ -517,10 +535,14 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    res->clear();
+    clearResultUndoably();
 }
 
 void TForm2::clSExecute() {
+    history_->record(tr8(texts::clSCaption), [this] { clearGrid(); });
+}
+
+void TForm2::clearGrid() {
     for (int c = 0; c < s->columnCount(); ++c)
         for (int r = 0; r < s->rowCount(); ++r)
             if (QTableWidgetItem* item = s->item(r, c))

@@ -30,9 +30,13 @@ class QToolButton;
 
 namespace korvalen::ui {
 
+class DocumentActions;
+class GridClipboard;
+class GridHistory;
 class TForm1;
 class ReductionWorker;
 struct ReductionOutcome;
+class ViewMenu;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
@@ -64,6 +68,10 @@ public:
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
     Prompts& prompts() const { return prompts_; }
+    // Undo for the grid; a change of the grid's size or texts goes through it.
+    GridHistory& gridHistory() const;
+    // The menu "Вид", the step view and the result field of the status bar.
+    ViewMenu* viewMenu() const { return viewMenu_; }
 
     // The printed blocks of the last reduction that was not refused, and the grid it
     // was made from; empty before the first.
@@ -113,6 +121,15 @@ public:
     QProgressBar* ReductionProgress;
     QToolButton* ReductionCancel;
 
+    // Правка
+    QMenu* menuEdit;
+    QAction* editUndo;
+    QAction* editRedo;
+    QAction* editCut;
+    QAction* editCopy;
+    QAction* editPaste;
+    QAction* editDelete;
+
 signals:
     // A reduction has started (true) or ended and its outcome is shown (false).
     void reductionRunningChanged(bool running);
@@ -140,6 +157,9 @@ private:
     void createToolBar();
     void createGrid();
     void createPane();
+    void createMatrixTools(); // FormMatrices.cpp
+    void clearResultUndoably();
+    void clearGrid();
     void createStatusBar();
     QAction* makeAction(const char* name, const char* caption, const char* hint, const QIcon& icon,
                         void (TForm2::*handler)());
@@ -156,7 +176,13 @@ private:
     TForm1* dimensionDialog_ = nullptr;
     QFileDialog* SaveDialog1 = nullptr; // made on first use, then kept: it remembers the name
     std::unique_ptr<QPrinter> printer_; // kept, so the chosen printer stays chosen
+    QPrinter& printer();
+    DocumentActions* document_ = nullptr; // preview, export, copy
     bool shownOnce_ = false;
+    GridHistory* history_ = nullptr;
+    GridClipboard* clipboard_ = nullptr;
+    ViewMenu* viewMenu_ = nullptr;
+    friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
     GridTexts runningGrid_; // the grid of the run under way, lastGrid() once it has finished

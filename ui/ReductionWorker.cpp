@@ -114,16 +114,19 @@ void ReductionWorker::finish() {
 
 namespace korvalen::ui {
 
-ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, std::size_t memoryLimit) {
-    return [grid = std::move(grid), separator = std::move(decimalSeparator),
+ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, bool withOperations,
+                         std::size_t memoryLimit) {
+    return [grid = std::move(grid), separator = std::move(decimalSeparator), withOperations,
             memoryLimit](RunControl& control, ReductionOutcome& outcome) {
         // Each block becomes the report's lines and is kept for the views that read it.
         class Sink final : public StepSink {
         public:
-            explicit Sink(ReductionOutcome& outcome)
-                : outcome_(outcome), writer_([&outcome](const std::string& line) {
-                      outcome.lines.append(QString::fromStdString(line));
-                  }) {}
+            Sink(ReductionOutcome& outcome, bool withOperations)
+                : outcome_(outcome), writer_(
+                                         [&outcome](const std::string& line) {
+                                             outcome.lines.append(QString::fromStdString(line));
+                                         },
+                                         withOperations) {}
             void step(const Step& step) override {
                 writer_.step(step);
                 outcome_.steps.push_back(step);
@@ -132,7 +135,7 @@ ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, std::size
         private:
             ReductionOutcome& outcome_;
             ReportWriter writer_;
-        } sink(outcome);
+        } sink(outcome, withOperations);
         ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;

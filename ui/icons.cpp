@@ -1,5 +1,7 @@
 #include "ui/icons.h"
 
+#include "ui/identity.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -151,25 +153,12 @@ QIcon clearResult() {
 }
 
 QIcon window() {
-    return draw(
-        [](QPainter& p) {
-            p.setPen(pen(ink, 0.75));
-            p.setBrush(paper);
-            p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2, 2);
-            p.setPen(pen(ink, 0.9));
-            p.drawLine(QPointF(3, 2.5), QPointF(2.5, 3));
-            p.drawLine(QPointF(2.5, 3), QPointF(2.5, 13));
-            p.drawLine(QPointF(2.5, 13), QPointF(3, 13.5));
-            p.drawLine(QPointF(13, 2.5), QPointF(13.5, 3));
-            p.drawLine(QPointF(13.5, 3), QPointF(13.5, 13));
-            p.drawLine(QPointF(13.5, 13), QPointF(13, 13.5));
-            p.save();
-            p.translate(1.5, 1.0);
-            p.scale(0.8, 0.8);
-            stairs(p, blue, 1.0);
-            p.restore();
-        },
-        {16, 32, 48, 64});
+    // The installed theme's icon where there is one (the desktop's own sizes and
+    // look); otherwise the same pictures, bundled into the program.
+    QIcon bundled;
+    for (int size : {KORVALEN_ICON_SIZES})
+        bundled.addFile(QStringLiteral(":/icons/korvalen-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(applicationId(), bundled);
 }
 
 } // namespace korvalen::ui::icons

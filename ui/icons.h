@@ -1,5 +1,5 @@
-// The toolbar pictures and the window icon, drawn here so the program needs no image
-// files and looks the same on every desktop.
+// The toolbar pictures, drawn here so they look the same on every desktop, and the
+// window icon: the installed theme's, or the bundled pictures of the icon theme.
 #pragma once
 
 #include <QIcon>

@@ -4,6 +4,7 @@
 #include "arith/failures.h"
 #include "command/messages.h"
 #include "ui/Form.h"
+#include "ui/GridHistory.h"
 #include "ui/guarded.h"
 #include "ui/texts.h"
 
@@ -98,11 +99,14 @@ TForm1::TForm1(TForm2& form2) : QWidget(&form2, Qt::Window), form2_(form2) {
 }
 
 void TForm1::Button1Click() {
-    std::optional<QString> refused =
-        applyField(Edit1, [this](int rows) { form2_.setGridRowCount(rows); });
-    // A count set from the rows field stays set whatever the columns field holds.
-    if (!refused)
-        refused = applyField(Edit2, [this](int cols) { form2_.setGridColCount(cols); });
+    std::optional<QString> refused;
+    // Both counts are one undoable change.
+    form2_.gridHistory().record(tr8(texts::didResize), [&] {
+        refused = applyField(Edit1, [this](int rows) { form2_.setGridRowCount(rows); });
+        // A count set from the rows field stays set whatever the columns field holds.
+        if (!refused)
+            refused = applyField(Edit2, [this](int cols) { form2_.setGridColCount(cols); });
+    });
     if (refused)
         form2_.prompts().showMessage(this, QString(), *refused, Prompts::Icon::None);
     close();

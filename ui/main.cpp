@@ -1,13 +1,31 @@
 // The program's entry: the main window first (it sets the constants zero and one), the
-// dimension dialog second, then the message loop.
+// dimension dialog second, then the message loop. --help and --version are answered
+// before QApplication exists, so they need no display.
 #include "ui/Form.h"
 #include "ui/guarded.h"
+#include "ui/identity.h"
 #include "ui/izmRazm.h"
+#include "ui/qtTranslations.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, which the save reports, instead
+    // of the signal ending the program with the results unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+    korvalen::ui::nameApplication();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (std::optional<int> answered = korvalen::ui::answerWithoutWindow(arguments))
+        return *answered;
+
     QApplication app(argc, argv);
+    korvalen::ui::installQtTranslations(app, QLocale::system());
+    if (!korvalen::ui::matrixFileArgument(QApplication::arguments()))
+        return 2;
     korvalen::ui::guarded(korvalen::ui::systemPrompts(), nullptr, [&app] {
         korvalen::ui::TForm2 Form2;
         korvalen::ui::TForm1 Form1(Form2);

@@ -21,6 +21,22 @@ bool encodes(const QString& text, QByteArray& bytes) {
 
 } // namespace
 
+QString paneTextFromRaw(QString raw) {
+    for (QChar& ch : raw) {
+        switch (ch.unicode()) {
+        case 0xFDD0: // the start and the end of a frame
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            ch = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return raw;
+}
+
 QStringList paneLines(const QString& text) {
     if (text.isEmpty())
         return {};

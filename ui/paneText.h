@@ -9,6 +9,11 @@
 
 namespace korvalen::ui {
 
+// The pane's text from its document's raw text (QTextDocument::toRawText): paragraph
+// and line separators become line ends, and every other character stays as typed. Unlike
+// toPlainText, a no-break space stays one, so it is saved as its own byte.
+QString paneTextFromRaw(QString raw);
+
 // The pane's lines: its text split at line ends; a line end after the last line opens
 // no further line, so an empty text has no lines at all.
 QStringList paneLines(const QString& text);

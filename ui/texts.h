@@ -63,6 +63,27 @@ inline constexpr char saveNoEncoder[] =
     "Файл «%1» не сохранён: кодировка Windows-1251 недоступна в этой сборке Qt.";
 inline constexpr char printFailed[] = "Не удалось напечатать результат";
 
+// The report as a document: export, preview, copy. %1 is the file name, %2 the reason.
+inline constexpr char previewCaption[] = "Предварительный просмотр";
+inline constexpr char previewHint[] = "как будет напечатан результат";
+inline constexpr char exportPdfCaption[] = "Экспорт в PDF…";
+inline constexpr char exportPdfHint[] = "сохранить результат как документ PDF";
+inline constexpr char exportLatexCaption[] = "Экспорт в LaTeX…";
+inline constexpr char exportLatexHint[] = "сохранить последнее приведение как фрагмент LaTeX";
+inline constexpr char copyReportCaption[] = "Копировать отчёт";
+inline constexpr char copyReportHint[] = "скопировать отчёт последнего приведения";
+inline constexpr char copyLatexCaption[] = "Копировать как LaTeX";
+inline constexpr char copyLatexHint[] = "скопировать последнее приведение как фрагмент LaTeX";
+inline constexpr char pdfSuffix[] = "pdf";
+inline constexpr char filterPdf[] = "документ PDF (*.pdf)";
+inline constexpr char latexSuffix[] = "tex";
+inline constexpr char filterLatexBrackets[] = "LaTeX, квадратные скобки — bmatrix (*.tex)";
+inline constexpr char filterLatexParentheses[] = "LaTeX, круглые скобки — pmatrix (*.tex)";
+inline constexpr char exportPdfFailed[] = "Не удалось экспортировать PDF «%1»: %2";
+inline constexpr char exportPdfNotPainted[] = "документ не удалось нарисовать";
+inline constexpr char exportLatexFailed[] = "Не удалось экспортировать LaTeX «%1»: %2";
+inline constexpr char noReduction[] = "Нет приведения: сначала приведите матрицу к ГСВ";
+
 // Dimension dialog.
 inline constexpr char dimCaption[] = "изменение размерности";
 inline constexpr char dimPrompt[] = "введите размерность матрицы";
@@ -83,7 +104,54 @@ inline constexpr char reductionDone[] = "Готово: %1 %2, %3 с";
 inline constexpr char stepOne[] = "шаг";
 inline constexpr char stepFew[] = "шага";
 inline constexpr char stepMany[] = "шагов";
-inline constexpr char outOfMemory[] =
+inline constexpr char reductionOutOfMemory[] =
     "Недостаточно памяти для вычисления: уменьшите размерность или упростите числа";
+
+// Matrices in and out: the "Правка" menu, the clipboard, matrix files, undo.
+inline constexpr char menuEdit[] = "Правка";
+inline constexpr char undoCaption[] = "Отменить";
+inline constexpr char redoCaption[] = "Повторить";
+// %1 is what the command did, as below.
+inline constexpr char undoWhat[] = "Отменить «%1»";
+inline constexpr char redoWhat[] = "Повторить «%1»";
+inline constexpr char cutCaption[] = "Вырезать";
+inline constexpr char copyCaption[] = "Копировать";
+inline constexpr char pasteCaption[] = "Вставить";
+inline constexpr char deleteCaption[] = "Удалить";
+inline constexpr char copyResultTableCaption[] = "Копировать результат как таблицу";
+// What an undoable command did.
+inline constexpr char didEditCell[] = "правка ячейки";
+inline constexpr char didPaste[] = "вставка";
+inline constexpr char didCut[] = "вырезание";
+inline constexpr char didDelete[] = "удаление";
+inline constexpr char didResize[] = "изменение размерности";
+inline constexpr char didOpenMatrix[] = "открытие матрицы";
+// A block that does not fit: %1 x %2 the block, %3, %4 the cell (from 1), %5 the bound.
+inline constexpr char pasteTooLarge[] =
+    "Блок %1 × %2 от ячейки (строка %3, столбец %4) не помещается: размерность не больше %5";
+// %1 is the line, from 1.
+inline constexpr char textUnclosedQuote[] = "не закрыта кавычка, открытая в строке %1";
+inline constexpr char textAfterQuote[] = "лишние знаки после закрывающей кавычки в строке %1";
+inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
+// What each step did: the menu "Вид", the inverse, the step view.
+inline constexpr char menuView[] = "Вид";
+inline constexpr char showOperationsCaption[] = "Показывать операции";
+inline constexpr char showOperationsHint[] = "писать перед каждым шагом операции над строками";
+inline constexpr char stepwiseCaption[] = "Пошагово";
+inline constexpr char stepwiseHint[] = "показать приведение по шагам";
+inline constexpr char rightSideCaption[] = "Последний столбец — правая часть";
+inline constexpr char rightSideHint[] = "читать матрицу как систему A|b и писать её решение";
+inline constexpr char monospaceCaption[] = "Моноширинный шрифт";
+inline constexpr char monospaceHint[] = "моноширинный шрифт в окне результата";
+inline constexpr char inverseCaption[] = "Обратная матрица";
+inline constexpr char inverseHint[] = "обратная матрица методом Гаусса–Жордана";
+inline constexpr char outOfMemory[] = "Не хватило памяти: приведение прервано, отчёт неполон";
+inline constexpr char stepViewTitle[] = "Пошагово";
+inline constexpr char stepPrevious[] = "предыдущий шаг (←, Home — первый)";
+inline constexpr char stepNext[] = "следующий шаг (→, End — последний)";
+inline constexpr char stepPosition[] = "шаг %1 из %2";
+inline constexpr char stepNone[] = "приведения ещё не было";
+inline constexpr char stepEntered[] = "исходная матрица";
+inline constexpr char stepWas[] = "было: %1";
 
 } // namespace korvalen::ui::texts

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,6 +42,8 @@ struct Streams {
     // The reading end of the child's standard output is closed before the child starts,
     // as `| head` does once it has read enough: the child's writes then raise SIGPIPE.
     bool stdoutReaderGone = false;
+    // Shell commands run before the program replaces the shell (e.g. "ulimit -f 1").
+    std::string shellSetup;
 };
 
 // The harness writes to children that may exit without reading their input (--help, a
@@ -98,6 +103,8 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     envp.push_back(nullptr);
 
     std::vector<std::string> argStore{KORVALEN_CLI};
+    if (!streams.shellSetup.empty())
+        argStore = {"/bin/sh", "-c", streams.shellSetup + "; exec \"$0\" \"$@\"", KORVALEN_CLI};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStore)
@@ -109,8 +116,7 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
         out[0] = -1;
     }
     pid_t pid;
-    const int spawned =
-        posix_spawn(&pid, KORVALEN_CLI, &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(in[0]);
@@ -287,27 +293,36 @@ TEST(Cli, RefusedEntriesExitOneWithTheMessageAndNoReport) {
         std::vector<std::string> args;
         std::string input;
         std::string message;
+        std::string cell; // the second line: the first refused cell, column by column
     };
     const std::string bad = "Неверный ввод\n";
     const std::string range = "Слишком большое/маленькое число в матрице\n";
     const Case cases[] = {
-        {{}, "1;x\n3;4\n", bad},
-        {{}, "1;2/\n", bad},
-        {{}, "1; \n", bad}, // a cell of blanks is not empty
-        {{comma}, "3.8\n", bad},
-        {{}, "46341\n", range},
-        {{}, "1;2\n3;46341\n", range},
-        {{}, "1/50000\n", range},
+        {{}, "1;x\n3;4\n", bad, "cell 1,2: \"x\""},
+        {{}, "1;2/\n", bad, "cell 1,2: \"2/\""},
+        {{}, "1; \n", bad, "cell 1,2: \" \""}, // a cell of blanks is not empty
+        {{comma}, "3.8\n", bad, "cell 1,1: \"3.8\""},
+        {{}, "46341\n", range, "cell 1,1: \"46341\""},
+        {{}, "1;2\n3;46341\n", range, "cell 2,2: \"46341\""},
+        {{}, "1/50000\n", range, "cell 1,1: \"1/50000\""},
         // Parsed column by column: the out-of-range cell in column 0 comes first.
-        {{}, "1;x\n46341;2\n", range},
-        {{}, "x;1\n1;46341\n", bad},
+        {{}, "1;x\n46341;2\n", range, "cell 2,1: \"46341\""},
+        {{}, "x;1\n1;46341\n", bad, "cell 1,1: \"x\""},
+        {{comma}, "1;1\n1;1\n1;1,2,3\n", bad, "cell 3,2: \"1,2,3\""},
+        // Column 1 is read before column 2 whatever the rows.
+        {{}, "1;2;y\n3;x;4\n", bad, "cell 2,2: \"x\""},
+        // The text as typed, kept on one line: quotes, backslashes, control bytes escaped.
+        {{}, "1\"2\n", bad, "cell 1,1: \"1\\\"2\""},
+        {{}, "a\\b\n", bad, "cell 1,1: \"a\\\\b\""},
+        {{}, "1\r2\n", bad, "cell 1,1: \"1\\x0D2\""},
+        {{}, "\xD0\xB4\xD0\xB2\xD0\xB0\n", bad, "cell 1,1: \"\xD0\xB4\xD0\xB2\xD0\xB0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const Outcome run = runCli(c.args, c.input);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.err, c.message + c.cell + "\n");
     }
 }
 
@@ -458,6 +473,22 @@ TEST(Cli, FailedWriteOfTheOutputExitsTwoWithTheReason) {
     }
 }
 
+// A file-size limit (ulimit -f) is a failed write like any other, not a crash.
+TEST(Cli, FileSizeLimitIsAFailedWrite) {
+    const std::string path =
+        ::testing::TempDir() + "korvalen-cli-limited-" + std::to_string(getpid()) + ".txt";
+    Streams streams;
+    streams.input = "1;2\n3;4\n";
+    streams.stdoutPath = path;
+    streams.shellSetup = "ulimit -f 0";
+    std::ofstream(path, std::ios::binary).flush();
+    const Outcome run = runCli({}, streams);
+    std::remove(path.c_str());
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: File too large\n");
+}
+
 TEST(Cli, UnreadableStandardInputSaysWhy) {
     struct Case {
         const char* name;
@@ -574,6 +605,260 @@ TEST(Cli, MemoryLimitNeedsAPositiveNumberOfBytes) {
     const Outcome ok = runCli({"--memory-limit=100000000"}, "2\n");
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.err, "");
+}
+
+// --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
+struct LatexCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expectedFile;
+};
+
+void PrintTo(const LatexCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LatexFragment : public ::testing::TestWithParam<LatexCase> {};
+
+TEST_P(LatexFragment, MatchesTheHandWrittenFile) {
+    const Outcome run = runCli(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected(GetParam().expectedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LatexFragment,
+    ::testing::Values(
+        LatexCase{"twoByTwo", {"--latex"}, "1;2\n3;4\n", "two_by_two.tex"},
+        LatexCase{"twoByTwoBrackets", {"--latex=bmatrix"}, "1;2\n3;4\n", "two_by_two.tex"},
+        LatexCase{"twoByTwoInAGrid", {"--latex"}, "1;2;0\n3;4;\n;;0\n", "two_by_two.tex"},
+        LatexCase{
+            "twoByTwoExplained", {"--latex", "--explain"}, "1;2\n3;4\n", "two_by_two_explain.tex"},
+        LatexCase{
+            "explainedFirst", {"--explain", "--latex"}, "1;2\n3;4\n", "two_by_two_explain.tex"},
+        LatexCase{"negativeFractions",
+                  {"--latex", "--explain"},
+                  "-1/2;3/4\n",
+                  "negative_fractions_explain.tex"},
+        LatexCase{"exchangeAndChain",
+                  {"--latex", "--explain"},
+                  "0;2;1\n1;1;1\n2;1;-1\n",
+                  "exchange_chain_explain.tex"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliLatex, RoundBracketsOnRequest) {
+    const Outcome run = runCli({"--latex=pmatrix"}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expectedText = expected("two_by_two.tex");
+    for (std::size_t at; (at = expectedText.find("bmatrix")) != std::string::npos;)
+        expectedText[at] = 'p';
+    EXPECT_EQ(run.out, expectedText);
+}
+
+TEST(CliLatex, ZeroMatrixIsOneBlock) {
+    const Outcome run = runCli({"--latex"}, "0;0\n0;0\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n0\n\\end{bmatrix}\n\\]\n");
+}
+
+// One display per three blocks: as many as the report has blocks, three to a line.
+TEST(CliLatex, LongChainBreaksAfterEveryThirdBlock) {
+    const std::string input = "1;;;;\n1;1;;;\n1;1;1;;\n1;1;1;1;\n1;1;1;1;1\n";
+    const Outcome report = runCli({}, input);
+    const Outcome latex = runCli({"--latex"}, input);
+    ASSERT_EQ(latex.status, 0) << latex.err;
+    auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size())
+            ++n;
+        return n;
+    };
+    const std::size_t blocks = count(report.out, "\n---------\n");
+    ASSERT_EQ(blocks, 5u);
+    EXPECT_EQ(count(latex.out, "\\begin{bmatrix}\n"), blocks);
+    EXPECT_EQ(count(latex.out, "\n\\sim\n"), blocks - 1);
+    EXPECT_EQ(count(latex.out, "\\[\n"), (blocks + 2) / 3);
+    EXPECT_EQ(count(latex.out, "\\]\n"), (blocks + 2) / 3);
+    EXPECT_EQ(latex.out.find('\r'), std::string::npos);
+}
+
+TEST(CliLatex, RefusedEntryWritesNoFragment) {
+    const Outcome run = runCli({"--latex"}, "1;x\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Неверный ввод\n", 0), 0u) << run.err;
+}
+
+TEST(CliLatex, OutputFileIsForTheReportOnly) {
+    const Outcome run = runCli({"--latex", "--output", "/nonexistent/korvalen.tex"}, "1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("redirect the standard output"), std::string::npos) << run.err;
+}
+
+TEST(CliLatex, UnknownBracketsAreBadUsage) {
+    const Outcome run = runCli({"--latex=vmatrix"}, "1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--latex takes bmatrix or pmatrix"), std::string::npos) << run.err;
+}
+
+} // namespace
+
+namespace {
+
+// --output: the report as the window saves it, CP1251 with CR LF, replacing the file
+// only when the new one is complete.
+class OutputFile : public ::testing::Test {
+protected:
+    // Named after this process: other checkouts may run the same test at the same time.
+    const std::string dir = ::testing::TempDir() + "korvalen-cli-output-" +
+                            std::to_string(getpid()) + "-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    void SetUp() override { check(mkdir(dir.c_str(), 0755) == 0, "mkdir"); }
+    void TearDown() override {
+        for (const std::string& name : entries())
+            std::remove((dir + "/" + name).c_str());
+        rmdir(dir.c_str());
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    static std::string crlf(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        return out;
+    }
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(OutputFile, HoldsTheReportWithCrLfAndNothingOnStandardOutput) {
+    const std::string path = dir + "/report.txt";
+    for (const auto& args : {std::vector<std::string>{"--output", path},
+                             std::vector<std::string>{"--output=" + path}}) {
+        const Outcome run = runCli(args, "1;2\n3;4\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(path), crlf(expected("two_by_two.txt")));
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"}); // no temporary left behind
+}
+
+TEST_F(OutputFile, ReplacesAFileAndKeepsItsRights) {
+    const std::string path = dir + "/report.txt";
+    write(path, "old text that is longer than the new report will be, by far ......");
+    check(chmod(path.c_str(), 0640) == 0, "chmod");
+    const Outcome run = runCli({"--output", path}, "5\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(path), std::string(66, '*') + "\r\n5      \r\n\r\n---------\r\n\r\n" +
+                                  "1      \r\n\r\n---------\r\n\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFile, RefusedEntryLeavesTheFileAlone) {
+    const std::string path = dir + "/report.txt";
+    write(path, "old");
+    const Outcome run = runCli({"--output", path}, "1;x\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries().size(), 1u);
+}
+
+TEST_F(OutputFile, FailureSaysWhyAndLeavesTheOldFile) {
+    // A report of a few kilobytes.
+    std::string big;
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 12; ++c)
+            big += std::to_string((r * 7 + c * 13) % 19 - 9) + (c + 1 < 12 ? ";" : "\n");
+    const std::string path = dir + "/report.txt";
+    write(path, "old");
+
+    // The file-size limit is lowered in a child of this test, so nothing else sees it;
+    // the program inherits it from there.
+    int pipeFds[2];
+    check(pipe(pipeFds) == 0, "pipe");
+    const pid_t child = fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        close(pipeFds[0]);
+        rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const Outcome run = runCli({"--output", path}, big);
+        const std::string result = std::to_string(run.status) + " " + run.err;
+        (void)!::write(pipeFds[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(result, "2 korvalen-cli: cannot write '" + path + "': File too large\n");
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
+
+    const Outcome noDir = runCli({"--output", dir + "/missing/report.txt"}, "1\n");
+    EXPECT_EQ(noDir.status, 2);
+    EXPECT_EQ(noDir.err, "korvalen-cli: cannot write '" + dir +
+                             "/missing/report.txt': No such file or directory\n");
+    // A device is written to directly, never replaced.
+    const Outcome full = runCli({"--output", "/dev/full"}, "1\n");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "korvalen-cli: cannot write '/dev/full': No space left on device\n");
+    const Outcome isDir = runCli({"--output", dir}, "1\n");
+    EXPECT_EQ(isDir.status, 2);
+    EXPECT_NE(isDir.err.find("Is a directory"), std::string::npos) << isDir.err;
+    EXPECT_EQ(runCli({"--output"}, "1\n").status, 2);
+    EXPECT_EQ(runCli({"--output="}, "1\n").status, 2);
+}
+
+// What a spreadsheet writes: quoted cells, a byte-order mark, CP1251.
+TEST(Cli, ReadsTheFilesASpreadsheetWrites) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"quotedCells", "\"1\";\"2\"\r\n\"3\";\"4\"\r\n"},
+        {"quotedWithTabs", "\"1\"\t2\n3\t\"4\"\n"},
+        {"utf8ByteOrderMark", "\xEF\xBB\xBF"
+                              "1;2\n3;4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = runCli({}, c.bytes);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected("two_by_two.txt"));
+    }
+    // A CP1251 letter in a cell is read as a letter: the cell is refused, not the file.
+    const Outcome cp1251 = runCli({}, "1;\xE0\n");
+    EXPECT_EQ(cp1251.status, 1);
+    EXPECT_EQ(cp1251.err.substr(0, cp1251.err.find('\n')), "Неверный ввод");
+    // A quote that never closes is an input failure with its line.
+    const Outcome unclosed = runCli({}, "1;2\n\"3;4\n");
+    EXPECT_EQ(unclosed.status, 2);
+    EXPECT_EQ(unclosed.err,
+              "korvalen-cli: standard input: the quoted cell opened on line 2 is never closed\n");
 }
 
 } // namespace

@@ -69,6 +69,35 @@ TEST(Determinant, RandomSquareGridsAgreeWithAnIndependentElimination) {
     EXPECT_GT(singular, 20) << "the sample should hold singular matrices too";
 }
 
+TEST(Determinant, TheRealStreamOfRandomSquareGridsAgrees) {
+    std::mt19937 rng(1717);
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t n = 1 + static_cast<std::size_t>(i % 6);
+        const QMatrix a = testing::randomMatrix(rng, n, n, i % 3 == 0 ? 45 : 15);
+        const auto steps = testing::reducedStream(testing::gridOf(a));
+        ASSERT_EQ(determinant(steps, static_cast<std::int32_t>(n)),
+                  testing::referenceDeterminant(a))
+            << "grid " << i;
+    }
+}
+
+TEST(Determinant, SquareSystemInsideALargerGrid) {
+    // 3 x 3 typed into a 6 x 6 grid: the stream prints the extent, the typed part is 3 x 3.
+    GridTexts grid(rasm{6, 6});
+    const char* rows[3][3] = {{"0", "2", "1"}, {"1", "1", "1"}, {"2", "0", "0"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.text(r, c) = rows[r][c];
+    const auto steps = testing::reducedStream(grid);
+    const rasm size = typedPart(grid).size;
+    EXPECT_EQ(resultSummary(steps, size), "ранг 3; det = 2");
+    // A typed zero in the last row makes it square 3 x 3 with a zero row: det 0.
+    grid.text(2, 0) = "0";
+    grid.text(2, 1) = "";
+    grid.text(2, 2) = "0";
+    EXPECT_EQ(resultSummary(testing::reducedStream(grid), typedPart(grid).size), "ранг 2; det = 0");
+}
+
 TEST(Determinant, ABlockNarrowerThanTheMatrixMeansAZeroColumn) {
     // The stream of a 3 x 3 grid whose last column is zero prints 3 x 2 blocks.
     const auto steps = testing::referenceStream(valuesOf({{"1", "0"}, {"0", "1"}, {"1", "1"}}));
@@ -82,6 +111,24 @@ TEST(ResultSummary, NonSquareShowsThePivotColumns) {
     EXPECT_EQ(resultSummary(steps, rasm{3, 4}), "ранг 2; базисные столбцы 1, 3");
     const auto zero = testing::referenceStream(valuesOf({{"0", "0"}}));
     EXPECT_EQ(resultSummary(zero, rasm{1, 2}), "ранг 0; базисных столбцов нет");
+}
+
+TEST(IsReducedEchelon, TellsAFinishedRunFromAStoppedOne) {
+    auto block = [](std::vector<std::vector<const char*>> rows) {
+        return testing::blockOf(valuesOf(rows));
+    };
+    EXPECT_TRUE(isReducedEchelon(block({{"1", "0", "2"}, {"0", "1", "3"}})));
+    EXPECT_TRUE(isReducedEchelon(block({{"0", "1", "2"}, {"0", "0", "0"}})));
+    EXPECT_TRUE(isReducedEchelon(block({{"0", "0"}, {"0", "0"}})));
+    EXPECT_FALSE(isReducedEchelon(block({{"2", "0"}, {"0", "1"}}))); // lead not 1
+    EXPECT_FALSE(isReducedEchelon(block({{"1", "1"}, {"0", "1"}}))); // not cleared above
+    EXPECT_FALSE(isReducedEchelon(block({{"0", "1"}, {"1", "0"}}))); // leads out of order
+    EXPECT_FALSE(isReducedEchelon(block({{"0", "0"}, {"1", "0"}}))); // zero row above
+    EXPECT_FALSE(isReducedEchelon(block({{"1", "2"}, {"1", "0"}}))); // not cleared below
+    std::mt19937 rng(3);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(isReducedEchelon(
+            testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5)).back()));
 }
 
 TEST(TypedPart, CutsToTheLastTypedRowAndColumn) {

@@ -48,13 +48,39 @@ TEST(Inverse, SingularMatrices) {
     }
 }
 
+TEST(Inverse, SummaryIsThatOfTheMatrixItself) {
+    struct Case {
+        QMatrix a;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {valuesOf({{"1", "2"}, {"3", "4"}}), "ранг 2; det = -2"},
+        {valuesOf({{"0", "1"}, {"1", "0"}}), "ранг 2; det = -1"},
+        {valuesOf({{"1", "2"}, {"2", "4"}}), "ранг 1; det = 0"},
+        {valuesOf({{"0", "0"}, {"0", "0"}}), "ранг 0; det = 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inverseSummary(testing::referenceStream(withIdentityValues(c.a)), 2), c.summary);
+    std::mt19937 rng(4);
+    for (int i = 0; i < 100; ++i) {
+        const std::size_t n = 1 + static_cast<std::size_t>(i % 4);
+        const QMatrix a = testing::randomMatrix(rng, n, n, 40);
+        const std::string summary = inverseSummary(testing::referenceStream(withIdentityValues(a)),
+                                                   static_cast<std::int32_t>(n));
+        const std::string det = testing::referenceDeterminant(a).get_str();
+        EXPECT_EQ(summary.substr(summary.find("det = ") + 6), det) << "grid " << i;
+    }
+}
+
 TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
     std::mt19937 rng(99);
     int inverted = 0, singular = 0;
     for (int i = 0; i < 200; ++i) {
         const std::size_t n = 1 + static_cast<std::size_t>(i % 5);
         const QMatrix a = testing::randomMatrix(rng, n, n, i % 4 == 0 ? 50 : 10);
-        const auto steps = testing::referenceStream(withIdentityValues(a));
+        // Through the real passes on A|I as the window and korvalen-cli build it.
+        const auto steps = i % 2 ? testing::referenceStream(withIdentityValues(a))
+                                 : testing::reducedStream(withIdentity(testing::gridOf(a)));
         const auto texts = inverseTexts(steps.back(), static_cast<std::int32_t>(n));
         if (testing::referenceDeterminant(a) == 0) {
             ++singular;

@@ -51,8 +51,9 @@ std::vector<mpq_class> pick(const SystemSolution& s, const std::vector<mpq_class
 // Solves A|b from its stream and checks the answer against the system itself: the
 // verdict against the ranks of A and A|b, every solution by substitution (several
 // choices of the free unknowns), and the number of free unknowns.
-SystemSolution checkedSolution(const QMatrix& ab) {
-    const auto steps = testing::referenceStream(ab);
+SystemSolution checkedSolution(const QMatrix& ab, bool realStream = false) {
+    const auto steps =
+        realStream ? testing::reducedStream(testing::gridOf(ab)) : testing::referenceStream(ab);
     const rasm size{static_cast<std::int32_t>(ab.size()), static_cast<std::int32_t>(ab[0].size())};
     const SystemSolution s = solveSystem(steps.back(), size);
     const std::size_t n = ab[0].size() - 1;
@@ -105,6 +106,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 class Solution : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Solution, LinesAndSubstitution) {
+    // The real stream and the reference one end in the same form.
+    const SystemSolution real = checkedSolution(valuesOf(GetParam().rows), true);
+    EXPECT_EQ(solutionLines(real, Notation::plain), GetParam().plain);
     const SystemSolution s = checkedSolution(valuesOf(GetParam().rows));
     EXPECT_EQ(solutionLines(s, Notation::plain), GetParam().plain);
     if (!GetParam().textbook.empty()) {
@@ -189,7 +193,7 @@ TEST(Solution, RandomSystemsSubstituteBack) {
         const std::size_t rows = 1 + rng() % 5, unknowns = 1 + rng() % 5;
         const QMatrix ab = testing::randomMatrix(rng, rows, unknowns + 1, i % 2 ? 50 : 20);
         SCOPED_TRACE("system " + std::to_string(i));
-        kinds[static_cast<int>(checkedSolution(ab).kind)]++;
+        kinds[static_cast<int>(checkedSolution(ab, i % 2 == 0).kind)]++;
         if (HasFailure())
             return;
     }

@@ -17,6 +17,21 @@ done
 while read -r p; do
     has "$test" "$p" || { echo "test set lacks $p of the run set"; status=1; }
 done <<<"$run"
+# make package: the run set and what builds the .deb; the tests build one too.
+package=$("$root/scripts/install-deps" --list package)
+while read -r p; do
+    has "$package" "$p" || { echo "package set lacks $p of the run set"; status=1; }
+done <<<"$run"
+for p in dpkg-dev file; do
+    has "$run" "$p" && { echo "run set needlessly holds $p"; status=1; }
+    has "$package" "$p" || { echo "package set lacks $p"; status=1; }
+done
+while read -r p; do
+    has "$test" "$p" || { echo "test set lacks $p of the package set"; status=1; }
+done <<<"$package"
+for p in desktop-file-utils appstream groff-base; do
+    has "$test" "$p" || { echo "test set lacks $p"; status=1; }
+done
 # The README's formatting step names clang-format: the test set installs it.
 if grep -q clang-format "$root/README.md"; then
     has "$test" clang-format || { echo "README names clang-format, install-deps lacks it"; status=1; }

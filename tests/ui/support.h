@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -23,6 +26,17 @@
 #include <vector>
 
 namespace korvalen::ui::testing {
+
+// The window reads what the user last chose in "Вид" (QSettings). A suite neither sees
+// the user's real choices nor shares its own with suites running beside it: test mode,
+// and a settings folder of this process alone. Runs when the application is made.
+inline void isolateSettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
+Q_COREAPP_STARTUP_FUNCTION(isolateSettings)
 
 // How long a test waits for a window or a condition before it fails: generous, since
 // the tests run in parallel on a loaded machine; a passing test never waits that long.
@@ -107,7 +121,7 @@ inline bool typeIntoCell(QTableWidget* grid, int row, int col, const QString& te
         return false;
     typeText(editor, text);
     if (!leaveOpen)
-        QTest::keyClick(editor, Qt::Key_Tab); // on to the next cell: the text is committed
+        QTest::keyClick(editor, Qt::Key_Return); // on to the cell below: the text is committed
     return true;
 }
 

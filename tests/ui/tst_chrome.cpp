@@ -65,8 +65,40 @@ private slots:
             std::vector<std::pair<const char*, const char*>> items; // action, caption
         };
         const std::vector<Item> expected = {
-            {"N4", "Файл", {{"Save", "Сохранить"}, {"print", "Печать"}, {"exit", "Выход"}}},
-            {"N5", "Расчёты", {{"GSV", "Привести к ГСВ"}, {"changeDim", "Размерность"}}},
+            // A separator is an item with no name.
+            {"N4",
+             "Файл",
+             {{"Save", "Сохранить"},
+              {"exportPdf", "Экспорт в PDF…"},
+              {"exportLatex", "Экспорт в LaTeX…"},
+              {"", ""},
+              {"preview", "Предварительный просмотр"},
+              {"print", "Печать"},
+              {"", ""},
+              {"exit", "Выход"}}},
+            {"menuEdit",
+             "Правка",
+             {{"editUndo", "Отменить"},
+              {"editRedo", "Повторить"},
+              {"", ""}, // separator
+              {"editCut", "Вырезать"},
+              {"editCopy", "Копировать"},
+              {"editPaste", "Вставить"},
+              {"editDelete", "Удалить"}}},
+            {"N5",
+             "Расчёты",
+             {{"GSV", "Привести к ГСВ"},
+              {"changeDim", "Размерность"},
+              {"", ""},
+              {"inverse", "Обратная матрица"}}},
+            {"viewMenu",
+             "Вид",
+             {{"showOperations", "Показывать операции"},
+              {"stepwise", "Пошагово"},
+              {"", ""},
+              {"rightSide", "Последний столбец — правая часть"},
+              {"", ""},
+              {"monospace", "Моноширинный шрифт"}}},
             {"N11", "Очистка", {{"clS", "очистить ввод"}, {"clR", "очистить результат"}}},
             {"N6", "Справка", {{"help", "Справка"}, {"about", "О программе"}}},
         };
@@ -84,7 +116,8 @@ private slots:
             for (qsizetype i = 0; i < items.size(); ++i) {
                 QCOMPARE(items[i]->objectName(), QString(expected[m].items[size_t(i)].first));
                 QCOMPARE(items[i]->text(), QString::fromUtf8(expected[m].items[size_t(i)].second));
-                QVERIFY(!items[i]->isIconVisibleInMenu());
+                QCOMPARE(items[i]->isSeparator(), items[i]->objectName().isEmpty());
+                QVERIFY(items[i]->isSeparator() || !items[i]->isIconVisibleInMenu());
             }
         }
         QCOMPARE(window->form2.GSV->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
@@ -132,16 +165,26 @@ private slots:
         auto* bar = window->form2.findChild<QToolBar*>("ToolBar1");
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
-        const QStringList expected = {"Save",      "print",       "ToolButton5", "GSV",
-                                      "changeDim", "ToolButton3", "clS",         "clR"};
+        const QStringList expected = {
+            "Save", "print", "ToolButton5",       "GSV",     "changeDim", "ToolButton3",
+            "clS",  "clR",   "stepwiseSeparator", "stepwise"};
         QStringList names;
         for (QAction* a : actions)
             names << a->objectName();
         QCOMPARE(names, expected);
         QVERIFY(actions[2]->isSeparator());
         QVERIFY(actions[5]->isSeparator());
-        const QStringList buttons = {"ToolButton1", "ToolButton2", "", "go", "ToolButton4", "",
-                                     "ToolButton6", "ToolButton7"};
+        QVERIFY(actions[8]->isSeparator());
+        const QStringList buttons = {"ToolButton1",
+                                     "ToolButton2",
+                                     "",
+                                     "go",
+                                     "ToolButton4",
+                                     "",
+                                     "ToolButton6",
+                                     "ToolButton7",
+                                     "",
+                                     "stepwiseButton"};
         for (int i = 0; i < actions.size(); ++i)
             if (!buttons[i].isEmpty()) {
                 auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions[i]));

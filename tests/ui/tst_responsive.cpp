@@ -75,10 +75,11 @@ private:
     void checkNextRunWorks() {
         window->form2.setGridRowCount(2);
         window->form2.setGridColCount(2);
+        window->form2.clS->trigger();
         QVERIFY(window->type1234(false));
         const QStringList before = window->form2.resultLines();
         QSignalSpy messages(window->form2.StatusBar1, &QStatusBar::messageChanged);
-        Window::pressCtrlEnter(window->grid());
+        Window::pressCtrlEnter(QApplication::focusWidget());
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(), before + wholeRunOf1234());
         QVERIFY(!messages.isEmpty());

@@ -1,0 +1,114 @@
+#include "command/matrix_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace korvalen {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\t' || c == ';';
+}
+// LF, or the CR of CR LF; a lone CR is a character of its cell.
+bool isLineEnd(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+}
+
+} // namespace
+
+std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text) {
+    using Kind = MatrixTextError::Kind;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool fieldStart = true;
+    std::int32_t line = 1;
+
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (fieldStart && c == '"') {
+            const std::int32_t opened = line;
+            bool closed = false;
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        row.back() += '"';
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (text[i] == '\n')
+                    ++line;
+                row.back() += text[i++];
+            }
+            if (!closed)
+                return MatrixTextError{Kind::unclosedQuote, opened};
+            if (i < n && !isSeparator(text[i]) && !isLineEnd(text, i))
+                return MatrixTextError{Kind::textAfterQuote, line};
+            fieldStart = false;
+        } else if (isSeparator(c)) {
+            row.emplace_back();
+            fieldStart = true;
+            ++i;
+        } else if (isLineEnd(text, i)) {
+            rows.push_back(std::move(row));
+            row.assign(1, std::string());
+            fieldStart = true;
+            i += c == '\r' ? 2 : 1;
+            ++line;
+        } else {
+            row.back() += c;
+            fieldStart = false;
+            ++i;
+        }
+    }
+    rows.push_back(std::move(row));
+
+    auto blank = [](const std::vector<std::string>& r) { return r.size() == 1 && r[0].empty(); };
+    while (!rows.empty() && blank(rows.back()))
+        rows.pop_back();
+    if (rows.empty())
+        return GridTexts(rasm{0, 0});
+
+    std::size_t width = 0;
+    for (const auto& r : rows)
+        width = std::max(width, r.size());
+    GridTexts grid(rasm{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(width)});
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid.text(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c)) =
+                std::move(rows[r][c]);
+    return grid;
+}
+
+std::string formatMatrixText(const GridTexts& grid, char separator, std::string_view lineEnd) {
+    std::string out;
+    for (std::int32_t r = 0; r < grid.size.row; ++r) {
+        for (std::int32_t c = 0; c < grid.size.col; ++c) {
+            if (c > 0)
+                out += separator;
+            const std::string& t = grid.text(r, c);
+            if (t.find_first_of("\t;\"\r\n") == std::string::npos) {
+                out += t;
+                continue;
+            }
+            out += '"';
+            for (char ch : t) {
+                if (ch == '"')
+                    out += '"';
+                out += ch;
+            }
+            out += '"';
+        }
+        out += lineEnd;
+    }
+    return out;
+}
+
+} // namespace korvalen

@@ -1,0 +1,41 @@
+// A matrix as text: one row a line, cells separated by tabs or by ";", the way a
+// spreadsheet copies a range or writes CSV where the decimal mark is a comma. The
+// window's paste, its matrix files and the terminal front end all read it here.
+#pragma once
+
+#include "command/reduction.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvalen {
+
+// Why a text is not a matrix; line counts from 1.
+struct MatrixTextError {
+    enum class Kind {
+        unclosedQuote,  // a quoted cell that never ends
+        textAfterQuote, // something other than a separator or a line end after the quote
+    };
+    Kind kind = Kind::unclosedQuote;
+    std::int32_t line = 1;
+    friend bool operator==(const MatrixTextError&, const MatrixTextError&) = default;
+};
+
+// Reads UTF-8 text. A line ends with LF or CR LF (a lone CR is a character of its cell);
+// the last line end may be missing;
+// blank lines at the end are dropped. Cells are split at every tab and ";", never at
+// blanks ("1 / 2" is one cell). A cell that starts with a double quote is quoted as a
+// spreadsheet writes it: it ends at the next lone quote, "" inside stands for one quote,
+// and separators and line ends inside belong to the cell. An empty field is an empty
+// cell, and rows shorter than the longest are padded with empty cells. A text with no
+// row gives a grid of size 0 x 0.
+std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text);
+
+// Writes the grid, every row (empty cells included) followed by lineEnd, cells joined
+// by separator. A cell holding a tab, ";", a double quote or a line end is quoted, so
+// parseMatrixText gives back the same grid.
+std::string formatMatrixText(const GridTexts& grid, char separator, std::string_view lineEnd);
+
+} // namespace korvalen

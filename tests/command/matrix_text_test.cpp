@@ -1,0 +1,146 @@
+// Matrices as text: what a spreadsheet copies or writes, read back cell by cell.
+#include "command/matrix_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rowsOf(const GridTexts& grid) {
+    Rows rows(static_cast<std::size_t>(grid.size.row));
+    for (std::int32_t r = 0; r < grid.size.row; ++r)
+        for (std::int32_t c = 0; c < grid.size.col; ++c)
+            rows[static_cast<std::size_t>(r)].push_back(grid.text(r, c));
+    return rows;
+}
+
+GridTexts gridOf(const Rows& rows) {
+    GridTexts grid(rasm{static_cast<std::int32_t>(rows.size()),
+                        rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size())});
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid.text(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c)) = rows[r][c];
+    return grid;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    Rows rows;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatrixTextRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(MatrixTextRead, GivesTheCells) {
+    auto parsed = parseMatrixText(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<GridTexts>(parsed));
+    EXPECT_EQ(rowsOf(std::get<GridTexts>(parsed)), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatrixTextRead,
+    ::testing::Values(
+        ReadCase{"SpreadsheetCopyTabsCrLfTrailingLineEnd",
+                 "1\t2\t3\r\n4\t5\t6\r\n",
+                 {{"1", "2", "3"}, {"4", "5", "6"}}},
+        ReadCase{"LfNoFinalLineEnd", "1\t2\n3\t4", {{"1", "2"}, {"3", "4"}}},
+        ReadCase{"LoneCrStaysInItsCell", "1\t2\r3\n", {{"1", "2\r3"}}},
+        ReadCase{"SemicolonCsvWithCommaDecimals",
+                 "1,5;-2\n3/4;0,25\n",
+                 {{"1,5", "-2"}, {"3/4", "0,25"}}},
+        ReadCase{"BlanksNeverSplitACell", "1 / 2\t 3 \n", {{"1 / 2", " 3 "}}},
+        ReadCase{"QuotedCellsAsASpreadsheetWritesThem",
+                 "\"1,5\";\"2\"\n\"-3\";4\n",
+                 {{"1,5", "2"}, {"-3", "4"}}},
+        ReadCase{"QuotedCellHoldsSeparatorsLineEndsAndQuotes",
+                 "\"a;b\"\t\"x\ty\"\n\"say \"\"hi\"\"\"\t\"two\nlines\"\n",
+                 {{"a;b", "x\ty"}, {"say \"hi\"", "two\nlines"}}},
+        ReadCase{"QuoteInsideACellIsAPlainCharacter", "1\"2\t3\n", {{"1\"2", "3"}}},
+        ReadCase{"QuotedEmptyCell", "\"\"\t5\n", {{"", "5"}}},
+        ReadCase{"EmptyFieldsAreEmptyCells", "\t2\t\n;;\n", {{"", "2", ""}, {"", "", ""}}},
+        ReadCase{"ShortRowsArePadded", "1\t2\t3\n4\n", {{"1", "2", "3"}, {"4", "", ""}}},
+        ReadCase{
+            "BlankLineInsideIsARowOfZeros", "1\t2\n\n3\t4\n", {{"1", "2"}, {"", ""}, {"3", "4"}}},
+        ReadCase{"BlankLinesAtTheEndAreDropped", "7\r\n\r\n\n\r\n", {{"7"}}},
+        ReadCase{"CyrillicTextStaysUtf8", "\xD1\x8F\t1\n", {{"\xD1\x8F", "1"}}},
+        ReadCase{"EmptyTextHasNoRow", "", {}}, ReadCase{"OnlyLineEndsHaveNoRow", "\r\n\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    std::string text;
+    MatrixTextError error;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatrixTextRefused : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(MatrixTextRefused, SaysWhyAndWhere) {
+    auto parsed = parseMatrixText(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<MatrixTextError>(parsed));
+    EXPECT_EQ(std::get<MatrixTextError>(parsed), GetParam().error);
+}
+
+using Kind = MatrixTextError::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatrixTextRefused,
+    ::testing::Values(
+        ErrorCase{"UnclosedQuoteOnTheFirstLine", "\"1,5;2\n3;4\n", {Kind::unclosedQuote, 1}},
+        ErrorCase{
+            "UnclosedQuoteIsReportedWhereItOpens", "1\n2\r\n\"3\n4\n", {Kind::unclosedQuote, 3}},
+        ErrorCase{"TextAfterTheClosingQuote", "1;2\n\"3\"4;5\n", {Kind::textAfterQuote, 2}},
+        ErrorCase{"LineCountedPastALineEndInsideQuotes", "\"a\nb\"x\n", {Kind::textAfterQuote, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WriteCase {
+    const char* name;
+    Rows rows;
+    char separator;
+    std::string text;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatrixTextWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(MatrixTextWrite, WritesAndReadsBack) {
+    const GridTexts grid = gridOf(GetParam().rows);
+    const std::string text = formatMatrixText(grid, GetParam().separator, "\r\n");
+    EXPECT_EQ(text, GetParam().text);
+    auto parsed = parseMatrixText(text);
+    ASSERT_TRUE(std::holds_alternative<GridTexts>(parsed));
+    EXPECT_EQ(rowsOf(std::get<GridTexts>(parsed)), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatrixTextWrite,
+    ::testing::Values(WriteCase{"TabsEveryCellEmptyOnesToo",
+                                {{"1", "", "3/4"}, {"", "", ""}},
+                                '\t',
+                                "1\t\t3/4\r\n\t\t\r\n"},
+                      WriteCase{
+                          "SemicolonsCommaDecimalsUnquoted", {{"1,5", "-2"}}, ';', "1,5;-2\r\n"},
+                      WriteCase{"CellsThatWouldSplitAreQuoted",
+                                {{"a;b", "x\ty", "say \"hi\"", "two\nlines"}},
+                                '\t',
+                                "\"a;b\"\t\"x\ty\"\t\"say \"\"hi\"\"\"\t\"two\nlines\"\r\n"},
+                      WriteCase{"BlanksAreKept", {{" 1 / 2 ", " "}}, ';', " 1 / 2 ; \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatrixTextWrite, LfLineEnds) {
+    EXPECT_EQ(formatMatrixText(gridOf({{"1", "2"}, {"3", "4"}}), '\t', "\n"), "1\t2\n3\t4\n");
+}
+
+} // namespace
+} // namespace korvalen

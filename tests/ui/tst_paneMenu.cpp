@@ -1,0 +1,123 @@
+// The pane's context menu: Qt's own items, then "Копировать отчёт" and "Копировать как
+// LaTeX", which copy the last reduction whatever the pane holds now.
+#include "tests/ui/support.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStandardPaths>
+
+using namespace korvalen::ui;
+using namespace korvalen::ui::testing;
+
+class TestPaneMenu : public WindowSuite {
+    Q_OBJECT
+
+private:
+    // Opens the pane's context menu as a right click does; null when none opens.
+    QMenu* openMenu() {
+        QWidget* viewport = window->pane()->viewport();
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QMenu* menu = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+            waitLimitMs);
+        return opened ? menu : nullptr;
+    }
+
+    static QAction* item(QMenu* menu, const char* name) {
+        for (QAction* a : menu->actions())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+
+    void reduce1234() {
+        QVERIFY(window->type1234(false));
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY(window->prompts.boxes.empty());
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void ourItemsFollowQtsOwnAfterASeparator() {
+        reduce1234();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QAction* copyReport = item(menu, "copyReport");
+        QAction* copyLatex = item(menu, "copyLatex");
+        QVERIFY(copyReport && copyLatex);
+        QCOMPARE(copyReport->text(), QString::fromUtf8("Копировать отчёт"));
+        QCOMPARE(copyLatex->text(), QString::fromUtf8("Копировать как LaTeX"));
+        const qsizetype at = actions.indexOf(copyReport);
+        QVERIFY(at >= 2);
+        QCOMPARE(actions.indexOf(copyLatex), at + 1);
+        QVERIFY(actions[at - 1]->isSeparator());
+        // Qt's own items come first: select all among them.
+        bool selectAll = false;
+        for (qsizetype i = 0; i < at - 1; ++i)
+            selectAll = selectAll || actions[i]->objectName() == "select-all";
+        QVERIFY(selectAll);
+        QVERIFY(copyReport->isEnabled() && copyLatex->isEnabled());
+        menu->close();
+    }
+
+    void copyReportCopiesTheLastReportWhole() {
+        reduce1234();
+        // The pane changes; the copy is the reduction's own report.
+        window->pane()->setFocus();
+        window->pane()->moveCursor(QTextCursor::End);
+        typeText(window->pane(), QString::fromUtf8("заметка"));
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyReport")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), wholeRunOf1234().join('\n') + '\n');
+        QVERIFY(window->prompts.boxes.empty());
+    }
+
+    void copyLatexCopiesTheFragment() {
+        reduce1234();
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyLatex")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+                 fileBytes(QStringLiteral(KORVALEN_CLI_EXPECTED "/two_by_two.tex")));
+    }
+
+    void copyItemsAreOffBeforeAReduction() {
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QVERIFY(!item(menu, "copyReport")->isEnabled());
+        QVERIFY(!item(menu, "copyLatex")->isEnabled());
+        menu->close();
+    }
+
+    // A refused reduction leaves the last good one to copy.
+    void refusedRunKeepsTheLastReduction() {
+        reduce1234();
+        QVERIFY(typeIntoCell(window->grid(), 2, 2, "x"));
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        window->prompts.boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyReport")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), wholeRunOf1234().join('\n') + '\n');
+    }
+};
+
+QTEST_MAIN(TestPaneMenu)
+#include "tst_paneMenu.moc"

@@ -1,0 +1,423 @@
+// The menu "Вид" through the real window: operations in the pane (and nothing new
+// with the item off), the step view of the last reduction, the last column as the
+// right side, the fixed-pitch font, the status bar's result, the inverse, and the
+// items remembered from one window to the next.
+#include "tests/exact_matrix.h"
+#include "tests/ui/support.h"
+
+#include "command/exact_value.h"
+#include "command/report_writer.h"
+#include "ui/StepView.h"
+#include "ui/ViewMenu.h"
+
+#include <QDockWidget>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+using namespace korvalen;
+using namespace korvalen::ui;
+using namespace korvalen::ui::testing;
+
+namespace {
+
+// The report of 1 2 / 3 4 with its operations, as korvalen-cli --explain writes it.
+QStringList wholeRunOf1234WithOperations() {
+    QStringList lines = wholeRunOf1234();
+    // Blocks start at lines 1, 6, 11, 16; insert from the back.
+    lines.insert(16, QStringLiteral("> R1 += -2 R2"));
+    lines.insert(11, QStringLiteral("> R2 *= -1/2"));
+    lines.insert(6, QStringLiteral("> R2 += -3 R1"));
+    return lines;
+}
+
+using Values = std::vector<std::vector<mpq_class>>;
+
+// Reads a report with operations back and replays every listed operation, exactly, on
+// the block before; each must give the block after. Returns the number of blocks.
+int replayReport(const QStringList& pane, int from) {
+    if (pane.value(from) != QString(66, QLatin1Char('*'))) {
+        qWarning("no run header at line %d", from);
+        return -1;
+    }
+    std::vector<Values> blocks;
+    std::vector<QStringList> opsBefore;
+    QStringList ops;
+    Values current;
+    for (int i = from + 1; i < pane.size(); ++i) {
+        const QString& line = pane[i];
+        if (line.startsWith(QLatin1String("> "))) {
+            ops << line.mid(2);
+        } else if (line.isEmpty()) {
+            if (pane.value(i + 1) != QLatin1String("---------") || pane.value(i + 2) != QString())
+                break; // the end of the report
+            blocks.push_back(current);
+            opsBefore.push_back(ops);
+            current.clear();
+            ops.clear();
+            i += 2;
+        } else {
+            current.emplace_back();
+            for (const QString& cell : line.split(QLatin1Char(',')))
+                current.back().push_back(exactValue(cell.trimmed().toStdString()));
+        }
+    }
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+        Values m = blocks[b - 1];
+        if (opsBefore[b].isEmpty()) {
+            qWarning("block %zu has no operations", b);
+            return -1;
+        }
+        for (const QString& op : opsBefore[b]) {
+            const QStringList w = op.split(QLatin1Char(' '));
+            auto row = [](const QString& r) { return r.mid(1).toInt() - 1; };
+            if (w.size() == 3 && w[1] == QLatin1String("<->")) {
+                std::swap(m[row(w[0])], m[row(w[2])]);
+            } else if (w.size() == 3 && w[1] == QLatin1String("*=")) {
+                const mpq_class k = exactValue(w[2].toStdString());
+                for (auto& v : m[row(w[0])])
+                    v *= k;
+            } else if (w.size() == 4 && w[1] == QLatin1String("+=")) {
+                const mpq_class k = exactValue(w[2].toStdString());
+                const auto& src = m[row(w[3])];
+                for (std::size_t c = 0; c < src.size(); ++c)
+                    m[row(w[0])][c] += k * src[c];
+            } else {
+                qWarning("not an operation: %s", qPrintable(op));
+                return -1;
+            }
+        }
+        if (m != blocks[b]) {
+            qWarning("replaying the operations before block %zu does not give it", b);
+            return -1;
+        }
+    }
+    return static_cast<int>(blocks.size());
+}
+
+} // namespace
+
+class TestViewMenu : public WindowSuite {
+    Q_OBJECT
+
+    ViewMenu& view() { return *window->form2.viewMenu(); }
+    QLabel* resultField() { return window->form2.findChild<QLabel*>("resultField"); }
+    StepView* stepView() { return window->form2.findChild<StepView*>("StepView"); }
+
+    void reduce() {
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+    }
+
+    // Puts texts into the top left cells, as typing and Tab would leave them.
+    void fill(const std::vector<std::vector<const char*>>& rows) {
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int c = 0; c < int(rows[r].size()); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(rows[r][c])));
+    }
+
+    static void resetSettings() {
+        QSettings(QStringLiteral("Korvalen"), QStringLiteral("Korvalen")).clear();
+    }
+
+private slots:
+    void initTestCase() { resetSettings(); }
+    void cleanupTestCase() { resetSettings(); }
+
+    void menuAfterCalculationsWithItsItemsOff() {
+        const QList<QAction*> menus = window->form2.MainMenu1->actions();
+        QMenu* calc = window->form2.N5;
+        const qsizetype at = menus.indexOf(calc->menuAction());
+        QMenu* menu = menus.value(at + 1)->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("viewMenu"));
+        QCOMPARE(menu->title(), QStringLiteral("Вид"));
+        for (QAction* a :
+             {view().showOperationsAction, view().rightSideAction, view().monospaceAction}) {
+            QVERIFY(a->isCheckable());
+            QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
+        }
+        QVERIFY(!view().stepwise->isCheckable());
+        QVERIFY(stepView()->isHidden());
+        QCOMPARE(resultField()->text(), QString());
+        // The result field is a permanent one of the window's status bar.
+        QVERIFY(window->form2.statusBar()->isAncestorOf(resultField()));
+    }
+
+    void itemsAreRemembered() {
+        view().showOperationsAction->setChecked(true);
+        view().monospaceAction->setChecked(true);
+        window = std::make_unique<Window>();
+        QVERIFY(window->active());
+        QVERIFY(view().showOperationsAction->isChecked());
+        QVERIFY(!view().rightSideAction->isChecked());
+        QVERIFY(view().monospaceAction->isChecked());
+        view().showOperationsAction->setChecked(false);
+        view().monospaceAction->setChecked(false);
+        view().rightSideAction->setChecked(true);
+        window = std::make_unique<Window>();
+        QVERIFY(window->active());
+        QVERIFY(!view().showOperationsAction->isChecked());
+        QVERIFY(view().rightSideAction->isChecked());
+        QVERIFY(!view().monospaceAction->isChecked());
+        resetSettings();
+    }
+
+    void itemsOffLeaveThePaneAndTheFileAsBefore() {
+        QTemporaryDir dir;
+        QVERIFY(window->type1234(false));
+        reduce();
+        const QStringList expected = QStringList{QString()} + wholeRunOf1234();
+        QCOMPARE(window->form2.resultLines(), expected);
+        QStringList report{QString()};
+        for (const std::string& l : reportLines(window->form2.lastGrid()))
+            report << QString::fromStdString(l);
+        QCOMPARE(window->form2.resultLines(), report);
+        const QString path = dir.filePath("off.txt");
+        window->saveAs(path);
+        QCOMPARE(fileBytes(path), crlfJoined(expected));
+    }
+
+    void operationsInThePaneAndTheFile() {
+        QTemporaryDir dir;
+        view().showOperationsAction->trigger();
+        QVERIFY(window->type1234(false));
+        reduce();
+        const QStringList expected = QStringList{QString()} + wholeRunOf1234WithOperations();
+        QCOMPARE(window->form2.resultLines(), expected);
+        QCOMPARE(replayReport(window->form2.resultLines(), 1), 4);
+        const QString path = dir.filePath("on.txt");
+        window->saveAs(path);
+        QCOMPARE(fileBytes(path), crlfJoined(expected));
+        // Off again: the next report is the classic one.
+        view().showOperationsAction->trigger();
+        window->form2.clR->trigger();
+        reduce();
+        QCOMPARE(window->form2.resultLines(), wholeRunOf1234());
+        resetSettings();
+    }
+
+    void operationsReplayOnRandomGrids() {
+        view().showOperationsAction->setChecked(true);
+        std::mt19937 rng(2026);
+        for (int i = 0; i < 150; ++i) {
+            const auto m = korvalen::testing::randomMatrix(rng, 1 + rng() % 5, 1 + rng() % 5, 30);
+            window->form2.clS->trigger();
+            window->form2.clR->trigger();
+            for (std::size_t r = 0; r < m.size(); ++r)
+                for (std::size_t c = 0; c < m[r].size(); ++c)
+                    window->grid()->setItem(
+                        int(r), int(c),
+                        new QTableWidgetItem(QString::fromStdString(m[r][c].get_str())));
+            reduce();
+            const int blocks = replayReport(window->form2.resultLines(), 0);
+            QVERIFY2(blocks >= 1, qPrintable(QStringLiteral("grid %1").arg(i)));
+            QCOMPARE(std::size_t(blocks), window->form2.lastSteps().size());
+        }
+        resetSettings();
+    }
+
+    void resultFieldAfterEveryReduction_data() {
+        QTest::addColumn<QStringList>("cells"); // row by row, "|" between rows
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("square, invertible") << QStringList{"1 2", "3 4"} << "ранг 2; det = -2";
+        QTest::newRow("square, singular") << QStringList{"1 2", "2 4"} << "ранг 1; det = 0";
+        QTest::newRow("square with a typed zero row")
+            << QStringList{"1 2", "0 0"} << "ранг 1; det = 0";
+        QTest::newRow("wide") << QStringList{"1 2 0", "2 4 1"} << "ранг 2; базисные столбцы 1, 3";
+        QTest::newRow("tall") << QStringList{"1", "2", "3"} << "ранг 1; базисные столбцы 1";
+        QTest::newRow("nothing typed") << QStringList{} << "ранг 0; det = 0";
+    }
+    void resultFieldAfterEveryReduction() {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, summary);
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        reduce();
+        QCOMPARE(resultField()->text(), summary);
+        // A refused entry leaves the last result standing, with the report.
+        window->grid()->setItem(5, 5, new QTableWidgetItem(QStringLiteral("x")));
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
+        window->prompts.boxes.clear();
+        QCOMPARE(resultField()->text(), summary);
+    }
+
+    void rightSideWritesTheSolutionUnderTheReport_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("solution");
+        QTest::addColumn<QString>("textbook");
+        QTest::newRow("unique") << QStringList{"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"}
+                                << QStringList{"ранг 3; базисные столбцы 1, 2, 3", "x1 = 2",
+                                               "x2 = 3", "x3 = -1"}
+                                << "ранг 3; базисные столбцы 1, 2, 3\nx₁ = 2\nx₂ = 3\nx₃ = −1";
+        QTest::newRow("inconsistent")
+            << QStringList{"1 1 1", "1 1 2"}
+            << QStringList{"ранг 2; базисные столбцы 1, 3", "система несовместна"}
+            << "ранг 2; базисные столбцы 1, 3\nсистема несовместна";
+        QTest::newRow("general") << QStringList{"2 0 3 4", "0 1 -1 0"}
+                                 << QStringList{"ранг 2; базисные столбцы 1, 2", "x1 = 2 - 3/2*x3",
+                                                "x2 = x3", "x3 — свободная переменная"}
+                                 << "ранг 2; базисные столбцы 1, 2\nx₁ = 2 − 3/2·x₃\nx₂ = x₃\n"
+                                    "x₃ — свободная переменная";
+        // The typed zero right side counts: the system is 2 x 3, not the report's 2 x 2.
+        QTest::newRow("zero right side")
+            << QStringList{"1 -1 0", "2 -2 0"}
+            << QStringList{"ранг 1; базисные столбцы 1", "x1 = x2", "x2 — свободная переменная"}
+            << "ранг 1; базисные столбцы 1\nx₁ = x₂\n"
+               "x₂ — свободная переменная";
+    }
+    void rightSideWritesTheSolutionUnderTheReport() {
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, solution);
+        QFETCH(QString, textbook);
+        view().rightSideAction->trigger();
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        reduce();
+        QStringList expected{QString()};
+        for (const std::string& l : reportLines(window->form2.lastGrid()))
+            expected << QString::fromStdString(l);
+        expected << QString() << solution;
+        QCOMPARE(window->form2.resultLines(), expected);
+        QCOMPARE(stepView()->findChild<QLabel*>("solution")->text(), textbook);
+        // The block saves: every character has its byte in Windows-1251.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("solution.txt");
+        window->saveAs(path);
+        QVERIFY(window->prompts.boxes.empty());
+        const QByteArray bytes = fileBytes(path);
+        QStringEncoder cp1251("windows-1251");
+        const QByteArray tail = cp1251.encode(solution.last() + QStringLiteral("\r\n"));
+        QVERIFY(bytes.endsWith(tail));
+        resetSettings();
+    }
+
+    void stepViewFromTheToolbarWalksTheLastReduction() {
+        QVERIFY(window->type1234(false));
+        reduce();
+        auto* button = window->form2.findChild<QToolButton*>("stepwiseButton");
+        QVERIFY(button);
+        QVERIFY(!button->icon().isNull());
+        QTest::mouseClick(button, Qt::LeftButton);
+        StepView* steps = stepView();
+        QVERIFY(steps->isVisible());
+        QCOMPARE(steps->count(), 4);
+        QCOMPARE(steps->currentIndex(), 0);
+        auto* position = steps->findChild<QLabel*>("position");
+        QCOMPARE(position->text(), QStringLiteral("шаг 1 из 4"));
+        auto* table = steps->findChild<QTableWidget*>("stepTable");
+        const auto& last = window->form2.lastSteps();
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(steps->currentIndex(), k);
+            QCOMPARE(position->text(), QStringLiteral("шаг %1 из 4").arg(k + 1));
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    QString text = table->item(r, c)->text();
+                    text.replace(QChar(0x2212), QLatin1Char('-'));
+                    QCOMPARE(text.toStdString(), last[k].cell(r, c));
+                }
+            for (const Pivot& p : last[k].pivots)
+                QVERIFY(table->item(p.row, p.col)->data(StepView::markRole).toInt() &
+                        StepView::pivotCell);
+            QTest::keyClick(steps->widget(), Qt::Key_Right);
+        }
+        QTest::keyClick(steps->widget(), Qt::Key_Home);
+        QCOMPARE(steps->currentIndex(), 0);
+        QTest::keyClick(steps->widget(), Qt::Key_End);
+        QCOMPARE(steps->currentIndex(), 3);
+        // The next reduction replaces what the view shows.
+        window->grid()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("0")));
+        reduce();
+        QCOMPARE(steps->count(), int(window->form2.lastSteps().size()));
+        QCOMPARE(steps->currentIndex(), 0);
+    }
+
+    void monospaceChangesHowThePaneLooksOnly() {
+        QTemporaryDir dir;
+        QVERIFY(window->type1234(false));
+        reduce();
+        const QFont before = window->pane()->font();
+        window->saveAs(dir.filePath("a.txt"));
+        view().monospaceAction->trigger();
+        QCOMPARE(window->pane()->font().family(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QCOMPARE(stepView()->findChild<QTableWidget*>("stepTable")->font().family(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        window->saveAs(dir.filePath("b.txt"));
+        QCOMPARE(fileBytes(dir.filePath("b.txt")), fileBytes(dir.filePath("a.txt")));
+        view().monospaceAction->trigger();
+        QCOMPARE(window->pane()->font(), before);
+        resetSettings();
+    }
+
+    void inverseOfTheTypedSquare() {
+        QVERIFY(window->type1234(false));
+        window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(window->prompts.boxes.empty());
+        GridTexts ai(rasm{2, 4});
+        ai.texts = {"1", "2", "1", "0", "3", "4", "0", "1"};
+        QStringList expected{QString()};
+        for (const std::string& l : reportLines(ai))
+            expected << QString::fromStdString(l);
+        expected << QString() << QStringLiteral("обратная матрица:")
+                 << QStringLiteral("-2 ,     1      ") << QStringLiteral("3/2 ,   -1/2 ");
+        QCOMPARE(window->form2.resultLines(), expected);
+        QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = -2"));
+        QCOMPARE(stepView()->count(), int(korvalen::testing::reducedStream(ai).size()));
+        QCOMPARE(stepView()->findChild<QLabel*>("solution")->text(),
+                 QStringLiteral("обратная матрица:\n−2   1\n3/2   −1/2"));
+    }
+
+    void inverseRefusals_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not square") << QStringList{"1 2 3", "4 5 6"} << "матрица не квадратная";
+        QTest::newRow("not square, a typed zero counts")
+            << QStringList{"1 2", "3 4", "0"} << "матрица не квадратная";
+        QTest::newRow("bad entry") << QStringList{"1 x", "3 4"} << "Неверный ввод";
+    }
+    void inverseRefusals() {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, message);
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        const QStringList before = window->form2.resultLines();
+        window->form2.findChild<QAction*>("inverse")->trigger();
+        QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
+        QCOMPARE(window->prompts.boxes[0].text, message);
+        QCOMPARE(window->prompts.boxes[0].title, QString());
+        QCOMPARE(window->form2.resultLines(), before);
+        window->prompts.boxes.clear();
+    }
+
+    void inverseOfASingularMatrix() {
+        fill({{"1", "2"}, {"2", "4"}});
+        window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(window->prompts.boxes.empty());
+        const QStringList lines = window->form2.resultLines();
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QString(), "матрица вырождена"}));
+        QCOMPARE(resultField()->text(), QStringLiteral("ранг 1; det = 0"));
+    }
+};
+
+QTEST_MAIN(TestViewMenu)
+#include "tst_viewmenu.moc"

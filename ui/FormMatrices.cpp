@@ -1,0 +1,122 @@
+// The main window's matrices in and out: undo, the clipboard, the "Правка" menu.
+#include "ui/Form.h"
+
+#include "ui/GridClipboard.h"
+#include "ui/GridHistory.h"
+#include "ui/guarded.h"
+#include "ui/izmRazm.h"
+#include "ui/texts.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QUndoCommand>
+
+namespace korvalen::ui {
+
+namespace {
+
+QString tr8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Clearing the pane, undone by putting the cleared text back in front of whatever the
+// pane holds now (a later report stays); redone by taking it off again if it is still
+// there. The pane keeps its own undo for typing.
+class PaneClear final : public QUndoCommand {
+public:
+    PaneClear(QPlainTextEdit& pane, QString cleared)
+        : QUndoCommand(tr8(texts::clRCaption)), pane_(pane), cleared_(std::move(cleared)) {}
+    void redo() override {
+        if (!pushed_) {
+            pushed_ = true;
+            return;
+        }
+        const QString now = pane_.toPlainText();
+        if (now.startsWith(cleared_))
+            pane_.setPlainText(now.mid(cleared_.size()));
+    }
+    void undo() override { pane_.setPlainText(cleared_ + pane_.toPlainText()); }
+
+private:
+    QPlainTextEdit& pane_;
+    QString cleared_;
+    bool pushed_ = false;
+};
+
+} // namespace
+
+GridHistory& TForm2::gridHistory() const {
+    return *history_;
+}
+
+void TForm2::createMatrixTools() {
+    history_ = new GridHistory(*s, this);
+    clipboard_ = new GridClipboard(*s, *history_, prompts_, maxGridSize, this);
+
+    auto action = [this](const char* name, const char* caption, QKeySequence key, auto slot) {
+        auto* a = new QAction(tr8(caption), this);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setIconVisibleInMenu(false); // the menus show no pictures
+        connect(a, &QAction::triggered, this, [this, slot] { guarded(prompts_, this, slot); });
+        return a;
+    };
+    QUndoStack* stack = &history_->stack();
+    auto undoStep = [this, stack](bool back) {
+        // Typing not yet handed to its cell is the newest edit.
+        history_->commitEditor();
+        back ? stack->undo() : stack->redo();
+    };
+    editUndo = action("editUndo", texts::undoCaption, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                      [undoStep] { undoStep(true); });
+    editRedo =
+        action("editRedo", texts::redoCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+               [undoStep] { undoStep(false); });
+    editRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editCut = action("editCut", texts::cutCaption, QKeySequence(Qt::CTRL | Qt::Key_X),
+                     [this] { clipboard_->cut(); });
+    editCopy = action("editCopy", texts::copyCaption, QKeySequence(Qt::CTRL | Qt::Key_C),
+                      [this] { clipboard_->copy(); });
+    editPaste = action("editPaste", texts::pasteCaption, QKeySequence(Qt::CTRL | Qt::Key_V),
+                       [this] { clipboard_->paste(); });
+    editDelete = action("editDelete", texts::deleteCaption, QKeySequence(Qt::Key_Delete),
+                        [this] { clipboard_->deleteRange(); });
+
+    // The undo items say what they undo.
+    auto showSteps = [this, stack] {
+        editUndo->setEnabled(stack->canUndo());
+        editUndo->setText(stack->canUndo() ? tr8(texts::undoWhat).arg(stack->undoText())
+                                           : tr8(texts::undoCaption));
+        editRedo->setEnabled(stack->canRedo());
+        editRedo->setText(stack->canRedo() ? tr8(texts::redoWhat).arg(stack->redoText())
+                                           : tr8(texts::redoCaption));
+    };
+    connect(stack, &QUndoStack::indexChanged, this, showSteps);
+    connect(stack, &QUndoStack::cleanChanged, this, showSteps);
+    showSteps();
+
+    menuEdit = new QMenu(tr8(texts::menuEdit), MainMenu1);
+    menuEdit->setObjectName("menuEdit");
+    menuEdit->addAction(editUndo);
+    menuEdit->addAction(editRedo);
+    menuEdit->addSeparator()->setIconVisibleInMenu(false);
+    menuEdit->addAction(editCut);
+    menuEdit->addAction(editCopy);
+    menuEdit->addAction(editPaste);
+    menuEdit->addAction(editDelete);
+    // Right after "Файл".
+    MainMenu1->insertMenu(N5->menuAction(), menuEdit);
+}
+
+void TForm2::clearResultUndoably() {
+    const QString cleared = res->toPlainText();
+    res->clear();
+    if (!cleared.isEmpty())
+        history_->stack().push(new PaneClear(*res, cleared));
+}
+
+} // namespace korvalen::ui

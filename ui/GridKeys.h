@@ -1,0 +1,38 @@
+// The keys of the input grid, as a spreadsheet user expects them: Tab and Shift+Tab leave
+// the grid for the next or previous part of the window (the result pane), Up and Down go
+// to the row above or below, Left and Right move the caret in the cell's text and, from
+// its start or its end, on to the neighbouring cell, and Enter commits the cell and goes
+// to the one below. The editor is open again whenever the grid gets the focus back.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QTableWidget;
+
+namespace korvalen::ui {
+
+class GridKeys final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // Becomes the grid's delegate (and is owned by it) and watches the grid itself.
+    static void install(QTableWidget& grid);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit GridKeys(QTableWidget& grid);
+    bool editorKey(QWidget& editor, QKeyEvent& key);
+    bool gridKey(QKeyEvent& key);
+    // Hands the editor's text to the cell, then makes (row, col) current when it lies in
+    // the grid; the grid opens that cell's editor. Stays put at an edge.
+    void commitAndMove(QWidget* editor, int row, int col);
+    // Hands the text over and passes the focus on along the window's tab order.
+    void commitAndLeave(QWidget* editor, bool forward);
+
+    QTableWidget& grid_;
+    bool leaving_ = false; // the focus passes through the grid on its way out
+};
+
+} // namespace korvalen::ui

@@ -1,0 +1,19 @@
+// The pane's document written straight to a PDF file.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QPageLayout;
+class QPlainTextEdit;
+
+namespace korvalen::ui {
+
+// Writes the pane as printPane() prints it, with the title "Korvalen" in the file's
+// metadata. All or nothing: the PDF goes to a temporary file that replaces fileName only
+// when every byte of it was written. A failure throws Exception with the reason, and
+// leaves no file behind (an older file of the name stays as it was).
+void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLayout& layout,
+              QDate date = QDate::currentDate());
+
+} // namespace korvalen::ui

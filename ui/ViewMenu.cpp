@@ -1,0 +1,248 @@
+#include "ui/ViewMenu.h"
+
+#include "arith/failures.h"
+#include "command/exact_value.h"
+#include "command/explain_texts.h"
+#include "command/inverse.h"
+#include "command/op_typography.h"
+#include "command/report_writer.h"
+#include "command/result_summary.h"
+#include "command/solution.h"
+#include "ui/Form.h"
+#include "ui/StepView.h"
+#include "ui/guarded.h"
+#include "ui/texts.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace korvalen::ui {
+
+namespace {
+
+QString tr8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QSettings settings() {
+    return QSettings(QStringLiteral("Korvalen"), QStringLiteral("Korvalen"));
+}
+
+QStringList qLines(const std::vector<std::string>& lines) {
+    QStringList out;
+    for (const std::string& line : lines)
+        out << QString::fromStdString(line);
+    return out;
+}
+
+// Three small matrices one after another, joined by arrows: a reduction step by step.
+QIcon stepwiseIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        const QColor ink(0x30, 0x3a, 0x48), paper(0xfb, 0xfb, 0xf8), pivot(255, 200, 87);
+        p.setPen(QPen(ink, 1.0));
+        for (int k = 0; k < 2; ++k) {
+            const QRectF r(0.5 + k * 8, 3.5 + k * 4, 7, 7);
+            p.setBrush(paper);
+            p.drawRect(r);
+            p.fillRect(QRectF(r.left() + 0.5 + k * 3, r.top() + 0.5 + k * 3, 3, 3), pivot);
+        }
+        p.setPen(QPen(QColor(0x2f, 0x6d, 0xb5), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 2), QPointF(14, 2));
+        p.drawLine(QPointF(12, 0.5), QPointF(14, 2));
+        p.drawLine(QPointF(12, 3.5), QPointF(14, 2));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+ViewMenu::ViewMenu(TForm2& form) : QObject(&form), form_(form), paneFont_(form.res->font()) {
+    setObjectName("viewMenuHandler");
+    menu = new QMenu(tr8(texts::menuView), &form);
+    menu->setObjectName("viewMenu");
+    // Right after "Расчёты".
+    const QList<QAction*> menus = form.MainMenu1->actions();
+    const qsizetype calc = menus.indexOf(form.N5->menuAction());
+    QAction* before = calc >= 0 && calc + 1 < menus.size() ? menus[calc + 1] : nullptr;
+    form.MainMenu1->insertMenu(before, menu);
+
+    showOperationsAction = checkable("showOperations", texts::showOperationsCaption,
+                                     texts::showOperationsHint, "view/showOperations");
+    stepwise = new QAction(tr8(texts::stepwiseCaption), &form);
+    stepwise->setObjectName("stepwise");
+    stepwise->setToolTip(tr8(texts::stepwiseHint));
+    stepwise->setStatusTip(tr8(texts::stepwiseHint));
+    stepwise->setIcon(stepwiseIcon());
+    stepwise->setIconVisibleInMenu(false);
+    connect(stepwise, &QAction::triggered, this, &ViewMenu::openStepView);
+    menu->addAction(stepwise);
+    menu->addSeparator();
+    rightSideAction =
+        checkable("rightSide", texts::rightSideCaption, texts::rightSideHint, "view/rightSide");
+    menu->addSeparator();
+    monospaceAction =
+        checkable("monospace", texts::monospaceCaption, texts::monospaceHint, "view/monospace");
+    connect(monospaceAction, &QAction::toggled, this, &ViewMenu::applyMonospace);
+
+    // "Расчёты": after the classic commands and a separator.
+    inverse = new QAction(tr8(texts::inverseCaption), &form);
+    inverse->setObjectName("inverse");
+    inverse->setToolTip(tr8(texts::inverseHint));
+    inverse->setStatusTip(tr8(texts::inverseHint));
+    connect(inverse, &QAction::triggered, this,
+            [this] { guarded(form_.prompts(), &form_, [this] { inverseExecute(); }); });
+    form.N5->addSeparator();
+    form.N5->addAction(inverse);
+    // The menus show no pictures, as everywhere in the window.
+    for (QMenu* m : {menu, form.N5})
+        for (QAction* a : m->actions())
+            a->setIconVisibleInMenu(false);
+
+    // The last button of the toolbar, after a separator of its own.
+    form.ToolBar1->addSeparator()->setObjectName("stepwiseSeparator");
+    form.ToolBar1->addAction(stepwise);
+    form.ToolBar1->widgetForAction(stepwise)->setObjectName("stepwiseButton");
+
+    stepView = new StepView(&form);
+    form.addDockWidget(Qt::RightDockWidgetArea, stepView);
+    stepView->hide();
+
+    resultField = new QLabel(&form);
+    resultField->setObjectName("resultField");
+    form.StatusBar1->addPermanentWidget(resultField);
+
+    applyMonospace(monospaceAction->isChecked());
+}
+
+QAction* ViewMenu::checkable(const char* name, const char* caption, const char* hint,
+                             const char* settingsKey) {
+    auto* action = new QAction(tr8(caption), &form_);
+    action->setObjectName(name);
+    action->setToolTip(tr8(hint));
+    action->setStatusTip(tr8(hint));
+    action->setCheckable(true);
+    const QString key = QString::fromLatin1(settingsKey);
+    action->setChecked(settings().value(key, false).toBool());
+    connect(action, &QAction::toggled, this, [key](bool on) { settings().setValue(key, on); });
+    menu->addAction(action);
+    return action;
+}
+
+bool ViewMenu::showOperations() const {
+    return showOperationsAction->isChecked();
+}
+
+bool ViewMenu::rightSide() const {
+    return rightSideAction->isChecked();
+}
+
+void ViewMenu::applyMonospace(bool on) {
+    // Only how the pane looks: its text, and so the saved file, stay as they are.
+    form_.res->setFont(on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : paneFont_);
+    stepView->setMonospace(on);
+}
+
+void ViewMenu::openStepView() {
+    stepView->show();
+    stepView->raise();
+    stepView->setFocus();
+}
+
+void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
+    stepView->setSteps(steps);
+    stepView->setSolution({});
+    // A run stopped before its end says nothing about the matrix.
+    if (steps.empty() || !isReducedEchelon(steps.back())) {
+        resultField->clear();
+        return;
+    }
+    const rasm size = typedPart(grid).size;
+    resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    if (!rightSide())
+        return;
+    const SystemSolution solution = solveSystem(steps.back(), size);
+    QStringList block{QString()};
+    block << qLines(solutionLines(solution, Notation::plain));
+    form_.appendResultLines(block);
+    stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
+}
+
+void ViewMenu::inverted(const std::vector<Step>& steps, std::int32_t n) {
+    stepView->setSteps(steps);
+    stepView->setSolution({});
+    if (steps.empty() || !isReducedEchelon(steps.back())) {
+        resultField->clear();
+        return;
+    }
+    resultField->setText(QString::fromStdString(inverseSummary(steps, n)));
+    const auto texts = inverseTexts(steps.back(), n);
+    if (!texts) {
+        stepView->setSolution({tr8(explain::singular)});
+        return;
+    }
+    QStringList lines{tr8(explain::inverseHeading)};
+    for (std::int32_t r = 0; r < n; ++r) {
+        QStringList row;
+        for (std::int32_t c = 0; c < n; ++c)
+            row << QString::fromStdString(
+                textbookValue(exactValue((*texts)[static_cast<std::size_t>(r * n + c)])));
+        lines << row.join(QStringLiteral("   "));
+    }
+    stepView->setSolution(lines);
+}
+
+void ViewMenu::inverseExecute() {
+    if (form_.reductionRunning())
+        return;
+    const GridTexts a = typedPart(form_.readGrid());
+    if (a.size.row != a.size.col) {
+        form_.prompts().showMessage(&form_, QString(), tr8(explain::notSquare),
+                                    Prompts::Icon::None);
+        throw EAbort();
+    }
+    const std::int32_t n = a.size.row;
+    struct Collector : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } collector;
+    ReduceOptions options;
+    options.decimalSeparator = form_.decimalSeparator_.toStdString();
+    const auto outcome = reduce(withIdentity(a), options, collector);
+    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
+        form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
+                                    Prompts::Icon::None);
+        throw EAbort();
+    }
+    QStringList lines;
+    ReportWriter writer(
+        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
+        showOperations());
+    for (const Step& step : collector.steps)
+        writer.step(step);
+    if (std::get<RunEnd>(outcome) == RunEnd::finished && !collector.steps.empty())
+        for (const std::string& line : inverseLines(collector.steps.back(), n))
+            lines << QString::fromStdString(line);
+    form_.appendResultLines(lines);
+    inverted(collector.steps, n);
+    if (std::get<RunEnd>(outcome) == RunEnd::outOfMemory)
+        throw Exception(tr8(texts::outOfMemory).toStdString());
+}
+
+} // namespace korvalen::ui

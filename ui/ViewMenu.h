@@ -1,0 +1,61 @@
+// The menu "Вид" and what hangs on it: the operations in the pane, the step view, the
+// reading of the grid as a system A|b, the fixed-pitch font; the result field of the
+// status bar. The main window makes one and tells it about every reduction.
+#pragma once
+
+#include "command/reduction.h"
+#include "command/steps.h"
+
+#include <QFont>
+#include <QObject>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace korvalen::ui {
+
+class StepView;
+class TForm2;
+
+class ViewMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the menu after "Расчёты", its toolbar button, the step view (hidden) and
+    // the status bar's result field, with the checkable items as last remembered.
+    explicit ViewMenu(TForm2& form);
+
+    bool showOperations() const;
+    bool rightSide() const;
+
+    // After a reduction of `grid` that was not refused: the result field, the step
+    // view and, when the last column is the right side, the solution under the report.
+    void reduced(const std::vector<Step>& steps, const GridTexts& grid);
+    // After the inverse of an n x n matrix (steps of A|I): the result field and the
+    // step view, with the inverse under its table.
+    void inverted(const std::vector<Step>& steps, std::int32_t n);
+
+    QMenu* menu;
+    QAction* showOperationsAction;
+    QAction* stepwise;
+    QAction* rightSideAction;
+    QAction* monospaceAction;
+    QAction* inverse; // "Расчёты → Обратная матрица"
+    StepView* stepView;
+    QLabel* resultField;
+
+private:
+    QAction* checkable(const char* name, const char* caption, const char* hint,
+                       const char* settingsKey);
+    void applyMonospace(bool on);
+    void openStepView();
+    // Reduces A|I with the same passes and report, then states the inverse.
+    void inverseExecute();
+
+    TForm2& form_;
+    QFont paneFont_;
+};
+
+} // namespace korvalen::ui
