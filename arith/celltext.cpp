@@ -1,6 +1,7 @@
-#include "celltext.h"
+#include "arith/celltext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvalen {
 
@@ -117,9 +118,7 @@ template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side) {
     return f;
 }
 
-template <class Int>
-basic_compl<Int> parseCellText(std::string_view text, std::string_view separator) {
-    basic_compl<Int> v;
+compl parseCellText(std::string_view text, std::string_view separator) {
     std::string_view numSide = "0";
     std::string_view denSide = "1";
     if (!text.empty()) {
@@ -130,29 +129,22 @@ basic_compl<Int> parseCellText(std::string_view text, std::string_view separator
 
     if (numSide.empty())
         throw EAbort();
-    basic_drob<Int> n = fromDecimal<Int>(readDecimal(numSide, separator));
-    v.reChisl.setValue(n.chisl, n.znam);
-
+    const drob n = fromDecimal<std::int32_t>(readDecimal(numSide, separator));
     if (denSide.empty())
         throw EAbort();
-    basic_drob<Int> d = fromDecimal<Int>(readDecimal(denSide, separator));
-    if (integer::isZero(d.chisl))
+    const drob d = fromDecimal<std::int32_t>(readDecimal(denSide, separator));
+    if (d.chisl == 0)
         throw EConvertError("'" + std::string(denSide) + "': the denominator is zero");
-    v.reZnam.setValue(d.chisl, d.znam);
-    return v;
+
+    // Each side is n / 10^k with a positive denominator; the cell is
+    // (n1 * 10^k2) / (10^k1 * n2), so its denominator as written has the sign of n2.
+    mpq_class value(mpz_class(static_cast<long>(n.chisl)) * static_cast<long>(d.znam),
+                    mpz_class(static_cast<long>(n.znam)) * static_cast<long>(d.chisl));
+    value.canonicalize();
+    return compl(std::move(value), d.chisl < 0);
 }
 
-template <class Int> std::string formatValue(const basic_compl<Int>& value) {
-    basic_drob<Int> q = value.reChisl / value.reZnam;
-    if (q.znam == 1)
-        return integer::toString(q.chisl);
-    return integer::toString(q.chisl) + "/" + integer::toString(q.znam);
-}
-
-#define KORVALEN_INSTANTIATE(Int)                                                                  \
-    template basic_drob<Int> fromDecimal<Int>(const DecimalText&);                                 \
-    template basic_compl<Int> parseCellText<Int>(std::string_view, std::string_view);              \
-    template std::string formatValue<Int>(const basic_compl<Int>&);
+#define KORVALEN_INSTANTIATE(Int) template basic_drob<Int> fromDecimal<Int>(const DecimalText&);
 
 KORVALEN_INSTANTIATE(std::int32_t)
 KORVALEN_INSTANTIATE(mpz_class)

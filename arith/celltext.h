@@ -7,7 +7,8 @@
 // blanks. The decimal separator is passed in, never read from a global.
 #pragma once
 
-#include "compl.h"
+#include "arith/compl.h"
+#include "arith/drob.h"
 
 #include <cstdint>
 #include <string>
@@ -31,15 +32,11 @@ DecimalText readDecimal(std::string_view side, std::string_view separator);
 // and n within -2147483648 ... 46340, else "ovfl" (the failure of setChisl).
 template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side);
 
-// The value a cell text spells, with the numerator side in reChisl and the
-// denominator side in reZnam: not yet in normal form. Fails at the first check that
-// does not pass: an empty numerator side (EAbort), a numerator side that is not a
-// number (EConvertError), its bounds ("ovfl"), then the same for the denominator
-// side, then a denominator side whose value is 0 (EConvertError).
-template <class Int>
-basic_compl<Int> parseCellText(std::string_view text, std::string_view separator);
-
-// The real part of a value in normal form: "n" or "n/d", the sign where it stands.
-template <class Int> std::string formatValue(const basic_compl<Int>& value);
+// The value a cell text spells, numerator side over denominator side, in the form a
+// cell stores it. Fails at the first check that does not pass: an empty numerator
+// side (EAbort), a numerator side that is not a number (EConvertError), its bounds
+// ("ovfl"), then the same for the denominator side, then a denominator side whose
+// value is 0 (EConvertError).
+compl parseCellText(std::string_view text, std::string_view separator);
 
 } // namespace korvalen

@@ -1,6 +1,6 @@
-#include "convert.h"
+#include "arith/convert.h"
 
-#include "failures.h"
+#include "arith/exceptions.h"
 
 #include <charconv>
 

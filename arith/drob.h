@@ -6,8 +6,8 @@
 // field, so equality (which compares fields) tells them apart.
 #pragma once
 
-#include "failures.h"
-#include "integer.h"
+#include "arith/exceptions.h"
+#include "arith/integer.h"
 
 #include <cstdint>
 

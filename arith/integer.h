@@ -5,7 +5,7 @@
 // its operations are the plain ones.
 #pragma once
 
-#include "failures.h"
+#include "arith/exceptions.h"
 
 #include <cstdint>
 #include <gmpxx.h>

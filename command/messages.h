@@ -2,7 +2,7 @@
 // calls for which.
 #pragma once
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 
 namespace korvalen::messages {
 

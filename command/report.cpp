@@ -17,23 +17,4 @@ std::string rowLine(const std::vector<std::string_view>& cellTexts) {
     return line;
 }
 
-template <class Int>
-void writeReport(const basic_matrix<Int>& m, std::int32_t printedRows, std::int32_t printedCols,
-                 std::vector<std::string>& lines) {
-    std::vector<std::string_view> row(static_cast<std::size_t>(printedCols));
-    for (std::int32_t r = 0; r < printedRows; ++r) {
-        for (std::int32_t j = 0; j < printedCols; ++j)
-            row[static_cast<std::size_t>(j)] = m.texts[j][r];
-        lines.push_back(rowLine(row));
-    }
-    lines.emplace_back();
-    lines.emplace_back("---------");
-    lines.emplace_back();
-}
-
-template void writeReport(const basic_matrix<std::int32_t>&, std::int32_t, std::int32_t,
-                          std::vector<std::string>&);
-template void writeReport(const basic_matrix<mpz_class>&, std::int32_t, std::int32_t,
-                          std::vector<std::string>&);
-
 } // namespace korvalen

@@ -1,8 +1,6 @@
 // The step report's layout: the run header and one block per printed snapshot.
 #pragma once
 
-#include "engine/matrix.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,12 +16,5 @@ inline constexpr std::string_view runHeader =
 // the last column, then 7 - 2 * length(t) alignment blanks when that is positive,
 // after the last column too.
 std::string rowLine(const std::vector<std::string_view>& cellTexts);
-
-// The block of one snapshot whose texts are set: a row line for each of rows
-// 0 ... printedRows - 1 over columns 0 ... printedCols - 1, then an empty line,
-// nine hyphens and another empty line.
-template <class Int>
-void writeReport(const basic_matrix<Int>& m, std::int32_t printedRows, std::int32_t printedCols,
-                 std::vector<std::string>& lines);
 
 } // namespace korvalen

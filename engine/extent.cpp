@@ -1,64 +1,103 @@
-// The nonzero extent of a matrix. Each scan stops right after the first nonzero
-// cell of its order and contributes one field, taken from the last cell it visited,
-// so for an all-zero matrix firstNonzero is lastIndex() and lastNonzero is (0, 0).
-// Nothing is cached: the passes rely on every call seeing the current values.
+// The nonzero extent of a matrix, kept up to date as values change, so that every
+// loop test of the passes reads it at no cost and sees the current values.
+//
+// lastNonzero is (bottom-most nonzero row, right-most nonzero column), (0, 0) when
+// every value is 0. firstNonzero is (the topmost nonzero row within the leftmost
+// nonzero column, the leftmost nonzero column within the topmost nonzero row), and
+// lastIndex() when every value is 0: for the rows (0, 1), (0, 0), (1, 0) it is
+// (2, 1), although row 0 and column 0 both hold nonzero values.
+//
+// Each bound moves by a scan only when the row or column it names turns zero; the
+// passes only shrink the extent, so the scans add up to one pass over the matrix.
 
-#include "engine/instantiate.h"
 #include "engine/matrix.h"
+
+#include <algorithm>
 
 namespace korvalen {
 
-template <class Int> rasm basic_matrix<Int>::firstNonzero() const {
-    rasm result;
-    // Rows of the leftmost nonzero column, top down: its topmost nonzero row.
-    result.row = rows - 1;
-    [&] {
-        for (std::int32_t c = 0; c < cols; ++c)
-            for (std::int32_t r = 0; r < rows; ++r)
-                if (isNonzero(r, c)) {
-                    result.row = r;
-                    return;
-                }
-    }();
-    // Columns of the topmost nonzero row, left to right: its leftmost nonzero column.
-    result.col = cols - 1;
-    [&] {
-        for (std::int32_t r = 0; r < rows; ++r)
-            for (std::int32_t c = 0; c < cols; ++c)
-                if (isNonzero(r, c)) {
-                    result.col = c;
-                    return;
-                }
-    }();
-    return result;
+void matrix::initExtent() {
+    lead_.assign(static_cast<std::size_t>(rows_), cols_);
+    colCount_.assign(static_cast<std::size_t>(cols_), 0);
+    topRow_ = rows_;
+    bottomRow_ = -1;
+    leftCol_ = cols_;
+    rightCol_ = -1;
+    firstRowCache_ = -1;
 }
 
-template <class Int> rasm basic_matrix<Int>::lastNonzero() const {
-    rasm result;
-    // The bottom-most row that holds a nonzero value.
-    [&] {
-        for (std::int32_t r = rows - 1; r >= 0; --r)
-            for (std::int32_t c = 0; c < cols; ++c)
-                if (isNonzero(r, c)) {
-                    result.row = r;
-                    return;
-                }
-    }();
-    // The right-most column that holds a nonzero value.
-    [&] {
-        for (std::int32_t c = cols - 1; c >= 0; --c)
-            for (std::int32_t r = 0; r < rows; ++r)
-                if (isNonzero(r, c)) {
-                    result.col = c;
-                    return;
-                }
-    }();
-    return result;
+void matrix::cellBecameNonzero(std::int32_t c) {
+    if (colCount_[static_cast<std::size_t>(c)]++ == 0) {
+        rightCol_ = std::max(rightCol_, c);
+        leftCol_ = std::min(leftCol_, c);
+    }
+    if (c == leftCol_)
+        firstRowCache_ = -1;
 }
 
-#define KORVALEN_EXTENT(Int)                                                                       \
-    template rasm basic_matrix<Int>::firstNonzero() const;                                         \
-    template rasm basic_matrix<Int>::lastNonzero() const;
-KORVALEN_FOR_EACH_INT(KORVALEN_EXTENT)
+void matrix::cellBecameZero(std::int32_t c) {
+    if (c == leftCol_)
+        firstRowCache_ = -1;
+    if (--colCount_[static_cast<std::size_t>(c)] > 0)
+        return;
+    if (c == rightCol_)
+        while (rightCol_ >= 0 && colCount_[static_cast<std::size_t>(rightCol_)] == 0)
+            --rightCol_;
+    if (c == leftCol_) {
+        while (leftCol_ < cols_ && colCount_[static_cast<std::size_t>(leftCol_)] == 0)
+            ++leftCol_;
+        firstRowCache_ = -1;
+    }
+}
+
+void matrix::rowValuesChanged(std::int32_t r) {
+    std::int32_t& lead = lead_[row(r)];
+    lead = 0;
+    while (lead < cols_ && at(r, lead).isZero())
+        ++lead;
+    positionChanged(r);
+}
+
+void matrix::positionChanged(std::int32_t r) {
+    if (rowNonzero(r)) {
+        topRow_ = std::min(topRow_, r);
+        bottomRow_ = std::max(bottomRow_, r);
+        return;
+    }
+    if (r == bottomRow_)
+        while (bottomRow_ >= 0 && !rowNonzero(bottomRow_))
+            --bottomRow_;
+    if (r == topRow_)
+        while (topRow_ < rows_ && !rowNonzero(topRow_))
+            ++topRow_;
+}
+
+std::int32_t matrix::firstNonzeroRow() const {
+    if (bottomRow_ < 0)
+        return rows_ - 1;
+    if (firstRowCache_ < 0) {
+        // Nothing above the topmost nonzero row; the leftmost nonzero column has a
+        // nonzero value at or below it.
+        std::int32_t r = topRow_;
+        while (at(r, leftCol_).isZero())
+            ++r;
+        firstRowCache_ = r;
+    }
+    return firstRowCache_;
+}
+
+std::int32_t matrix::firstNonzeroCol() const {
+    if (bottomRow_ < 0)
+        return cols_ - 1;
+    return lead_[row(topRow_)];
+}
+
+rasm matrix::firstNonzero() const {
+    return rasm{firstNonzeroRow(), firstNonzeroCol()};
+}
+
+rasm matrix::lastNonzero() const {
+    return rasm{std::max(bottomRow_, 0), std::max(rightCol_, 0)};
+}
 
 } // namespace korvalen

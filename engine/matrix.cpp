@@ -1,78 +1,140 @@
 #include "engine/matrix.h"
 
-#include "arith/celltext.h"
+#include <algorithm>
+#include <utility>
 
 namespace korvalen {
 
-template <class Int>
-basic_matrix<Int>::basic_matrix(rasm size)
-    : rows(size.row), cols(size.col), cells(static_cast<std::size_t>(size.col),
-                                            std::vector<value>(static_cast<std::size_t>(size.row))),
-      texts(static_cast<std::size_t>(size.col),
-            std::vector<std::string>(static_cast<std::size_t>(size.row))) {}
-
-template <class Int> void basic_matrix<Int>::setText(rasm pos, std::string_view text) {
-    texts[pos.col][pos.row] = std::string(text);
+matrix::matrix(rasm size)
+    : rows_(size.row), cols_(size.col),
+      cells_(static_cast<std::size_t>(size.row) * static_cast<std::size_t>(size.col)),
+      rowAt_(static_cast<std::size_t>(size.row)), texts_(cells_.size()),
+      textStale_(cells_.size(), 1) {
+    for (std::int32_t r = 0; r < rows_; ++r)
+        rowAt_[static_cast<std::size_t>(r)] = r;
+    initExtent();
 }
 
-template <class Int> void basic_matrix<Int>::parseAll(std::string_view decimalSeparator) {
-    for (std::int32_t c = 0; c <= lastIndex().col; ++c)
-        for (std::int32_t r = 0; r <= lastIndex().row; ++r)
-            cells[c][r] = parseCellText<Int>(texts[c][r], decimalSeparator);
+void matrix::set(std::int32_t r, std::int32_t c, compl value) {
+    compl &cell = cells_[index(r, c)];
+    const bool wasZero = cell.isZero();
+    cell = std::move(value);
+    textStale_[index(r, c)] = 1;
+    if (wasZero == cell.isZero())
+        return;
+    std::int32_t& lead = lead_[row(r)];
+    if (wasZero) {
+        cellBecameNonzero(c);
+        lead = std::min(lead, c);
+    } else {
+        cellBecameZero(c);
+        if (lead == c)
+            while (lead < cols_ && at(r, lead).isZero())
+                ++lead;
+    }
+    positionChanged(r);
 }
 
-template <class Int> void basic_matrix<Int>::toTexts() {
-    for (std::int32_t c = 0; c <= lastIndex().col; ++c)
-        for (std::int32_t r = 0; r <= lastIndex().row; ++r)
-            setText(rasm{r, c}, formatValue(cells[c][r]));
+const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
+    const std::size_t i = index(r, c);
+    if (textStale_[i]) {
+        texts_[i] = formatValue(cells_[i]);
+        textStale_[i] = 0;
+    }
+    return texts_[i];
 }
 
-template <class Int> void basic_matrix<Int>::copyFrom(const basic_matrix& source) {
-    for (std::int32_t c = 0; c < source.cols; ++c)
-        for (std::int32_t r = 0; r < source.rows; ++r)
-            cells[c][r].storeNormal(source.cells[c][r]);
-    rows = source.rows;
-    cols = source.cols;
-}
-
-template <class Int> bool basic_matrix<Int>::equals(const basic_matrix& other) const {
-    for (std::int32_t c = 0; c < other.cols; ++c)
-        for (std::int32_t r = 0; r < other.rows; ++r)
-            if (!(cells[c][r] == other.cells[c][r]))
+bool matrix::equals(const matrix& other) const {
+    for (std::int32_t r = 0; r < other.rows_; ++r)
+        for (std::int32_t c = 0; c < other.cols_; ++c)
+            if (!(at(r, c) == other.at(r, c)))
                 return false;
     return true;
 }
 
-template <class Int> void basic_matrix<Int>::swapRows(std::int32_t a, std::int32_t b) {
-    if (observer)
-        observer->exchange(a, b);
-    for (std::int32_t c = 0; c <= lastIndex().col; ++c) {
-        value keep = cells[c][a];
-        cells[c][a] = cells[c][b];
-        cells[c][b] = keep;
+void matrix::swapRows(std::int32_t a, std::int32_t b) {
+    if (observer_)
+        observer_->exchange(a, b);
+    if (a == b)
+        return;
+    if (!exchanged_) {
+        rowAtStepBegan_ = rowAt_;
+        exchanged_ = true;
     }
+    std::swap(rowAt_[static_cast<std::size_t>(a)], rowAt_[static_cast<std::size_t>(b)]);
+    firstRowCache_ = -1;
+    positionChanged(a);
+    positionChanged(b);
 }
 
-template <class Int>
-void basic_matrix<Int>::addRowMultiple(std::int32_t src, std::int32_t dst, value k) {
-    if (observer)
-        observer->addMultiple(src, dst, k);
+// src * 0 is 0, and 0 + x is x with its sign where it was, so a zero factor or a zero
+// value of src changes nothing and is skipped.
+void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) {
+    if (observer_)
+        observer_->addMultiple(src, dst, k);
+    if (k.isZero() || !rowNonzero(src))
+        return;
     // Each column is stored before the next is read, so src == dst scales by k + 1.
-    for (std::int32_t c = 0; c <= lastIndex().col; ++c) {
-        value p = cells[c][src] * k;
-        value s = p + cells[c][dst];
-        cells[c][dst] = s;
+    compl *from = &cells_[index(src, 0)];
+    compl *to = &cells_[index(dst, 0)];
+    char* stale = &textStale_[index(dst, 0)];
+    for (std::int32_t c = 0; c < cols_; ++c) {
+        if (from[c].isZero())
+            continue;
+        const bool wasZero = to[c].isZero();
+        to[c].addProduct(from[c], k, scratch_);
+        stale[c] = 1;
+        if (wasZero != to[c].isZero()) {
+            if (wasZero)
+                cellBecameNonzero(c);
+            else
+                cellBecameZero(c);
+        }
     }
+    valuesChanged_ = true;
+    rowValuesChanged(dst);
 }
 
-template <class Int> void basic_matrix<Int>::scaleRow(std::int32_t row, value k) {
-    if (observer)
-        observer->scale(row, k);
-    for (std::int32_t c = 0; c <= lastIndex().col; ++c)
-        cells[c][row] = cells[c][row] * k;
+// Multiplying by 1 leaves every value as it is, the sign's place included.
+void matrix::scaleRow(std::int32_t r, const compl &k) {
+    if (observer_)
+        observer_->scale(r, k);
+    if (k == one || !rowNonzero(r))
+        return;
+    compl *cells = &cells_[index(r, 0)];
+    char* stale = &textStale_[index(r, 0)];
+    for (std::int32_t c = 0; c < cols_; ++c) {
+        if (cells[c].isZero())
+            continue;
+        cells[c].multiplyBy(k);
+        stale[c] = 1;
+        if (cells[c].isZero())
+            cellBecameZero(c);
+    }
+    valuesChanged_ = true;
+    rowValuesChanged(r);
 }
 
-template class basic_matrix<std::int32_t>;
-template class basic_matrix<mpz_class>;
+void matrix::beginStep() {
+    valuesChanged_ = false;
+    exchanged_ = false;
+}
+
+bool matrix::changedSinceStepBegan() const {
+    if (valuesChanged_)
+        return true;
+    if (!exchanged_)
+        return false;
+    for (std::size_t r = 0; r < rowAt_.size(); ++r) {
+        const std::size_t now = static_cast<std::size_t>(rowAt_[r]);
+        const std::size_t before = static_cast<std::size_t>(rowAtStepBegan_[r]);
+        if (now == before)
+            continue;
+        for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c)
+            if (!(cells_[now * cols_ + c] == cells_[before * cols_ + c]))
+                return true;
+    }
+    return false;
+}
 
 } // namespace korvalen

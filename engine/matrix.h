@@ -1,76 +1,63 @@
-// One matrix of cell values with one text per cell, stored column by column like
-// the grid is read: the value of cell (r, c) is cells[c][r].
+// One matrix of cell values with one display text per cell.
 //
-// The operations test no index; the passes keep every index inside the matrix.
-// Every store into a cell is the cell-value assignment, so cells stay in normal form.
+// Rows are stored each in one piece and reached through a table of positions, so an
+// exchange of two rows moves two indices and no value. The matrix keeps its nonzero
+// extent up to date as values change (see extent.cpp), so the passes' loop tests
+// cost nothing, and it knows whether a step of the passes changed it, so no copy is
+// needed to compare. The operations test no index; the passes keep every index
+// inside the matrix.
 #pragma once
 
 #include "arith/compl.h"
+#include "engine/observer.h"
 #include "engine/rasm.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace korvalen {
 
-template <class Int> class basic_matrix;
-
-// Told of what a reduction does, just before it does it: each row operation, each
-// pivot chosen and each snapshot appended. It may throw to end the run; the engine
-// lets the failure through unchanged.
-template <class Int> class basic_observer {
+class matrix {
 public:
-    using value = basic_compl<Int>;
-    virtual ~basic_observer() = default;
-    virtual void snapshot(std::int32_t index) = 0;
-    virtual void exchange(std::int32_t a, std::int32_t b) = 0;
-    virtual void addMultiple(std::int32_t src, std::int32_t dst, const value& k) = 0;
-    virtual void scale(std::int32_t row, const value& k) = 0;
-    virtual void pivot(rasm position) = 0;
-};
+    // Every cell holds 0.
+    explicit matrix(rasm size);
 
-template <class Int> class basic_matrix {
-public:
-    using value = basic_compl<Int>;
-
-    std::int32_t rows = 0;
-    std::int32_t cols = 0;
-    basic_matrix* next = nullptr;                // the following snapshot of the chain; not owned
-    std::vector<std::vector<value>> cells;       // cells[c][r]
-    std::vector<std::vector<std::string>> texts; // texts[c][r]
-    basic_observer<Int>* observer = nullptr;     // not owned; may be null
-
-    // Every cell holds 0 (the default value) and an empty text.
-    explicit basic_matrix(rasm size);
-
+    std::int32_t rows() const { return rows_; }
+    std::int32_t cols() const { return cols_; }
     // (rows - 1, cols - 1): the inclusive bounds of every whole-matrix loop.
-    rasm lastIndex() const { return rasm{rows - 1, cols - 1}; }
+    rasm lastIndex() const { return rasm{rows_ - 1, cols_ - 1}; }
 
-    const value& at(std::int32_t r, std::int32_t c) const { return cells[c][r]; }
-    // Not equal to zero. Scans ask this of every cell at every loop test, so it
-    // does not reduce (see basic_compl::isZero).
-    bool isNonzero(std::int32_t r, std::int32_t c) const { return !cells[c][r].isZero(); }
+    const compl &at(std::int32_t r, std::int32_t c) const { return cells_[index(r, c)]; }
+    bool isNonzero(std::int32_t r, std::int32_t c) const { return !at(r, c).isZero(); }
+    // Stores a value, as the grid is read.
+    void set(std::int32_t r, std::int32_t c, compl value);
+    // The display text of the cell's value, made once per value the cell holds.
+    const std::string& text(std::int32_t r, std::int32_t c) const;
+    // Value by value, the sign's place included.
+    bool equals(const matrix& other) const;
 
-    void setText(rasm pos, std::string_view text);
-    // Every text becomes the cell's value, column by column; the first failure
-    // stops the loop, cells before it keep their new values.
-    void parseAll(std::string_view decimalSeparator);
-    // Every text becomes the display text of the cell's value.
-    void toTexts();
-    // Values and size of the source; texts stay as they were.
-    void copyFrom(const basic_matrix& source);
-    bool equals(const basic_matrix& other) const;
+    // Told of every row operation and pivot; not owned, may be null.
+    void observe(observer* o) { observer_ = o; }
+    observer* watcher() const { return observer_; }
 
     void swapRows(std::int32_t a, std::int32_t b);
     // Row dst becomes row src times k plus row dst, column by column.
-    void addRowMultiple(std::int32_t src, std::int32_t dst, value k);
-    void scaleRow(std::int32_t row, value k);
+    void addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k);
+    void scaleRow(std::int32_t row, const compl &k);
 
-    // The extent scans: see extent.cpp.
+    // The extent: see extent.cpp.
     rasm firstNonzero() const;
     rasm lastNonzero() const;
+    std::int32_t firstNonzeroRow() const;
+    std::int32_t firstNonzeroCol() const;
+
+    // A step of the passes: whether the matrix differs from what it was when the step
+    // began. A value the passes change in a step is never changed back in that step,
+    // so only exchanges need a look at the rows.
+    void beginStep();
+    bool changedSinceStepBegan() const;
 
     // The steps of the forward pass: see forward_pass.cpp.
     void sinkZeroRows();
@@ -81,11 +68,47 @@ public:
     void normalizeRows();
     void findPivotRow(rasm& position);
     void eliminateAbove(rasm position);
+
+private:
+    std::size_t index(std::int32_t r, std::int32_t c) const {
+        return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]) * cols_ +
+               static_cast<std::size_t>(c);
+    }
+    bool rowNonzero(std::int32_t r) const { return lead_[row(r)] < cols_; }
+    std::size_t row(std::int32_t r) const {
+        return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]);
+    }
+
+    // Extent bookkeeping, in extent.cpp.
+    void initExtent();
+    void cellBecameNonzero(std::int32_t c);
+    void cellBecameZero(std::int32_t c);
+    void rowValuesChanged(std::int32_t r);
+    void positionChanged(std::int32_t r);
+
+    std::int32_t rows_;
+    std::int32_t cols_;
+    std::vector<compl > cells_;       // stored row by row, each row in one piece
+    std::vector<std::int32_t> rowAt_; // the stored row at each position
+    mutable std::vector<std::string> texts_;
+    mutable std::vector<char> textStale_;
+
+    // The extent, kept up to date by every change (see extent.cpp).
+    std::vector<std::int32_t> lead_;          // per stored row: its first nonzero column, or cols_
+    std::vector<std::int32_t> colCount_;      // per column: how many of its values are nonzero
+    std::int32_t topRow_ = 0;                 // the topmost nonzero row, or rows_
+    std::int32_t bottomRow_ = -1;             // the bottom-most nonzero row, or -1
+    std::int32_t leftCol_ = 0;                // the leftmost nonzero column, or cols_
+    std::int32_t rightCol_ = -1;              // the right-most nonzero column, or -1
+    mutable std::int32_t firstRowCache_ = -1; // firstNonzeroRow(), -1 when not known
+
+    // The step under way.
+    bool valuesChanged_ = false;
+    bool exchanged_ = false;
+    std::vector<std::int32_t> rowAtStepBegan_;
+
+    observer* observer_ = nullptr;
+    mpq_class scratch_;
 };
-
-using matrix = basic_matrix<std::int32_t>;
-
-extern template class basic_matrix<std::int32_t>;
-extern template class basic_matrix<mpz_class>;
 
 } // namespace korvalen

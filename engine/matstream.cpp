@@ -1,47 +1,22 @@
 #include "engine/matstream.h"
 
-#include "engine/instantiate.h"
-
 namespace korvalen {
 
-template <class Int> basic_matstream<Int>::basic_matstream(rasm size) {
-    snapshots_.push_back(std::make_unique<matrix_type>(size));
+void matstream::observe(observer* o) {
+    observer_ = o;
+    matrix_.observe(o);
 }
 
-template <class Int> basic_matstream<Int>::~basic_matstream() {
-    while (!snapshots_.empty())
-        snapshots_.pop_back();
-}
-
-template <class Int> basic_matrix<Int>* basic_matstream<Int>::at(std::int32_t i) const {
-    return i <= 0 ? first() : snapshots_[static_cast<std::size_t>(i)].get();
-}
-
-template <class Int> basic_matrix<Int>* basic_matstream<Int>::append(rasm size) {
-    auto m = std::make_unique<matrix_type>(size);
-    matrix_type* added = m.get();
-    snapshots_.push_back(std::move(m));
-    snapshots_[snapshots_.size() - 2]->next = added;
-    added->observer = observer_;
+void matstream::beginStep() {
+    ++count_;
+    matrix_.beginStep();
     if (observer_)
-        observer_->snapshot(count());
-    return added;
+        observer_->stepBegins(count_);
 }
 
-template <class Int> basic_matrix<Int>* basic_matstream<Int>::appendCopy(std::int32_t index) {
-    const matrix_type* source = at(index);
-    matrix_type* copy = append(rasm{source->rows, source->cols});
-    copy->copyFrom(*source);
-    return copy;
+void matstream::endStep() {
+    if (observer_)
+        observer_->stepEnds(count_, matrix_.changedSinceStepBegan());
 }
-
-template <class Int> void basic_matstream<Int>::observe(basic_observer<Int>* observer) {
-    observer_ = observer;
-    for (auto& m : snapshots_)
-        m->observer = observer;
-}
-
-#define KORVALEN_CHAIN(Int) template class basic_matstream<Int>;
-KORVALEN_FOR_EACH_INT(KORVALEN_CHAIN)
 
 } // namespace korvalen

@@ -1,55 +1,41 @@
-// The chain of snapshots of one reduction: the matrix as entered, then one copy per
-// step of the two passes. The chain owns every matrix; a matrix only points to its
-// successor. Snapshots are appended, never removed, until the chain dies, and they
-// die from the last to the first.
+// One reduction's run of the two passes over one matrix. The passes work on the
+// matrix in place; the run counts the steps (the snapshots the system's chain would
+// append) and tells its observer where each step begins and ends, and whether it
+// changed the matrix, so that no copy of the matrix is ever kept.
 #pragma once
 
 #include "engine/matrix.h"
+#include "engine/observer.h"
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 namespace korvalen {
 
-template <class Int> class basic_matstream {
+class matstream {
 public:
-    using matrix_type = basic_matrix<Int>;
+    explicit matstream(rasm size) : matrix_(size) {}
 
-    explicit basic_matstream(rasm size);
-    ~basic_matstream();
-    basic_matstream(const basic_matstream&) = delete;
-    basic_matstream& operator=(const basic_matstream&) = delete;
+    matrix& current() { return matrix_; }
+    const matrix& current() const { return matrix_; }
+    // The steps so far: 0 before the first.
+    std::int32_t count() const { return count_; }
 
-    matrix_type* first() const { return snapshots_.front().get(); }
-    matrix_type* last() const { return snapshots_.back().get(); }
-    // The index of the last matrix: the number of matrices minus one.
-    std::int32_t count() const { return static_cast<std::int32_t>(snapshots_.size()) - 1; }
+    // Told of every step, row operation and pivot; not owned, may be null.
+    void observe(observer* o);
 
-    // The matrix with index i, for 0 <= i <= count(); an index of 0 or below is first().
-    matrix_type* at(std::int32_t i) const;
-    // A new matrix of that size (all values 0, all texts empty) at the end.
-    matrix_type* append(rasm size);
-    // A new matrix at the end with the size and the values (not the texts) of at(index).
-    matrix_type* appendCopy(std::int32_t index);
-    matrix_type* appendCopy() { return appendCopy(count()); }
-
-    // The forward pass: one appended snapshot per step, the last in row echelon form.
+    // The forward pass: one step per pivot (at least one), leaving row echelon form.
     void forwardPass();
-    // The normalised copy, then one snapshot per back-elimination step; the last is
-    // the reduced row echelon form.
+    // The normalisation, then one step per back-elimination step, leaving the
+    // reduced row echelon form.
     void backwardPass();
 
-    // Watches every matrix appended from now on; not owned, may be null.
-    void observe(basic_observer<Int>* observer);
-
 private:
-    basic_observer<Int>* observer_ = nullptr;
-    std::vector<std::unique_ptr<matrix_type>> snapshots_;
+    void beginStep();
+    void endStep();
+
+    matrix matrix_;
+    std::int32_t count_ = 0;
+    observer* observer_ = nullptr;
 };
-
-using matstream = basic_matstream<std::int32_t>;
-
-extern template class basic_matstream<std::int32_t>;
-extern template class basic_matstream<mpz_class>;
 
 } // namespace korvalen

@@ -13,24 +13,23 @@ namespace korvalen::testing {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A chain whose first matrix holds these cell texts, parsed with "," as separator.
-template <class Int> std::unique_ptr<basic_matstream<Int>> chainOf(const Rows& rows) {
+// A run whose matrix holds these cell texts, parsed with "," as separator.
+inline std::unique_ptr<matstream> runOf(const Rows& rows) {
     const rasm size{static_cast<std::int32_t>(rows.size()),
                     static_cast<std::int32_t>(rows.at(0).size())};
-    auto chain = std::make_unique<basic_matstream<Int>>(size);
+    auto run = std::make_unique<matstream>(size);
     for (std::int32_t r = 0; r < size.row; ++r)
         for (std::int32_t c = 0; c < size.col; ++c)
-            chain->first()->setText(rasm{r, c}, rows[r][c]);
-    chain->first()->parseAll(",");
-    return chain;
+            run->current().set(r, c, parseCellText(rows[r][c], ","));
+    return run;
 }
 
 // The display texts of a matrix's values, row by row.
-template <class Int> Rows rowsOf(const basic_matrix<Int>& m) {
-    Rows out(static_cast<std::size_t>(m.rows));
-    for (std::int32_t r = 0; r < m.rows; ++r)
-        for (std::int32_t c = 0; c < m.cols; ++c)
-            out[r].push_back(formatValue(m.cells[c][r]));
+inline Rows rowsOf(const matrix& m) {
+    Rows out(static_cast<std::size_t>(m.rows()));
+    for (std::int32_t r = 0; r < m.rows(); ++r)
+        for (std::int32_t c = 0; c < m.cols(); ++c)
+            out[r].push_back(formatValue(m.at(r, c)));
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/DocumentActions.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "ui/Form.h"
 #include "ui/PdfExport.h"

@@ -1,7 +1,7 @@
 #include "ui/Form.h"
 
 #include "arith/compl.h"
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "ui/DocumentActions.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
@@ -11,6 +11,7 @@
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
+#include "ui/menuKeys.h"
 #include "ui/paneText.h"
 #include "ui/runSummary.h"
 #include "ui/texts.h"
@@ -104,6 +105,8 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
 
     setTabOrder(s, res);
     s->setFocus();
+    // Shortcuts and the menus' Alt letters, once every menu has its items.
+    assignKeys(*this);
 
     // Only now may values be compared with zero and one.
     initConstants();

@@ -5,6 +5,7 @@
 #include "ui/GridHistory.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
+#include "ui/menuKeys.h"
 #include "ui/texts.h"
 
 #include <QMenu>
@@ -89,11 +90,13 @@ void TForm2::createMatrixTools() {
     // The undo items say what they undo.
     auto showSteps = [this, stack] {
         editUndo->setEnabled(stack->canUndo());
-        editUndo->setText(stack->canUndo() ? tr8(texts::undoWhat).arg(stack->undoText())
-                                           : tr8(texts::undoCaption));
+        editUndo->setText(withAccelerator(stack->canUndo()
+                                              ? tr8(texts::undoWhat).arg(stack->undoText())
+                                              : tr8(texts::undoCaption)));
         editRedo->setEnabled(stack->canRedo());
-        editRedo->setText(stack->canRedo() ? tr8(texts::redoWhat).arg(stack->redoText())
-                                           : tr8(texts::redoCaption));
+        editRedo->setText(withAccelerator(stack->canRedo()
+                                              ? tr8(texts::redoWhat).arg(stack->redoText())
+                                              : tr8(texts::redoCaption)));
     };
     connect(stack, &QUndoStack::indexChanged, this, showSteps);
     connect(stack, &QUndoStack::cleanChanged, this, showSteps);

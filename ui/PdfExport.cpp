@@ -1,6 +1,6 @@
 #include "ui/PdfExport.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "ui/ReportDocument.h"
 #include "ui/fileErrors.h"
 #include "ui/texts.h"

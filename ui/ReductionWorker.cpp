@@ -1,6 +1,6 @@
 #include "ui/ReductionWorker.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/report_writer.h"
 
 #include <QElapsedTimer>

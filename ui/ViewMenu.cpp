@@ -1,6 +1,6 @@
 #include "ui/ViewMenu.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"

@@ -1,6 +1,6 @@
 #include "ui/guarded.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 
 #include <QCoreApplication>
 #include <exception>

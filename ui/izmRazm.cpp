@@ -1,7 +1,7 @@
 #include "ui/izmRazm.h"
 
 #include "arith/convert.h"
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "command/messages.h"
 #include "ui/Form.h"
 #include "ui/GridHistory.h"

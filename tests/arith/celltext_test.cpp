@@ -1,11 +1,12 @@
 #include "arith/celltext.h"
+#include "tests/arith/four_fraction.h"
 #include "tests/int_types.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <random>
 
-namespace korvalen {
+namespace korvalen::reference {
 namespace {
 
 using testing::I;
@@ -224,6 +225,36 @@ TEST(FromDecimal, AgreesWithTheDoubleRuleWhereverBothAccept) {
     EXPECT_GT(bothAccepted, 100) << "the table exercises too few common cases";
 }
 
+// The cell value the program stores: the same table, the same verdicts and texts.
+void expectLeanOutcome(const CellCase& c, std::string_view separator) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    korvalen::compl v;
+    try {
+        v = korvalen::parseCellText(c.text, separator);
+    } catch (const EAbort&) {
+        EXPECT_EQ(c.outcome, Abort);
+        return;
+    } catch (const EConvertError&) {
+        EXPECT_EQ(c.outcome, Conv);
+        return;
+    } catch (const Exception& e) {
+        EXPECT_EQ(c.outcome, Ovfl);
+        EXPECT_EQ(e.message(), "ovfl");
+        return;
+    }
+    ASSERT_EQ(c.outcome, V) << "accepted as " << korvalen::formatValue(v);
+    EXPECT_EQ(korvalen::formatValue(v), c.shows);
+}
+
+TEST(LeanCellText, GrammarAndBounds) {
+    for (const auto& c : cellCases)
+        expectLeanOutcome(c, ",");
+    const CellCase pointCases[] = {
+        {"3.8", V, "19/5"}, {"3,8", Conv, nullptr}, {"0.07/.5", V, "7/50"}, {".", V, "0"}};
+    for (const auto& c : pointCases)
+        expectLeanOutcome(c, ".");
+}
+
 TEST(FromDecimal, SeventyHundredthsIsExactOnBothTypes) {
     basic_compl<std::int32_t> a;
     basic_compl<mpz_class> b;
@@ -234,4 +265,4 @@ TEST(FromDecimal, SeventyHundredthsIsExactOnBothTypes) {
 }
 
 } // namespace
-} // namespace korvalen
+} // namespace korvalen::reference

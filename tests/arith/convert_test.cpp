@@ -1,5 +1,5 @@
 #include "arith/convert.h"
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 
 #include <gtest/gtest.h>
 

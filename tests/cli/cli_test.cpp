@@ -607,6 +607,22 @@ TEST(Cli, MemoryLimitNeedsAPositiveNumberOfBytes) {
     EXPECT_EQ(ok.err, "");
 }
 
+TEST(Cli, OutOfMemoryIsExitTwoAfterTheBlocksSoFar) {
+    std::string input;
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 40; ++c)
+            input += std::to_string((r * 37 + c * 11 + r * c) % 19 - 9) + (c < 39 ? ";" : "\n");
+    }
+    const Outcome run = runCli({"--memory-limit", "35000"}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvalen-cli: out of memory; the report is incomplete\n");
+    EXPECT_EQ(run.out.rfind(std::string(66, '*') + "\n", 0), 0u);
+    const Outcome whole = runCli({}, input);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_LT(run.out.size(), whole.out.size());
+    EXPECT_EQ(whole.out.rfind(run.out, 0), 0u) << "the blocks written are the report's first";
+}
+
 // --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
 struct LatexCase {
     const char* name;

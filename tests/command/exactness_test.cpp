@@ -119,17 +119,17 @@ Generated randomIntegers(std::mt19937& rng, int rows, int cols, int maxAbs) {
     return g;
 }
 
-TEST(Exactness, SixBySixUpTo99OverflowsThirtyTwoBitsAndStaysExact) {
+TEST(Exactness, SixBySixUpTo99GoesBeyondThirtyTwoBitsAndStaysExact) {
     std::mt19937 rng(99);
     const Generated g = randomIntegers(rng, 6, 6, 99);
-    // The 32-bit arithmetic alone cannot do it: the report needs the exact rerun.
-    auto chain = testing::chainOf<std::int32_t>(g.texts);
-    EXPECT_THROW(
-        {
-            chain->forwardPass();
-            chain->backwardPass();
-        },
-        EIntOverflow);
+    auto run = testing::reduce(g.texts);
+    ASSERT_FALSE(run.refused);
+    std::size_t longest = 0;
+    for (const auto& block : blocksOf(run.lines))
+        for (const auto& row : block)
+            for (const auto& text : row)
+                longest = std::max(longest, text.size());
+    EXPECT_GT(longest, 10u) << "no value needed more than 32 bits";
     expectReportIsRref(g.texts, g.values);
 }
 
@@ -217,7 +217,7 @@ Generated randomMatrix(std::mt19937& rng) {
 
 TEST(Exactness, RandomMatricesReduceToTheirRrefWithTheChainLengthTheRankGives) {
     std::mt19937 rng(20261222);
-    int overflowed = 0;
+    int severalPivots = 0;
     for (int n = 0; n < 300; ++n) {
         const Generated g = randomMatrix(rng);
         SCOPED_TRACE("matrix " + std::to_string(n) + ": " + testing::show(g.texts));
@@ -225,25 +225,14 @@ TEST(Exactness, RandomMatricesReduceToTheirRrefWithTheChainLengthTheRankGives) {
 
         int rank = 0;
         rref(g.values, &rank);
-        auto exact = testing::chainOf<mpz_class>(g.texts);
+        auto exact = testing::runOf(g.texts);
         exact->forwardPass();
         exact->backwardPass();
         EXPECT_EQ(exact->count() + 1, rank <= 1 ? 3 : 2 * rank + 2) << "rank " << rank;
-
-        // Where 32 bits suffice, both integer types give the same snapshots.
-        try {
-            auto narrow = testing::chainOf<std::int32_t>(g.texts);
-            narrow->forwardPass();
-            narrow->backwardPass();
-            ASSERT_EQ(narrow->count(), exact->count());
-            for (std::int32_t i = 0; i <= exact->count(); ++i)
-                EXPECT_EQ(testing::rowsOf(*narrow->at(i)), testing::rowsOf(*exact->at(i)));
-        } catch (const EIntOverflow&) {
-            ++overflowed;
-        }
+        if (rank >= 3)
+            ++severalPivots;
     }
-    EXPECT_GT(overflowed, 0) << "no matrix exercised the exact rerun";
-    EXPECT_LT(overflowed, 300) << "no matrix stayed within 32 bits";
+    EXPECT_GT(severalPivots, 30) << "too few matrices of rank 3 or more";
 }
 
 } // namespace

@@ -66,13 +66,12 @@ TEST(Report, RowLineLayout) {
 }
 
 TEST(Report, BlockOfFiveLines) {
-    basic_matrix<std::int32_t> m(rasm{2, 2});
-    m.setText(rasm{0, 0}, "1");
-    m.setText(rasm{0, 1}, "-1/2");
-    m.setText(rasm{1, 0}, "0");
-    m.setText(rasm{1, 1}, "1");
+    Step step;
+    step.rows = 2;
+    step.cols = 2;
+    step.cells = {"1", "-1/2", "0", "1"};
     std::vector<std::string> lines;
-    writeReport(m, 2, 2, lines);
+    writeBlock(step, [&](const std::string& l) { lines.push_back(l); });
     const std::vector<std::string> expected = {"1 ,       -1/2 ", "0 ,       1      ", "",
                                                "---------", ""};
     EXPECT_EQ(lines, expected);

@@ -1,5 +1,6 @@
 // The stream of printed blocks: their row operations, pivots, the operations' lines,
 // the run control, and the refusal with its cell.
+#include "command/memory_budget.h"
 #include "command/messages.h"
 #include "command/operations.h"
 #include "command/reduction.h"
@@ -274,6 +275,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "> R1 += 3/-2 R2"},
         ExplainRow{"row_ten", {RowOp::Kind::scale, 9, 9, 7, "7"}, "> R10 *= 7"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+GridTexts bigGrid(int n) {
+    GridTexts grid(rasm{n, n});
+    std::mt19937 rng(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            grid.text(r, c) = std::to_string(static_cast<int>(rng() % 199) - 99);
+    return grid;
+}
+
+TEST(MemoryBudget, ASmallBudgetEndsTheRunWithTheBlocksSoFar) {
+    const GridTexts grid = bigGrid(40);
+    RunControl control;
+    Collector sink;
+    ReduceOptions options;
+    options.memoryLimit = 50'000;
+    options.control = &control;
+    const auto outcome = reduce(grid, options, sink);
+    ASSERT_TRUE(std::holds_alternative<RunEnd>(outcome));
+    EXPECT_EQ(std::get<RunEnd>(outcome), RunEnd::outOfMemory);
+    EXPECT_TRUE(control.stop.load()) << "the budget raises the stop flag";
+    ASSERT_GE(sink.steps.size(), 1u);
+    EXPECT_EQ(sink.steps[0].cell(0, 0), grid.text(0, 0));
+    // What came is a correct beginning of the whole report.
+    const std::vector<Step> whole = stepsOf(grid);
+    ASSERT_LT(sink.steps.size(), whole.size());
+    for (std::size_t k = 0; k < sink.steps.size(); ++k)
+        EXPECT_EQ(sink.steps[k].cells, whole[k].cells) << "block " << k;
+}
+
+TEST(MemoryBudget, ABudgetThatSufficesChangesNothing) {
+    const GridTexts grid = bigGrid(8);
+    Collector sink;
+    ReduceOptions options;
+    options.memoryLimit = 64'000'000;
+    EXPECT_EQ(std::get<RunEnd>(reduce(grid, options, sink)), RunEnd::finished);
+    EXPECT_EQ(sink.steps.size(), stepsOf(grid).size());
+    EXPECT_GT(MemoryBudget::defaultLimit(), 0u);
+}
 
 } // namespace
 } // namespace korvalen

@@ -1,141 +1,130 @@
-#include "tests/int_types.h"
 #include "tests/matrices.h"
+
+#include <functional>
 
 namespace korvalen {
 namespace {
 
-using testing::chainOf;
 using testing::Rows;
 using testing::rowsOf;
+using testing::runOf;
 
-template <class Int> class MatrixTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MatrixTest, testing::IntTypes, testing::IntTypeNames);
+compl value(const char* text) {
+    return parseCellText(text, ",");
+}
 
-TYPED_TEST(MatrixTest, NewMatrixIsZeroWithEmptyTexts) {
-    basic_matrix<TypeParam> m(rasm{2, 3});
+TEST(Matrix, NewMatrixIsZero) {
+    matrix m(rasm{2, 3});
     EXPECT_EQ(m.lastIndex(), (rasm{1, 2}));
-    ASSERT_EQ(m.cells.size(), 3u);
-    ASSERT_EQ(m.texts.size(), 3u);
-    for (std::int32_t c = 0; c < 3; ++c) {
-        ASSERT_EQ(m.cells[c].size(), 2u);
-        for (std::int32_t r = 0; r < 2; ++r) {
-            EXPECT_TRUE(m.cells[c][r] == basic_zero<TypeParam>);
-            EXPECT_EQ(m.texts[c][r], "");
+    EXPECT_EQ(m.rows(), 2);
+    EXPECT_EQ(m.cols(), 3);
+    for (std::int32_t r = 0; r < 2; ++r)
+        for (std::int32_t c = 0; c < 3; ++c) {
+            EXPECT_TRUE(m.at(r, c) == zero);
+            EXPECT_EQ(m.text(r, c), "0");
         }
-    }
-    EXPECT_EQ(m.next, nullptr);
 }
 
-TYPED_TEST(MatrixTest, SetTextIsColumnMajor) {
-    basic_matrix<TypeParam> m(rasm{2, 3});
-    m.setText(rasm{1, 2}, "t");
-    EXPECT_EQ(m.texts[2][1], "t");
-    int nonEmpty = 0;
-    for (const auto& col : m.texts)
-        for (const auto& t : col)
-            nonEmpty += !t.empty();
-    EXPECT_EQ(nonEmpty, 1);
+TEST(Matrix, SetStoresOneCellAndItsTextFollows) {
+    matrix m(rasm{2, 3});
+    m.set(1, 2, value("6/-4"));
+    EXPECT_EQ(m.text(1, 2), "3/-2");
+    int nonzero = 0;
+    for (std::int32_t r = 0; r < 2; ++r)
+        for (std::int32_t c = 0; c < 3; ++c)
+            nonzero += m.isNonzero(r, c);
+    EXPECT_EQ(nonzero, 1);
+    m.set(1, 2, value("7"));
+    EXPECT_EQ(m.text(1, 2), "7") << "a changed value gets a new text";
+    m.swapRows(0, 1);
+    EXPECT_EQ(m.text(0, 2), "7") << "the text moves with its row";
+    EXPECT_EQ(m.text(1, 2), "0");
 }
 
-TYPED_TEST(MatrixTest, ParseAllStopsAtTheFirstFailureColumnByColumn) {
-    basic_matrix<TypeParam> m(rasm{2, 2});
-    m.setText(rasm{0, 0}, "3/4");
-    m.setText(rasm{0, 1}, "1/");  // EAbort, but in column 1
-    m.setText(rasm{1, 0}, "abc"); // EConvertError, in column 0: this one is met first
-    m.setText(rasm{1, 1}, "9");
-    EXPECT_THROW(m.parseAll(","), EConvertError);
-    EXPECT_EQ(formatValue(m.cells[0][0]), "3/4");
-    EXPECT_TRUE(m.cells[0][1] == basic_zero<TypeParam>);
-    EXPECT_TRUE(m.cells[1][0] == basic_zero<TypeParam>);
-    EXPECT_TRUE(m.cells[1][1] == basic_zero<TypeParam>);
+struct RowOpRow {
+    const char* name;
+    std::function<void(matrix&)> op;
+    Rows expected;
+    bool changes; // whether a step made of it changes the matrix
+};
+
+void PrintTo(const RowOpRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
-TYPED_TEST(MatrixTest, ToTextsGivesEveryCellItsDisplayText) {
-    auto chain = chainOf<TypeParam>({{"6/4", ""}, {"0,5", "-0"}});
-    auto& m = *chain->first();
-    m.toTexts();
-    EXPECT_EQ(m.texts[0][0], "3/2");
-    EXPECT_EQ(m.texts[1][0], "0");
-    EXPECT_EQ(m.texts[0][1], "1/2");
-    EXPECT_EQ(m.texts[1][1], "0");
+const Rows start{{"1", "2", "3"}, {"4", "5", "6"}, {"7/2", "0", "-1"}};
+
+class RowOperations : public ::testing::TestWithParam<RowOpRow> {};
+
+TEST_P(RowOperations, ChangeWhatTheySayAndKnowWhetherTheyDid) {
+    auto run = runOf(start);
+    matrix& m = run->current();
+    m.beginStep();
+    GetParam().op(m);
+    EXPECT_EQ(rowsOf(m), GetParam().expected) << testing::show(rowsOf(m));
+    EXPECT_EQ(m.changedSinceStepBegan(), GetParam().changes);
+    EXPECT_EQ(m.equals(runOf(start)->current()), !GetParam().changes);
 }
 
-TYPED_TEST(MatrixTest, AppendCopyCopiesValuesNotTexts) {
-    auto chain = chainOf<TypeParam>({{"1", "2"}, {"3", "4/5"}});
-    auto* copy = chain->appendCopy();
-    EXPECT_EQ(chain->count(), 1);
-    EXPECT_EQ(chain->at(1), copy);
-    EXPECT_EQ(chain->last(), copy);
-    EXPECT_EQ(chain->first()->next, copy);
-    EXPECT_TRUE(copy->equals(*chain->at(0)));
-    for (const auto& col : copy->texts)
-        for (const auto& t : col)
-            EXPECT_EQ(t, "");
-    EXPECT_EQ(chain->at(0)->texts[1][1], "4/5");
-    EXPECT_EQ(chain->at(0), chain->first());
-    EXPECT_EQ(chain->at(-3), chain->first());
-    EXPECT_EQ(chain->at(chain->count()), chain->last());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowOperations,
+    ::testing::Values(
+        RowOpRow{"swap_with_itself", [](matrix& m) { m.swapRows(1, 1); }, start, false},
+        RowOpRow{"swap_twice_restores",
+                 [](matrix& m) {
+                     m.swapRows(0, 2);
+                     m.swapRows(0, 2);
+                 },
+                 start, false},
+        RowOpRow{"swap", [](matrix& m) { m.swapRows(0, 2); }, {start[2], start[1], start[0]}, true},
+        RowOpRow{"add_zero_multiple", [](matrix& m) { m.addRowMultiple(0, 1, zero); }, start,
+                 false},
+        RowOpRow{"add_multiple",
+                 [](matrix& m) { m.addRowMultiple(0, 2, value("2")); },
+                 {start[0], start[1], {"11/2", "4", "5"}},
+                 true},
+        RowOpRow{"add_to_itself_scales_by_k_plus_one",
+                 [](matrix& m) { m.addRowMultiple(1, 1, value("2")); },
+                 {start[0], {"12", "15", "18"}, start[2]},
+                 true},
+        RowOpRow{"scale_by_one", [](matrix& m) { m.scaleRow(2, one); }, start, false},
+        RowOpRow{"scale_by_zero",
+                 [](matrix& m) { m.scaleRow(2, zero); },
+                 {start[0], start[1], {"0", "0", "0"}},
+                 true},
+        RowOpRow{"scale_by_sign_in_denominator",
+                 [](matrix& m) { m.scaleRow(0, value("1/-1")); },
+                 {{"1/-1", "2/-1", "3/-1"}, start[1], start[2]},
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    copy->scaleRow(0, basic_zero<TypeParam>);
-    EXPECT_FALSE(copy->equals(*chain->at(0)));
-    EXPECT_EQ(rowsOf(*chain->at(0)), (Rows{{"1", "2"}, {"3", "4/5"}})) << "the original changed";
+TEST(Matrix, ExchangingEqualRowsIsNoChange) {
+    auto run = runOf({{"1", "2"}, {"1", "2"}, {"0", "0"}});
+    matrix& m = run->current();
+    m.beginStep();
+    m.swapRows(0, 1);
+    EXPECT_FALSE(m.changedSinceStepBegan());
+    m.swapRows(1, 2);
+    EXPECT_TRUE(m.changedSinceStepBegan());
+    m.beginStep();
+    EXPECT_FALSE(m.changedSinceStepBegan()) << "a new step starts from the matrix as it is";
 }
 
-TYPED_TEST(MatrixTest, RowOperations) {
-    const Rows start{{"1", "2", "3"}, {"4", "5", "6"}, {"7/2", "0", "-1"}};
-    struct Case {
-        const char* name;
-        std::function<void(basic_matrix<TypeParam>&)> op;
-        Rows expected;
-    };
-    const auto& zero = basic_zero<TypeParam>;
-    const auto& one = basic_one<TypeParam>;
-    auto two = parseCellText<TypeParam>("2", ",");
-    const Case cases[] = {
-        {"swap_with_itself", [](auto& m) { m.swapRows(1, 1); }, start},
-        {"swap_twice_restores",
-         [](auto& m) {
-             m.swapRows(0, 2);
-             m.swapRows(0, 2);
-         },
-         start},
-        {"swap", [](auto& m) { m.swapRows(0, 2); }, {start[2], start[1], start[0]}},
-        {"add_zero_multiple", [&](auto& m) { m.addRowMultiple(0, 1, zero); }, start},
-        {"add_multiple",
-         [&](auto& m) { m.addRowMultiple(0, 2, two); },
-         {start[0], start[1], {"11/2", "4", "5"}}},
-        {"add_to_itself_scales_by_k_plus_one",
-         [&](auto& m) { m.addRowMultiple(1, 1, two); },
-         {start[0], {"12", "15", "18"}, start[2]}},
-        {"scale_by_one", [&](auto& m) { m.scaleRow(2, one); }, start},
-        {"scale_by_zero",
-         [&](auto& m) { m.scaleRow(2, zero); },
-         {start[0], start[1], {"0", "0", "0"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto chain = chainOf<TypeParam>(start);
-        c.op(*chain->first());
-        EXPECT_EQ(rowsOf(*chain->first()), c.expected) << testing::show(rowsOf(*chain->first()));
-    }
+TEST(Matrix, ValuesBeyondThirtyTwoBitsStayExact) {
+    auto run = runOf({{"46340", "1"}, {"-2147483648", "1"}});
+    matrix& m = run->current();
+    m.addRowMultiple(1, 0, value("46340"));
+    EXPECT_EQ(rowsOf(m), (Rows{{"-99514392201980", "46341"}, {"-2147483648", "1"}}));
 }
 
-TYPED_TEST(MatrixTest, ChainOfOneMatrixDies) {
+TEST(Matrix, RunOfOneCellDies) {
     // Under AddressSanitizer a leak or a double free here fails the run.
-    auto chain = std::make_unique<basic_matstream<TypeParam>>(rasm{1, 1});
-    EXPECT_EQ(chain->count(), 0);
-    EXPECT_EQ(chain->first(), chain->last());
-    chain.reset();
-}
-
-TEST(MatrixFailures, OverflowInARowOperationLeavesTheChainIntact) {
-    auto chain = chainOf<std::int32_t>({{"1", "1"}, {"-2147483648", "1"}});
-    auto* m = chain->appendCopy();
-    compl k;
-    k = parseCellText<std::int32_t>("2", ",");
-    EXPECT_THROW(m->addRowMultiple(1, 0, k), EIntOverflow);
-    // Column 0 overflowed first, so nothing was stored.
-    EXPECT_EQ(rowsOf(*m), rowsOf(*chain->first()));
+    auto run = std::make_unique<matstream>(rasm{1, 1});
+    EXPECT_EQ(run->count(), 0);
+    run->forwardPass();
+    run->backwardPass();
+    EXPECT_EQ(run->count(), 2);
+    run.reset();
 }
 
 } // namespace

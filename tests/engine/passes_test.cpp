@@ -1,13 +1,12 @@
 // Every snapshot the two passes append, for the walk-throughs of the reduction.
-#include "tests/int_types.h"
 #include "tests/matrices.h"
 
 namespace korvalen {
 namespace {
 
-using testing::chainOf;
 using testing::Rows;
 using testing::rowsOf;
+using testing::runOf;
 using testing::show;
 
 struct Walkthrough {
@@ -73,67 +72,93 @@ const Walkthrough walkthroughs[] = {
      {{{"1", "2"}, {"0", "1"}}, {{"1", "0"}, {"0", "1"}}, {{"1", "0"}, {"0", "1"}}}},
 };
 
-template <class Int> class PassesTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PassesTest, testing::IntTypes, testing::IntTypeNames);
-
-TYPED_TEST(PassesTest, EverySnapshotOfTheWalkthroughs) {
-    for (const auto& w : walkthroughs) {
-        SCOPED_TRACE(w.name);
-        auto chain = chainOf<TypeParam>(w.entered);
-        const Rows entered = rowsOf(*chain->first());
-
-        chain->forwardPass();
-        ASSERT_EQ(chain->count(), static_cast<std::int32_t>(w.forward.size()));
-        for (std::size_t k = 0; k < w.forward.size(); ++k)
-            EXPECT_EQ(rowsOf(*chain->at(static_cast<std::int32_t>(k + 1))), w.forward[k])
-                << "forward snapshot " << k + 1 << ": "
-                << show(rowsOf(*chain->at(static_cast<std::int32_t>(k + 1))));
-
-        chain->backwardPass();
-        const auto base = static_cast<std::int32_t>(w.forward.size());
-        ASSERT_EQ(chain->count(), base + static_cast<std::int32_t>(w.backward.size()));
-        for (std::size_t k = 0; k < w.backward.size(); ++k) {
-            const auto& m = *chain->at(base + 1 + static_cast<std::int32_t>(k));
-            EXPECT_EQ(rowsOf(m), w.backward[k])
-                << "backward snapshot " << k << ": " << show(rowsOf(m));
-        }
-        EXPECT_EQ(rowsOf(*chain->first()), entered) << "the entered matrix changed";
-    }
+void PrintTo(const Walkthrough& w, std::ostream* os) {
+    *os << w.name;
 }
 
-TYPED_TEST(PassesTest, FindPivotRowStopsAtColumnZero) {
+// Records the matrix at the end of every step, as the system's chain would hold it.
+struct Snapshots : observer {
+    const matrix* m = nullptr;
+    std::vector<Rows> taken;
+    std::vector<bool> changed;
+    void stepBegins(std::int32_t) override {}
+    void stepEnds(std::int32_t index, bool c) override {
+        EXPECT_EQ(index, static_cast<std::int32_t>(taken.size()) + 1);
+        changed.push_back(c);
+        taken.push_back(rowsOf(*m));
+    }
+    void exchange(std::int32_t, std::int32_t) override {}
+    void addMultiple(std::int32_t, std::int32_t, const compl &) override {}
+    void scale(std::int32_t, const compl &) override {}
+    void pivot(rasm) override {}
+};
+
+class Passes : public ::testing::TestWithParam<Walkthrough> {};
+
+TEST_P(Passes, EverySnapshotOfTheWalkthrough) {
+    const Walkthrough& w = GetParam();
+    auto run = testing::runOf(w.entered);
+    Snapshots snapshots;
+    snapshots.m = &run->current();
+    run->observe(&snapshots);
+    std::vector<Rows> expected{rowsOf(run->current())};
+
+    run->forwardPass();
+    ASSERT_EQ(run->count(), static_cast<std::int32_t>(w.forward.size()));
+    for (std::size_t k = 0; k < w.forward.size(); ++k)
+        EXPECT_EQ(snapshots.taken[k], w.forward[k])
+            << "forward snapshot " << k + 1 << ": " << show(snapshots.taken[k]);
+
+    run->backwardPass();
+    const auto base = w.forward.size();
+    ASSERT_EQ(run->count(), static_cast<std::int32_t>(base + w.backward.size()));
+    for (std::size_t k = 0; k < w.backward.size(); ++k)
+        EXPECT_EQ(snapshots.taken[base + k], w.backward[k])
+            << "backward snapshot " << k << ": " << show(snapshots.taken[base + k]);
+
+    // Each step knows whether it changed the matrix, without a copy to compare with.
+    expected.insert(expected.end(), w.forward.begin(), w.forward.end());
+    expected.insert(expected.end(), w.backward.begin(), w.backward.end());
+    for (std::size_t k = 0; k < snapshots.changed.size(); ++k)
+        EXPECT_EQ(snapshots.changed[k], expected[k + 1] != expected[k]) << "step " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Passes, ::testing::ValuesIn(walkthroughs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PassesSteps, FindPivotRowStopsAtColumnZero) {
     // Never called so by the pass: on an all-zero matrix no row can qualify.
-    auto chain = chainOf<TypeParam>({{"0", "0", "0"}, {"0", "0", "0"}});
+    auto run = runOf({{"0", "0", "0"}, {"0", "0", "0"}});
     rasm position{0, 2};
-    chain->first()->findPivotRow(position);
+    run->current().findPivotRow(position);
     EXPECT_EQ(position.col, 0);
     EXPECT_GE(position.row, 0);
     EXPECT_LT(position.row, 2);
 
     // Left of every nonzero value.
-    auto right = chainOf<TypeParam>({{"0", "0", "1"}, {"0", "0", "0"}});
+    auto right = runOf({{"0", "0", "1"}, {"0", "0", "0"}});
     rasm left{0, 1};
-    right->first()->findPivotRow(left);
+    right->current().findPivotRow(left);
     EXPECT_EQ(left.col, 0);
 }
 
-TYPED_TEST(PassesTest, FindPivotMovesRightAndReportsNothingFound) {
-    auto chain = chainOf<TypeParam>({{"0", "0"}, {"0", "0"}});
+TEST(PassesSteps, FindPivotMovesRightAndReportsNothingFound) {
+    auto run = runOf({{"0", "0"}, {"0", "0"}});
     rasm position{0, 0};
-    chain->first()->findPivot(position);
-    EXPECT_EQ(position.col, chain->first()->lastNonzero().col + 1);
+    run->current().findPivot(position);
+    EXPECT_EQ(position.col, run->current().lastNonzero().col + 1);
 
-    auto found = chainOf<TypeParam>({{"0", "0", "0"}, {"0", "0", "7"}});
+    auto found = runOf({{"0", "0", "0"}, {"0", "0", "7"}});
     rasm p{0, 0};
-    found->first()->findPivot(p);
+    found->current().findPivot(p);
     EXPECT_EQ(p, (rasm{0, 2}));
-    EXPECT_EQ(rowsOf(*found->first()), (Rows{{"0", "0", "7"}, {"0", "0", "0"}}));
+    EXPECT_EQ(rowsOf(found->current()), (Rows{{"0", "0", "7"}, {"0", "0", "0"}}));
 }
 
 TEST(PassesSinkZeroRows, ReplacesEachZeroRowByTheLastNonzeroRow) {
-    auto chain = chainOf<std::int32_t>({{"1"}, {"0"}, {"0"}, {"2"}, {"3"}});
-    chain->first()->sinkZeroRows();
-    EXPECT_EQ(rowsOf(*chain->first()), (Rows{{"1"}, {"3"}, {"2"}, {"0"}, {"0"}}));
+    auto run = runOf({{"1"}, {"0"}, {"0"}, {"2"}, {"3"}});
+    run->current().sinkZeroRows();
+    EXPECT_EQ(rowsOf(run->current()), (Rows{{"1"}, {"3"}, {"2"}, {"0"}, {"0"}}));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// Arbitrary bytes as one cell text, read on both integer types with "," as the
-// decimal separator. Every text must end in a value or in one of the refusals the
-// reduction command knows; the two types must agree wherever 32 bits suffice; the
-// display text must be a well-formed reduced fraction that reads back as itself.
+// Arbitrary bytes as one cell text, read with "," as the decimal separator by the
+// program's parser and by the four-fraction rules on both integer types. Every text
+// must end in a value or in one of the refusals the reduction command knows; all
+// three must agree (the 32-bit rules wherever 32 bits suffice); the display text must
+// be a well-formed reduced fraction that reads back as itself.
 
 #include "arith/celltext.h"
 #include "arith/compl.h"
+#include "tests/arith/four_fraction.h"
 #include "tests/fuzz/display_text.h"
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -27,12 +30,17 @@ struct Result {
     std::string shows; // the display text, for a value
 };
 
-// Parsing and the store into a cell, as parseAll does them.
+// Parsing and the store into a cell by the four-fraction rules on Int, or (void) by
+// the program's own parser.
 template <class Int> Result attempt(std::string_view text) {
     try {
-        basic_compl<Int> cell;
-        cell = parseCellText<Int>(text, ",");
-        return {Outcome::value, formatValue(cell)};
+        if constexpr (std::is_void_v<Int>) {
+            return {Outcome::value, formatValue(parseCellText(text, ","))};
+        } else {
+            reference::basic_compl<Int> cell;
+            cell = reference::parseCellText<Int>(text, ",");
+            return {Outcome::value, reference::formatValue(cell)};
+        }
     } catch (const EIntOverflow&) {
         return {Outcome::intOverflow, {}};
     } catch (const EAbort&) {
@@ -116,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Result small = attempt<std::int32_t>(text);
     const Result big = attempt<mpz_class>(text);
+    const Result lean = attempt<void>(text);
+
+    check(lean.outcome == big.outcome);
+    check(lean.shows == big.shows);
 
     // Unbounded integers never overflow.
     check(big.outcome != Outcome::intOverflow);

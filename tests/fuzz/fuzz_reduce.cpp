@@ -13,6 +13,7 @@
 #include "command/messages.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
+#include "tests/arith/four_fraction.h"
 #include "tests/fuzz/display_text.h"
 
 #include <algorithm>
@@ -67,12 +68,12 @@ std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& enter
     for (std::int32_t c = 0; c < grid.size.col; ++c)
         for (std::int32_t r = 0; r < grid.size.row; ++r) {
             try {
-                basic_compl<mpz_class> v;
-                v = parseCellText<mpz_class>(grid.text(r, c), ",");
+                reference::basic_compl<mpz_class> v;
+                v = reference::parseCellText<mpz_class>(grid.text(r, c), ",");
                 const auto part = v.re();
                 entered.values[r][c] = mpq_class(part.chisl, part.znam);
                 entered.values[r][c].canonicalize();
-                entered.shows[r][c] = formatValue(v);
+                entered.shows[r][c] = reference::formatValue(v);
             } catch (const EIntOverflow&) {
                 check(false);
             } catch (const Exception& failure) {

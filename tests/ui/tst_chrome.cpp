@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -110,21 +111,34 @@ private slots:
             QMenu* menu = menus[m]->menu();
             QVERIFY(menu);
             QCOMPARE(menu->objectName(), QString(expected[m].menu));
-            QCOMPARE(menu->title(), QString::fromUtf8(expected[m].menuCaption));
+            // The captions as the user reads them; the '&' only underlines a letter.
+            QCOMPARE(QString(menu->title()).remove('&'),
+                     QString::fromUtf8(expected[m].menuCaption));
             const QList<QAction*> items = menu->actions();
             QCOMPARE(items.size(), qsizetype(expected[m].items.size()));
             for (qsizetype i = 0; i < items.size(); ++i) {
                 QCOMPARE(items[i]->objectName(), QString(expected[m].items[size_t(i)].first));
-                QCOMPARE(items[i]->text(), QString::fromUtf8(expected[m].items[size_t(i)].second));
+                QCOMPARE(QString(items[i]->text()).remove('&'),
+                         QString::fromUtf8(expected[m].items[size_t(i)].second));
                 QCOMPARE(items[i]->isSeparator(), items[i]->objectName().isEmpty());
                 QVERIFY(items[i]->isSeparator() || !items[i]->isIconVisibleInMenu());
             }
         }
         QCOMPARE(window->form2.GSV->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
         QVERIFY(window->form2.GSV->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
-        for (QAction* a : window->form2.actions())
-            if (a != window->form2.GSV)
-                QVERIFY2(a->shortcuts().isEmpty(), qPrintable(a->objectName()));
+        // The usual keys of saving, printing, ending and help; none elsewhere.
+        const QMap<QString, QKeySequence> keys = {{"Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                                  {"print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                                                  {"exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                                  {"help", QKeySequence(Qt::Key_F1)}};
+        for (QAction* a : window->form2.actions()) {
+            if (a == window->form2.GSV)
+                continue;
+            const QList<QKeySequence> expectedKeys = keys.contains(a->objectName())
+                                                         ? QList{keys[a->objectName()]}
+                                                         : QList<QKeySequence>{};
+            QVERIFY2(a->shortcuts() == expectedKeys, qPrintable(a->objectName()));
+        }
     }
 
     void actionHints_data() {

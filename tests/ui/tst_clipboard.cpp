@@ -245,11 +245,11 @@ private slots:
         QMenu* edit = menus[1]->menu();
         QVERIFY(edit);
         QCOMPARE(edit->objectName(), QStringLiteral("menuEdit"));
-        QCOMPARE(edit->title(), QString::fromUtf8("Правка"));
+        QCOMPARE(QString(edit->title()).remove('&'), QString::fromUtf8("Правка"));
         QStringList captions;
         QStringList keys;
         for (QAction* a : edit->actions()) {
-            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            captions << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove('&'));
             QStringList k;
             for (const QKeySequence& s : a->shortcuts())
                 k << s.toString();

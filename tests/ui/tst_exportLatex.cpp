@@ -59,7 +59,7 @@ private slots:
     void exportFollowsThePdfExportInTheFileMenu() {
         QAction* action = exportAction();
         QVERIFY(action);
-        QCOMPARE(action->text(), QString::fromUtf8("Экспорт в LaTeX…"));
+        QCOMPARE(QString(action->text()).remove('&'), QString::fromUtf8("Экспорт в LaTeX…"));
         const QList<QAction*> items = window->form2.N4->actions();
         QCOMPARE(items.indexOf(action), items.indexOf(window->form2.Save) + 2);
     }

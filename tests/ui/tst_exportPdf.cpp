@@ -88,7 +88,7 @@ private slots:
     void exportIsInTheFileMenuAfterSave() {
         QAction* action = exportAction();
         QVERIFY(action);
-        QCOMPARE(action->text(), QString::fromUtf8("Экспорт в PDF…"));
+        QCOMPARE(QString(action->text()).remove('&'), QString::fromUtf8("Экспорт в PDF…"));
         const QList<QAction*> items = window->form2.N4->actions();
         QCOMPARE(items.indexOf(action), items.indexOf(window->form2.Save) + 1);
     }

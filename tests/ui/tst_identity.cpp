@@ -3,7 +3,7 @@
 // command line, --help and --version answered without a display.
 #include "support.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "ui/Form.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"

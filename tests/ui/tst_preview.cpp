@@ -66,7 +66,8 @@ private slots:
     void previewIsInTheFileMenu() {
         QAction* preview = previewAction();
         QVERIFY(preview);
-        QCOMPARE(preview->text(), QString::fromUtf8("Предварительный просмотр"));
+        QCOMPARE(QString(preview->text()).remove('&'),
+                 QString::fromUtf8("Предварительный просмотр"));
         QVERIFY(window->form2.N4->actions().contains(preview));
     }
 

@@ -2,7 +2,7 @@
 #include "tests/ui/support.h"
 
 #include "arith/compl.h"
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "ui/Form.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
@@ -24,10 +24,10 @@ class TestStartup : public QObject {
 private slots:
     // Runs first, in a fresh process: the constants are set by the main window.
     void mainWindowSetsTheConstants() {
-        QVERIFY(!korvalen::constantsReady<std::int32_t>());
+        QVERIFY(!korvalen::constantsReady());
         RecordingPrompts prompts;
         TForm2 form2(prompts, QStringLiteral(","));
-        QVERIFY(korvalen::constantsReady<std::int32_t>());
+        QVERIFY(korvalen::constantsReady());
         TForm1 form1(form2);
         QCOMPARE(form1.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("10"));
         QCOMPARE(form1.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("10"));

@@ -60,8 +60,13 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(&window->form2));
         grid()->setFocus();
     }
-    QString undoText() const { return window->form2.findChild<QAction*>("editUndo")->text(); }
-    QString redoText() const { return window->form2.findChild<QAction*>("editRedo")->text(); }
+    // The captions as the user reads them; the '&' only underlines the Alt letter.
+    QString undoText() const {
+        return window->form2.findChild<QAction*>("editUndo")->text().remove('&');
+    }
+    QString redoText() const {
+        return window->form2.findChild<QAction*>("editRedo")->text().remove('&');
+    }
     // 1 2 / 3 4 and 99 in the last cell, each typed and committed; then the cursor away.
     void typeMatrix() {
         QVERIFY(typeIntoCell(grid(), 0, 0, "1"));
@@ -181,8 +186,8 @@ private slots:
         auto* redo = fresh.findChild<QAction*>("editRedo");
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
-        QCOMPARE(undo->text(), QString::fromUtf8("Отменить"));
-        QCOMPARE(redo->text(), QString::fromUtf8("Повторить"));
+        QCOMPARE(QString(undo->text()).remove('&'), QString::fromUtf8("Отменить"));
+        QCOMPARE(QString(redo->text()).remove('&'), QString::fromUtf8("Повторить"));
     }
 
     void clearResultIsUndone() {

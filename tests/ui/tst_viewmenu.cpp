@@ -139,7 +139,7 @@ private slots:
         QMenu* menu = menus.value(at + 1)->menu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("viewMenu"));
-        QCOMPARE(menu->title(), QStringLiteral("Вид"));
+        QCOMPARE(QString(menu->title()).remove('&'), QStringLiteral("Вид"));
         for (QAction* a :
              {view().showOperationsAction, view().rightSideAction, view().monospaceAction}) {
             QVERIFY(a->isCheckable());

@@ -2,7 +2,7 @@
 // that goes on until it is stopped is mid-run for as long as the test needs.
 #include "ui/ReductionWorker.h"
 
-#include "arith/failures.h"
+#include "arith/exceptions.h"
 #include "tests/ui/support.h"
 
 #include <QSignalSpy>

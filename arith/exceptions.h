@@ -1,4 +1,4 @@
-// The failures the arithmetic raises and the reduction command tells apart.
+// The exceptions the arithmetic raises and the reduction command tells apart.
 #pragma once
 
 #include <exception>
@@ -30,8 +30,8 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
-// A 32-bit result left its range. The reduction command answers it by running the
-// whole reduction again on unbounded integers, so it never reaches the user.
+// A 32-bit result left its range. Only the 32-bit fractions raise it; the cell values
+// are unbounded.
 class EIntOverflow : public Exception {
 public:
     EIntOverflow() : Exception("Integer overflow") {}
