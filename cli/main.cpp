@@ -204,7 +204,11 @@ int main(int argc, char** argv) {
         options.memoryLimit = memoryLimit;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report));
-        const auto outcome = korvalen::reduce(reduced, options, keeper);
+        // Only --solve and --inverse read the last block: the others need no copy of it.
+        korvalen::StepSink& sink = solve || inverse ? static_cast<korvalen::StepSink&>(keeper)
+                                   : latex          ? static_cast<korvalen::StepSink&>(fragment)
+                                                    : static_cast<korvalen::StepSink&>(report);
+        const auto outcome = korvalen::reduce(reduced, options, sink);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';

@@ -18,7 +18,7 @@ GridTexts withIdentity(const GridTexts& square) {
     for (std::int32_t r = 0; r < n; ++r) {
         for (std::int32_t c = 0; c < n; ++c) {
             augmented.text(r, c) = square.text(r, c);
-            augmented.text(r, n + c) = r == c ? "1" : "0";
+            augmented.text(r, n + c).assign(1, r == c ? '1' : '0');
         }
     }
     return augmented;

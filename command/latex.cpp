@@ -115,18 +115,15 @@ void LatexWriter::step(const Step& step) {
         sink_(latexHeader());
         started_ = true;
     }
-    // amsmath's matrices take ten columns unless told otherwise.
-    if (step.cols > 10 && step.cols > widestSet_) {
-        if (open_) {
-            sink_("\\]");
-            open_ = false;
-        }
-        sink_("\\setcounter{MaxMatrixCols}{" + std::to_string(step.cols) + "}");
-        widestSet_ = step.cols;
-    }
     if (blocks_ > 0 && blocks_ % blocksPerDisplay == 0 && open_) {
         sink_("\\]");
         open_ = false;
+    }
+    // amsmath's matrices take ten columns unless told otherwise; every block of a run
+    // has the same columns, so the first one decides.
+    if (!open_ && step.cols > 10 && step.cols > widestSet_) {
+        sink_("\\setcounter{MaxMatrixCols}{" + std::to_string(step.cols) + "}");
+        widestSet_ = step.cols;
     }
     if (!open_) {
         sink_("\\[");

@@ -9,7 +9,11 @@ namespace {
 constexpr std::string_view minus = "\u2212";
 
 std::string row(std::int32_t index) {
-    return "R" + subscriptDigits(index + 1);
+    // Appended, not "R" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+    // plus a temporary string.
+    std::string name = "R";
+    name += subscriptDigits(index + 1);
+    return name;
 }
 
 } // namespace
@@ -43,8 +47,8 @@ std::string textbookOp(const RowOp& op) {
         return row(op.row) + " → " + textbookValue(op.factor) + "·" + row(op.row);
     case RowOp::Kind::addMultiple: {
         const mpq_class size = abs(op.factor);
-        std::string text = row(op.row) + " → " + row(op.row) +
-                           (op.factor < 0 ? " " + std::string(minus) + " " : " + ");
+        std::string text = row(op.row) + " → " + row(op.row);
+        text += op.factor < 0 ? " \u2212 " : " + ";
         if (size != 1)
             text += size.get_str(10) + "·";
         return text + row(op.other);

@@ -75,10 +75,25 @@ private:
         pending_.cells.clear();
         pending_.cells.reserve(static_cast<std::size_t>(extent_.row) *
                                static_cast<std::size_t>(extent_.col));
+        matrix_.makeTexts(extent_.row, extent_.col);
+        // The texts are lent to the block and come back after it, so that they are
+        // made once and never copied here.
         for (std::int32_t r = 0; r < extent_.row; ++r)
             for (std::int32_t c = 0; c < extent_.col; ++c)
-                pending_.cells.push_back(matrix_.text(r, c));
-        sink_.step(pending_);
+                pending_.cells.push_back(matrix_.lendText(r, c));
+        struct Return {
+            BlockWriter& w;
+            ~Return() {
+                std::size_t i = 0;
+                for (std::int32_t r = 0; r < w.extent_.row; ++r)
+                    for (std::int32_t c = 0; c < w.extent_.col; ++c)
+                        w.matrix_.returnText(r, c, std::move(w.pending_.cells[i++]));
+            }
+        };
+        {
+            Return back{*this};
+            sink_.step(pending_);
+        }
         pending_ = Step{};
     }
 

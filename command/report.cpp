@@ -4,6 +4,10 @@ namespace korvalen {
 
 std::string rowLine(const std::vector<std::string_view>& cellTexts) {
     std::string line;
+    std::size_t length = 0;
+    for (const std::string_view t : cellTexts)
+        length += t.size() + 10; // the text, its blank, the separator, alignment blanks
+    line.reserve(length);
     for (std::size_t j = 0; j < cellTexts.size(); ++j) {
         const std::string_view t = cellTexts[j];
         line += t;

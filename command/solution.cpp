@@ -58,12 +58,17 @@ SystemSolution solveSystem(const Step& last, rasm size) {
 namespace {
 
 std::string unknownName(std::int32_t x, Notation notation) {
-    return notation == Notation::plain ? "x" + std::to_string(x + 1) : "x" + subscriptDigits(x + 1);
+    // Appended, not "x" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal plus
+    // a temporary string.
+    std::string name = "x";
+    name += notation == Notation::plain ? std::to_string(x + 1) : subscriptDigits(x + 1);
+    return name;
 }
 
 std::string expression(const SystemSolution::Unknown& u, Notation notation) {
     const bool plain = notation == Notation::plain;
-    const std::string minus = plain ? "-" : "\u2212";
+    const char* spacedMinus = plain ? " - " : " \u2212 ";
+    const char* minus = plain ? "-" : "\u2212";
     const std::string times = plain ? "*" : "·";
     std::string text;
     if (u.constant != 0 || u.terms.empty())
@@ -73,7 +78,7 @@ std::string expression(const SystemSolution::Unknown& u, Notation notation) {
         if (text.empty())
             text = k < 0 ? minus : "";
         else
-            text += k < 0 ? " " + minus + " " : " + ";
+            text += k < 0 ? spacedMinus : " + ";
         if (size != 1)
             text += size.get_str(10) + times;
         text += unknownName(x, notation);

@@ -63,10 +63,10 @@ void matrix::findPivotRow(rasm& position) {
 void matrix::eliminateAbove(rasm position) {
     const std::int32_t p = position.row;
     const std::int32_t q = position.col;
-    for (std::int32_t i = p - 1; i >= 0; --i) {
-        const compl factor = zero - at(i, q) / at(p, q);
-        addRowMultiple(p, i, factor);
-    }
+    std::vector<RowUpdate> rowsAbove;
+    for (std::int32_t i = p - 1; i >= 0; --i)
+        rowsAbove.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
+    addRowMultiples(p, rowsAbove);
 }
 
 } // namespace korvalen

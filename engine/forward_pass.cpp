@@ -45,10 +45,14 @@ void matrix::eliminateBelow(rasm& position) {
     const std::int32_t q = position.col;
     if (observer_)
         observer_->pivot(position);
-    for (std::int32_t i = p + 1; i <= lastNonzero().row; ++i) {
-        const compl factor = zero - at(i, q) / at(p, q);
-        addRowMultiple(p, i, factor);
-    }
+    // Row by row, each while i <= lastNonzero().row: a row only changes when its turn
+    // comes, and the bound only moves up when the last nonzero row turns zero, which
+    // ends the loop. So the rows are those up to the bound at the start, and they are
+    // independent of each other.
+    std::vector<RowUpdate> rowsBelow;
+    for (std::int32_t i = p + 1; i <= lastNonzero().row; ++i)
+        rowsBelow.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
+    addRowMultiples(p, rowsBelow);
 }
 
 // The first nonzero value at or below the position's row, in its column and then

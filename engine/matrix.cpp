@@ -1,5 +1,7 @@
 #include "engine/matrix.h"
 
+#include "engine/row_workers.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -42,6 +44,33 @@ const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
         textStale_[i] = 0;
     }
     return texts_[i];
+}
+
+void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
+    // Jobs of whole rows, a few thousand cells each.
+    const std::size_t perJob =
+        std::max<std::size_t>(1, 2048 / std::max<std::size_t>(1, static_cast<std::size_t>(cols)));
+    const std::size_t jobs = (static_cast<std::size_t>(rows) + perJob - 1) / perJob;
+    const auto job = [&](std::size_t j) {
+        const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
+        for (std::size_t r = j * perJob; r < end; ++r)
+            for (std::int32_t c = 0; c < cols; ++c)
+                text(static_cast<std::int32_t>(r), c);
+    };
+    if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) < shareFrom_)
+        for (std::size_t j = 0; j < jobs; ++j)
+            job(j);
+    else
+        RowWorkers::shared().run(jobs, job);
+}
+
+std::string matrix::lendText(std::int32_t r, std::int32_t c) const {
+    text(r, c);
+    return std::move(texts_[index(r, c)]);
+}
+
+void matrix::returnText(std::int32_t r, std::int32_t c, std::string&& text) const {
+    texts_[index(r, c)] = std::move(text);
 }
 
 bool matrix::equals(const matrix& other) const {
@@ -93,6 +122,62 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
     }
     valuesChanged_ = true;
     rowValuesChanged(dst);
+}
+
+void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& updates) {
+    for (const RowUpdate& u : updates) {
+        if (u.dst == src) { // not for a batch: one after the other
+            for (const RowUpdate& v : updates)
+                addRowMultiple(src, v.dst, v.k);
+            return;
+        }
+    }
+    if (observer_)
+        for (const RowUpdate& u : updates)
+            observer_->addMultiple(src, u.dst, u.k);
+    if (!rowNonzero(src))
+        return;
+    std::vector<const RowUpdate*> work;
+    for (const RowUpdate& u : updates)
+        if (!u.k.isZero())
+            work.push_back(&u);
+    if (work.empty())
+        return;
+
+    // Each job changes only its own row's cells and texts; which cells turned zero or
+    // nonzero is collected per row and counted afterwards, on this thread.
+    std::vector<std::vector<std::int32_t>> flips(work.size()); // c + 1, or -(c + 1)
+    const compl * from = &cells_[index(src, 0)];
+    auto job = [&](std::size_t w) {
+        mpq_class scratch;
+        compl *to = &cells_[index(work[w]->dst, 0)];
+        char* stale = &textStale_[index(work[w]->dst, 0)];
+        for (std::int32_t c = 0; c < cols_; ++c) {
+            if (from[c].isZero())
+                continue;
+            const bool wasZero = to[c].isZero();
+            to[c].addProduct(from[c], work[w]->k, scratch);
+            stale[c] = 1;
+            if (wasZero != to[c].isZero())
+                flips[w].push_back(wasZero ? c + 1 : -(c + 1));
+        }
+    };
+    if (work.size() * static_cast<std::size_t>(cols_) >= shareFrom_)
+        RowWorkers::shared().run(work.size(), job);
+    else
+        for (std::size_t w = 0; w < work.size(); ++w)
+            job(w);
+
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        for (std::int32_t f : flips[w]) {
+            if (f > 0)
+                cellBecameNonzero(f - 1);
+            else
+                cellBecameZero(-f - 1);
+        }
+        rowValuesChanged(work[w]->dst);
+    }
+    valuesChanged_ = true;
 }
 
 // Multiplying by 1 leaves every value as it is, the sign's place included.

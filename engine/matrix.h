@@ -35,6 +35,13 @@ public:
     void set(std::int32_t r, std::int32_t c, compl value);
     // The display text of the cell's value, made once per value the cell holds.
     const std::string& text(std::int32_t r, std::int32_t c) const;
+    // Makes the texts of rows 0 ... rows - 1 and columns 0 ... cols - 1 that are not
+    // made yet, the rows shared among a few threads.
+    void makeTexts(std::int32_t rows, std::int32_t cols) const;
+    // Lends a made text out without copying it; it must be handed back before the
+    // matrix is used again.
+    std::string lendText(std::int32_t r, std::int32_t c) const;
+    void returnText(std::int32_t r, std::int32_t c, std::string&& text) const;
     // Value by value, the sign's place included.
     bool equals(const matrix& other) const;
 
@@ -45,6 +52,18 @@ public:
     void swapRows(std::int32_t a, std::int32_t b);
     // Row dst becomes row src times k plus row dst, column by column.
     void addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k);
+
+    // Several rows each plus a multiple of one row src that is none of them: the same
+    // as addRowMultiple for each in turn (the observer is told of each in that order),
+    // with the arithmetic of the rows shared among a few threads when there is
+    // enough of it.
+    struct RowUpdate {
+        std::int32_t dst;
+        compl k;
+    };
+    void addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& updates);
+    // The number of cell updates from which a batch is shared among threads.
+    void shareFrom(std::size_t cellUpdates) { shareFrom_ = cellUpdates; }
     void scaleRow(std::int32_t row, const compl &k);
 
     // The extent: see extent.cpp.
@@ -109,6 +128,7 @@ private:
 
     observer* observer_ = nullptr;
     mpq_class scratch_;
+    std::size_t shareFrom_ = 4096;
 };
 
 } // namespace korvalen

@@ -3,18 +3,23 @@
 #include "arith/compl.h"
 #include "arith/exceptions.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
 #include "ui/ReductionWorker.h"
 #include "ui/ViewMenu.h"
+#include "ui/WindowMemory.h"
 #include "ui/atomicSave.h"
+#include "ui/dialogFolders.h"
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
 #include "ui/paneText.h"
+#include "ui/refusedCell.h"
 #include "ui/runSummary.h"
 #include "ui/texts.h"
+#include "ui/windowPlacement.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -73,7 +78,8 @@ constexpr int outcomeMessageMs = 8000;
 } // namespace
 
 TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts), decimalSeparator_(decimalSeparator) {
+    : QMainWindow(parent), folderMemory_(rememberingFolders(prompts)), prompts_(*folderMemory_),
+      decimalSeparator_(decimalSeparator) {
     setObjectName("Form2");
     setWindowTitle(tr8(texts::windowCaption));
     setWindowIcon(icons::window());
@@ -86,6 +92,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     createStatusBar();
     viewMenu_ = new ViewMenu(*this);
+    document_->setShowOperations([this] { return viewMenu_->showOperations(); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -105,6 +112,8 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
 
     setTabOrder(s, res);
     s->setFocus();
+    // What the last run kept: the layout, and the grid if the user asked for it.
+    new WindowMemory(*this);
     // Shortcuts and the menus' Alt letters, once every menu has its items.
     assignKeys(*this);
 
@@ -240,6 +249,7 @@ void TForm2::createGrid() {
     s->setEditTriggers(QAbstractItemView::AllEditTriggers);
     s->setCurrentCell(0, 0);
     GridKeys::install(*s);
+    GridColumns::install(*s);
 }
 
 void TForm2::createPane() {
@@ -312,6 +322,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        // Designed for a large screen at 96 dpi: on a small or scaled one, keep it on it.
+        keepOnScreen(*this);
         s->setFocus();
         s->edit(s->currentIndex());
     }
@@ -459,8 +471,9 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         viewMenu_->reduced(lastSteps_, lastGrid_);
         return;
     case End::refused:
-        prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal),
+        prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);
+        showRefusedCell(*s, outcome.refusal); // once the box is closed: the cell to fix
         throw EAbort();
     case End::cancelled:
         StatusBar1->showMessage(tr8(texts::cancelled), outcomeMessageMs);

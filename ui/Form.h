@@ -171,6 +171,8 @@ private:
     void appendResultLines(const QStringList& lines);
     QByteArray encodeResult(const QString& fileName) const;
 
+    // Every box and dialog goes through it; file dialogs remember their folders.
+    std::unique_ptr<Prompts> folderMemory_;
     Prompts& prompts_;
     QString decimalSeparator_;
     TForm1* dimensionDialog_ = nullptr;

@@ -143,9 +143,7 @@ ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, bool with
         const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
         if (const auto* refusal = std::get_if<Refusal>(&end)) {
             outcome.end = ReductionOutcome::End::refused;
-            outcome.refusal = refusal->message;
-            outcome.refusedRow = refusal->row;
-            outcome.refusedCol = refusal->col;
+            outcome.refusal = *refusal;
         } else if (std::get<RunEnd>(end) == RunEnd::cancelled) {
             outcome.end = ReductionOutcome::End::cancelled;
         } else if (std::get<RunEnd>(end) == RunEnd::outOfMemory) {

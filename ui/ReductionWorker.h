@@ -33,11 +33,8 @@ struct ReductionOutcome {
     End end = End::finished;
     QStringList lines;       // the report, header first
     std::vector<Step> steps; // its printed blocks
-    // When refused: the message to show and the first refused cell (0-based, -1 when
-    // not known).
-    std::string refusal;
-    std::int32_t refusedRow = -1, refusedCol = -1;
-    std::string failure; // the failure's message, when failed
+    Refusal refusal;         // the first refused cell, when refused
+    std::string failure;     // the failure's message, when failed
     std::int64_t elapsedMs = 0;
 };
 

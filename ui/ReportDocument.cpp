@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +23,36 @@ const QString runHeaderLine = QString::fromLatin1(runHeader.data(), qsizetype(ru
 // Continuation lines of a wrapped line start here.
 const QString continuation = QStringLiteral("  ");
 constexpr qreal headerPointSize = 9;
+
+// The advance of a text in the body font, character by character. The font is
+// fixed-pitch, so this is what shaping the whole line gives, at a fraction of the cost:
+// a large report has thousands of lines of hundreds of characters.
+class Advance {
+public:
+    explicit Advance(const QFontMetricsF& fm) : fm_(fm) { ascii_.fill(-1); }
+    qreal operator()(QStringView text) const {
+        qreal total = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t code = text[i].unicode();
+            if (code < ascii_.size()) {
+                qreal& known = ascii_[code];
+                if (known < 0)
+                    known = fm_.horizontalAdvance(QChar(code));
+                total += known;
+            } else if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+                total += fm_.horizontalAdvance(text.mid(i, 2).toString());
+                ++i;
+            } else {
+                total += fm_.horizontalAdvance(text[i]);
+            }
+        }
+        return total;
+    }
+
+private:
+    const QFontMetricsF& fm_;
+    mutable std::array<qreal, 128> ascii_; // the report's characters, measured once
+};
 
 // Where the cells of a row line start: at 0, and wherever a text follows the blanks
 // after a separator ",".
@@ -48,17 +79,22 @@ QString trimmedRight(QString text) {
 
 // The text in pieces no wider than `width` (the first piece) and `rest` (the others):
 // broken after the last blank that fits, else between characters.
-QStringList wrapText(const QString& text, const QFontMetricsF& fm, qreal width, qreal rest) {
+QStringList wrapText(const QString& text, const Advance& fm, qreal width, qreal rest) {
     QStringList pieces;
     QString left = text;
     qreal avail = width;
-    while (fm.horizontalAdvance(trimmedRight(left)) > avail) {
-        qsizetype fit = 0;
-        while (fit < left.size() && fm.horizontalAdvance(left.left(fit + 1)) <= avail)
-            ++fit;
-        fit = std::max<qsizetype>(fit, 1);
-        qsizetype cut = fit;
-        const qsizetype blank = left.lastIndexOf(QLatin1Char(' '), fit - 1);
+    while (fm(trimmedRight(left)) > avail) {
+        // The longest head that fits, found by halving: long numbers make long lines.
+        qsizetype low = 1, high = left.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fm(QStringView(left).left(mid)) <= avail)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        qsizetype cut = low;
+        const qsizetype blank = left.lastIndexOf(QLatin1Char(' '), low - 1);
         if (blank > 0)
             cut = blank + 1;
         pieces.append(trimmedRight(left.left(cut)));
@@ -71,22 +107,41 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, qreal width, 
 
 // The row lines of one block, each broken between cells at the same columns in every
 // row, so that the pieces of the rows still line up under one another.
-QStringList wrapRows(const QStringList& rows, const QFontMetricsF& fm, qreal width, qreal rest) {
-    QList<QStringList> cells;
+QStringList wrapRows(const QStringList& rows, const Advance& fm, qreal width, qreal rest) {
+    struct Row {
+        QStringList cells;
+        // The advance of cells [0, c) is sums[c]; trailing blanks of the last cell of a
+        // piece take no room, so each cell's advance without them is kept too.
+        QList<qreal> sums{0};
+        QList<qreal> trimmed;
+    };
+    QList<Row> cells;
     qsizetype columns = 0;
-    for (const QString& row : rows) {
-        const QList<qsizetype> starts = cellStarts(row);
-        QStringList rowCells;
-        for (qsizetype i = 0; i < starts.size(); ++i)
-            rowCells.append(row.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i]
-                                                                     : row.size() - starts[i]));
-        columns = std::max(columns, rowCells.size());
-        cells.append(rowCells);
+    for (const QString& line : rows) {
+        const QList<qsizetype> starts = cellStarts(line);
+        Row row;
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const QString cell =
+                line.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i]
+                                                          : line.size() - starts[i]);
+            row.cells.append(cell);
+            row.sums.append(row.sums.last() + fm(cell));
+            row.trimmed.append(fm(trimmedRight(cell)));
+        }
+        columns = std::max(columns, row.cells.size());
+        cells.append(row);
     }
-    auto piece = [](const QStringList& rowCells, qsizetype from, qsizetype to) {
+    // The advance of cells [from, to) of a row, as printed.
+    auto advance = [](const Row& row, qsizetype from, qsizetype to) -> qreal {
+        to = std::min(to, row.cells.size());
+        if (to <= from)
+            return 0;
+        return row.sums[to - 1] - row.sums[from] + row.trimmed[to - 1];
+    };
+    auto piece = [](const Row& row, qsizetype from, qsizetype to) {
         QString text;
-        for (qsizetype c = from; c < std::min(to, rowCells.size()); ++c)
-            text += rowCells[c];
+        for (qsizetype c = from; c < std::min(to, row.cells.size()); ++c)
+            text += row.cells[c];
         return text;
     };
     // Column ranges [from, to) of the pieces.
@@ -96,9 +151,8 @@ QStringList wrapRows(const QStringList& rows, const QFontMetricsF& fm, qreal wid
         qsizetype to = from + 1;
         while (to < columns) {
             bool fits = true;
-            for (const QStringList& rowCells : cells)
-                fits = fits &&
-                       fm.horizontalAdvance(trimmedRight(piece(rowCells, from, to + 1))) <= avail;
+            for (const Row& row : cells)
+                fits = fits && advance(row, from, to + 1) <= avail;
             if (!fits)
                 break;
             ++to;
@@ -107,9 +161,9 @@ QStringList wrapRows(const QStringList& rows, const QFontMetricsF& fm, qreal wid
         from = to;
     }
     QStringList out;
-    for (const QStringList& rowCells : cells) {
+    for (const Row& row : cells) {
         for (qsizetype i = 0; i < ranges.size(); ++i) {
-            QString text = piece(rowCells, ranges[i].first, ranges[i].second);
+            QString text = piece(row, ranges[i].first, ranges[i].second);
             if (text.isEmpty() && i > 0)
                 continue;
             if (i + 1 < ranges.size())
@@ -216,11 +270,12 @@ ReportDocument::Layout ReportDocument::layout(QPagedPaintDevice& device) const {
     // with the size alone.
     QString widest;
     {
-        const QFontMetricsF fm(bodyFont(largestPointSize), &device);
+        const QFontMetricsF metrics(bodyFont(largestPointSize), &device);
+        const Advance fm(metrics);
         qreal most = -1;
         for (const Unit& unit : units_)
             for (const Line& line : unit) {
-                const qreal w = fm.horizontalAdvance(trimmedRight(line.text));
+                const qreal w = fm(trimmedRight(line.text));
                 if (w > most) {
                     most = w;
                     widest = trimmedRight(line.text);
@@ -235,9 +290,10 @@ ReportDocument::Layout ReportDocument::layout(QPagedPaintDevice& device) const {
             result.pointSize = size;
         }
     }
-    const QFontMetricsF fm(bodyFont(result.pointSize), &device);
-    const qreal rest = frame.width - fm.horizontalAdvance(continuation);
-    const int perPage = std::max(1, int(std::floor(frame.bodyHeight / fm.lineSpacing())));
+    const QFontMetricsF metrics(bodyFont(result.pointSize), &device);
+    const Advance fm(metrics);
+    const qreal rest = frame.width - fm(continuation);
+    const int perPage = std::max(1, int(std::floor(frame.bodyHeight / metrics.lineSpacing())));
 
     QStringList page;
     auto newPage = [&] { result.pages.append(std::exchange(page, {})); };

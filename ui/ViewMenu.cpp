@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/StepView.h"
 #include "ui/guarded.h"
+#include "ui/refusedCell.h"
 #include "ui/texts.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -180,7 +182,11 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     const SystemSolution solution = solveSystem(steps.back(), size);
     QStringList block{QString()};
     block << qLines(solutionLines(solution, Notation::plain));
+    // The pane keeps showing the new report from its header, as without the block.
+    QScrollBar* bar = form_.res->verticalScrollBar();
+    const int shown = bar->value();
     form_.appendResultLines(block);
+    bar->setValue(shown);
     stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
 }
 
@@ -228,6 +234,7 @@ void ViewMenu::inverseExecute() {
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
                                     Prompts::Icon::None);
+        showRefusedCell(*form_.s, *refused);
         throw EAbort();
     }
     QStringList lines;

@@ -7,10 +7,16 @@
 #include "ui/GridHistory.h"
 #include "ui/guarded.h"
 #include "ui/texts.h"
+#include "ui/windowPlacement.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 #include <functional>
 #include <optional>
 
@@ -22,24 +28,24 @@ QString tr8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text, QRect place) {
+QLabel* label(QWidget* parent, const char* name, const char* text) {
     auto* l = new QLabel(tr8(text), parent);
     l->setObjectName(name);
-    l->setGeometry(place);
     return l;
 }
 
-QLineEdit* field(QWidget* parent, const char* name, QRect place) {
+// The sizes of the design are the least sizes: a larger font makes the parts larger.
+QLineEdit* field(QWidget* parent, const char* name, QSize least) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setGeometry(place);
+    e->setMinimumSize(least);
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* text, QRect place) {
+QPushButton* button(QWidget* parent, const char* name, const char* text) {
     auto* b = new QPushButton(tr8(text), parent);
     b->setObjectName(name);
-    b->setGeometry(place);
+    b->setMinimumSize(75, 25);
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
@@ -71,14 +77,42 @@ TForm1::TForm1(TForm2& form2) : QWidget(&form2, Qt::Window), form2_(form2) {
     // A tool of the main window: it does not keep the program alive once that closes.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Label1 = label(this, "Label1", texts::dimPrompt, QRect(16, 8, 240, 16));
-    Edit2 = field(this, "Edit2", QRect(152, 56, 41, 24));
-    Edit1 = field(this, "Edit1", QRect(76, 56, 49, 24));
-    Label2 = label(this, "Label2", texts::dimTimes, QRect(136, 60, 9, 16));
-    Label3 = label(this, "Label3", texts::dimRows, QRect(72, 32, 60, 16));
-    Label4 = label(this, "Label4", texts::dimCols, QRect(144, 32, 80, 16));
-    Button1 = button(this, "Button1", texts::dimOk, QRect(54, 88, 75, 25));
-    Button2 = button(this, "Button2", texts::dimCancel, QRect(152, 88, 75, 25));
+    Label1 = label(this, "Label1", texts::dimPrompt);
+    Edit2 = field(this, "Edit2", QSize(41, 24));
+    Edit1 = field(this, "Edit1", QSize(49, 24));
+    Label2 = label(this, "Label2", texts::dimTimes);
+    Label3 = label(this, "Label3", texts::dimRows);
+    Label4 = label(this, "Label4", texts::dimCols);
+    Button1 = button(this, "Button1", texts::dimOk);
+    Button2 = button(this, "Button2", texts::dimCancel);
+
+    // Laid out, not placed: whatever the font, no text is cut. The prompt on top, each
+    // field under its label with the star between them, the buttons below, centred.
+    auto* fields = new QGridLayout;
+    fields->addWidget(Label3, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    fields->addWidget(Label4, 0, 3, Qt::AlignLeft | Qt::AlignBottom);
+    fields->addWidget(Edit1, 1, 1);
+    fields->addWidget(Label2, 1, 2, Qt::AlignCenter);
+    fields->addWidget(Edit2, 1, 3);
+    fields->setColumnStretch(0, 1);
+    fields->setColumnStretch(4, 1);
+    fields->setVerticalSpacing(4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addSpacing(23);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 8, 12, 8);
+    root->addWidget(Label1);
+    root->addLayout(fields);
+    root->addLayout(buttons);
+
+    // Resizable, but not to the whole screen: a maximised dialog of two fields helps no one.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 
     // Columns first, then rows, then the buttons.
     setTabOrder(Edit2, Edit1);
@@ -90,8 +124,8 @@ TForm1::TForm1(TForm2& form2) : QWidget(&form2, Qt::Window), form2_(form2) {
     connect(Button2, &QPushButton::clicked, this,
             [this] { guarded(form2_.prompts(), this, [this] { Button2Click(); }); });
 
-    move(388, 198);
-    resize(287, 130);
+    // The design's size at the default font; never below what the layout needs.
+    resize(QSize(287, 130).expandedTo(sizeHint()));
 
     Edit1->setText(QString::number(form2_.gridRowCount()));
     Edit2->setText(QString::number(form2_.gridColCount()));
@@ -110,6 +144,20 @@ void TForm1::Button1Click() {
     if (refused)
         form2_.prompts().showMessage(this, QString(), *refused, Prompts::Icon::None);
     close();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Each opening beside the main window, wherever that is now, and on its screen.
+    if (!event->spontaneous())
+        placeBeside(*this, form2_);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Some window managers maximise whatever the hints say (a double click on the title).
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void TForm1::Button2Click() {

@@ -154,4 +154,9 @@ inline constexpr char stepNone[] = "приведения ещё не было";
 inline constexpr char stepEntered[] = "исходная матрица";
 inline constexpr char stepWas[] = "было: %1";
 
+// What the window remembers between runs.
+inline constexpr char restoreMatrixCaption[] = "Восстанавливать матрицу при запуске";
+inline constexpr char restoreMatrixHint[] =
+    "при запуске показывать матрицу, оставленную при выходе";
+
 } // namespace korvalen::ui::texts

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 
 namespace korvalen::reference {
@@ -246,9 +247,40 @@ void expectLeanOutcome(const CellCase& c, std::string_view separator) {
     EXPECT_EQ(korvalen::formatValue(v), c.shows);
 }
 
-TEST(LeanCellText, GrammarAndBounds) {
-    for (const auto& c : cellCases)
-        expectLeanOutcome(c, ",");
+// A row's name spells its text: "r12_1over_minus2" for row 12, "1/-2".
+std::string rowName(std::size_t index, std::string_view text) {
+    std::string name = "r" + std::to_string(index) + "_";
+    for (char ch : text) {
+        if ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))
+            name += ch;
+        else if (ch == ',')
+            name += "comma";
+        else if (ch == '/')
+            name += "over";
+        else if (ch == '-')
+            name += "minus";
+        else if (ch == '+')
+            name += "plus";
+        else if (ch == ' ')
+            name += "_";
+        else
+            name += "x" + std::to_string(static_cast<unsigned char>(ch));
+    }
+    return name;
+}
+
+class LeanCellText : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LeanCellText, GrammarAndBounds) {
+    expectLeanOutcome(cellCases[GetParam()], ",");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LeanCellText, ::testing::Range<std::size_t>(0, std::size(cellCases)),
+                         [](const auto& info) {
+                             return rowName(info.param, cellCases[info.param].text);
+                         });
+
+TEST(LeanCellTextSeparator, IsWhatTheCallerPasses) {
     const CellCase pointCases[] = {
         {"3.8", V, "19/5"}, {"3,8", Conv, nullptr}, {"0.07/.5", V, "7/50"}, {".", V, "0"}};
     for (const auto& c : pointCases)

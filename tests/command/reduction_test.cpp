@@ -47,21 +47,33 @@ TEST(Report, WholeRunOfTheTwoByTwoExample) {
     EXPECT_EQ(run.lines[1].size(), 17u);
 }
 
-TEST(Report, RowLineLayout) {
-    struct Case {
-        std::vector<std::string_view> texts;
-        std::string line;
-    };
-    const Case cases[] = {
-        {{"1", "-1/2"}, "1 ,       -1/2 "},
-        {{"0", "1"}, "0 ,       1      "},
-        {{"12", "3/4", "-5"}, "12 ,     3/4 ,   -5    "},
-        {{""}, "        "},
-        {{"7"}, "7      "},
-        {{"1234", "-100"}, "1234 ,  -100 "},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rowLine(c.texts), c.line);
+struct RowLineRow {
+    const char* name;
+    std::vector<std::string_view> texts;
+    const char* line;
+};
+
+void PrintTo(const RowLineRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RowLineLayout : public ::testing::TestWithParam<RowLineRow> {};
+
+TEST_P(RowLineLayout, IsTheRule) {
+    EXPECT_EQ(rowLine(GetParam().texts), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowLineLayout,
+    ::testing::Values(RowLineRow{"one_and_half", {"1", "-1/2"}, "1 ,       -1/2 "},
+                      RowLineRow{"zero_and_one", {"0", "1"}, "0 ,       1      "},
+                      RowLineRow{"three_columns", {"12", "3/4", "-5"}, "12 ,     3/4 ,   -5    "},
+                      RowLineRow{"empty_text", {""}, "        "},
+                      RowLineRow{"one_column", {"7"}, "7      "},
+                      RowLineRow{"four_characters", {"1234", "-100"}, "1234 ,  -100 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Report, ThreeColumnLineIsTwentyThreeCharacters) {
     EXPECT_EQ(rowLine({"12", "3/4", "-5"}).size(), 23u);
 }
 
@@ -143,30 +155,37 @@ struct RefusedCase {
     const char* message;
 };
 
-TEST(Report, RefusedEntryGivesItsMessageAndNoLines) {
-    const RefusedCase cases[] = {
-        {"not_a_number", {{"1", "2"}, {"3", "x"}}, messages::badInput},
-        {"empty_side", {{"1/", "2"}}, messages::badInput},
-        {"zero_denominator", {{"1/0"}}, messages::badInput},
-        {"too_large", {{"46341"}}, messages::numberOutOfRange},
-        {"too_many_places", {{"0", "0,0000000001"}}, messages::numberOutOfRange},
-        // Column by column: (1, 0) is parsed before (0, 1).
-        {"first_in_column_order_wins", {{"1", "46341"}, {"abc", "1"}}, messages::badInput},
-        {"first_in_column_order_wins_2",
-         {{"1", "abc"}, {"99999", "1"}},
-         messages::numberOutOfRange},
-        // The 32-bit run overflows while storing the first cell; the exact run still
-        // finds the bad cell after it.
-        {"overflow_then_bad_cell", {{"46340/0,000000001"}, {"/"}}, messages::badInput},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto run = reduce(c.grid);
-        ASSERT_TRUE(run.refused);
-        EXPECT_EQ(*run.refused, c.message);
-        EXPECT_TRUE(run.lines.empty());
-    }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class RefusedEntry : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedEntry, GivesItsMessageAndNoLines) {
+    auto run = reduce(GetParam().grid);
+    ASSERT_TRUE(run.refused);
+    EXPECT_EQ(*run.refused, GetParam().message);
+    EXPECT_TRUE(run.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedEntry,
+    ::testing::Values(
+        RefusedCase{"not_a_number", {{"1", "2"}, {"3", "x"}}, messages::badInput},
+        RefusedCase{"empty_side", {{"1/", "2"}}, messages::badInput},
+        RefusedCase{"zero_denominator", {{"1/0"}}, messages::badInput},
+        RefusedCase{"too_large", {{"46341"}}, messages::numberOutOfRange},
+        RefusedCase{"too_many_places", {{"0", "0,0000000001"}}, messages::numberOutOfRange},
+        // Column by column: (1, 0) is parsed before (0, 1).
+        RefusedCase{
+            "first_in_column_order_wins", {{"1", "46341"}, {"abc", "1"}}, messages::badInput},
+        RefusedCase{"first_in_column_order_wins_2",
+                    {{"1", "abc"}, {"99999", "1"}},
+                    messages::numberOutOfRange},
+        // A first cell beyond 32 bits, then a bad cell after it.
+        RefusedCase{
+            "large_value_then_bad_cell", {{"46340/0,000000001"}, {"/"}}, messages::badInput}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, SeparatorIsPassedThrough) {
     auto point = reduce({{"0.5", "1.5"}}, ".");

@@ -1,6 +1,10 @@
 // Every snapshot the two passes append, for the walk-throughs of the reduction.
 #include "tests/matrices.h"
 
+#include <cstdint>
+#include <iterator>
+#include <random>
+
 namespace korvalen {
 namespace {
 
@@ -159,6 +163,63 @@ TEST(PassesSinkZeroRows, ReplacesEachZeroRowByTheLastNonzeroRow) {
     auto run = runOf({{"1"}, {"0"}, {"0"}, {"2"}, {"3"}});
     run->current().sinkZeroRows();
     EXPECT_EQ(rowsOf(run->current()), (Rows{{"1"}, {"3"}, {"2"}, {"0"}, {"0"}}));
+}
+
+} // namespace
+} // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+// Everything an observer hears, as text.
+struct Transcript : observer {
+    const matrix* m = nullptr;
+    std::vector<std::string> lines;
+    void stepBegins(std::int32_t i) override { lines.push_back("begin " + std::to_string(i)); }
+    void stepEnds(std::int32_t i, bool changed) override {
+        lines.push_back("end " + std::to_string(i) + (changed ? " changed " : " same ") +
+                        testing::show(rowsOf(*m)));
+    }
+    void exchange(std::int32_t a, std::int32_t b) override {
+        lines.push_back("swap " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void addMultiple(std::int32_t src, std::int32_t dst, const compl &k) override {
+        lines.push_back("add " + std::to_string(src) + " " + std::to_string(dst) + " " +
+                        formatValue(k));
+    }
+    void scale(std::int32_t row, const compl &k) override {
+        lines.push_back("scale " + std::to_string(row) + " " + formatValue(k));
+    }
+    void pivot(rasm p) override {
+        lines.push_back("pivot " + std::to_string(p.row) + " " + std::to_string(p.col));
+    }
+};
+
+std::vector<std::string> transcriptOf(const Rows& rows, std::size_t shareFrom) {
+    auto run = runOf(rows);
+    run->current().shareFrom(shareFrom);
+    Transcript t;
+    t.m = &run->current();
+    run->observe(&t);
+    run->forwardPass();
+    run->backwardPass();
+    return t.lines;
+}
+
+TEST(PassesShared, RowsSharedAmongThreadsGiveWhatOneThreadGives) {
+    std::mt19937 rng(7);
+    const char* values[] = {"0", "0", "1", "-1", "2", "1/-2", "-3/4", "5", "7/3"};
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::size_t rows = 1 + rng() % 12, cols = 1 + rng() % 12;
+        Rows m(rows, std::vector<std::string>(cols));
+        for (auto& row : m)
+            for (auto& cell : row)
+                cell = values[rng() % std::size(values)];
+        if (rows > 2)
+            m[rng() % rows] = m[rng() % rows]; // rank-deficient now and then
+        SCOPED_TRACE(show(m));
+        EXPECT_EQ(transcriptOf(m, 0), transcriptOf(m, SIZE_MAX));
+    }
 }
 
 } // namespace

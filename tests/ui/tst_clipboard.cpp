@@ -1,7 +1,7 @@
 // The grid and the clipboard through the real widgets: Ctrl+V of blocks copied from a
 // spreadsheet or an editor, Ctrl+C / Ctrl+X of ranges, Delete of a range, and the keys
 // the open cell editor keeps for itself.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"

@@ -1,9 +1,9 @@
 // The report as a printed document: fixed-pitch pages with a header line and page
 // numbers, the font shrunk or lines wrapped so that nothing is clipped, and no block of
 // a report split across pages. Checked in real PDFs read back with poppler's tools.
-#include "support.h"
+#include "tests/ui/support.h"
 
-#include "documentSupport.h"
+#include "tests/ui/documentSupport.h"
 
 #include "ui/ReportDocument.h"
 

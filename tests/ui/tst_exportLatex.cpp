@@ -3,6 +3,7 @@
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
+#include "ui/ViewMenu.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,7 @@ private:
     }
 
     void reduce1234() {
+        QVERIFY(!window->form2.viewMenu()->showOperations());
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
         QVERIFY(waitForReduction(window->form2));
@@ -88,13 +90,22 @@ private slots:
     void writesTheHandWrittenFragment_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("name");
-        QTest::newRow("square brackets") << 0 << "two_by_two.tex";
-        QTest::newRow("round brackets") << 1 << "two_by_two.tex";
+        QTest::addColumn<bool>("operations");
+        QTest::newRow("square brackets") << 0 << "two_by_two.tex" << false;
+        QTest::newRow("round brackets") << 1 << "two_by_two.tex" << false;
+        QTest::newRow("operations shown") << 0 << "two_by_two_explain.tex" << true;
     }
     void writesTheHandWrittenFragment() {
         QFETCH(int, filter);
         QFETCH(QString, name);
+        QFETCH(bool, operations);
+        // "Вид → Показывать операции" labels the arrows.
+        QAction* shown = window->form2.viewMenu()->showOperationsAction;
+        if (shown->isChecked())
+            shown->trigger();
         reduce1234();
+        if (operations)
+            shown->trigger();
         const QString file = exportTo(dir.filePath("steps"), filter);
         QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
         QCOMPARE(file, dir.filePath("steps.tex"));
@@ -103,6 +114,8 @@ private slots:
         if (filter == 1)
             expected.replace("bmatrix", "pmatrix");
         QCOMPARE(fileBytes(file), expected);
+        if (operations)
+            shown->trigger(); // remembered between windows: leave it off
     }
 
     // The last reduction is the one exported, not what the pane holds.

@@ -1,7 +1,7 @@
 // Who the program is: the application's names and version, the titles of its failure
 // boxes, the window icon (the installed theme's, else the bundled pictures), and the
 // command line, --help and --version answered without a display.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "arith/exceptions.h"
 #include "ui/Form.h"

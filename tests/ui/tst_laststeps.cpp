@@ -25,7 +25,7 @@ private slots:
         form2 = std::make_unique<TForm2>(*prompts, QStringLiteral(","));
         form2->show();
         form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form2.get(), waitLimitMs));
     }
     void cleanup() {
         form2.reset();

@@ -2,6 +2,8 @@
 // LaTeX", which copy the last reduction whatever the pane holds now.
 #include "tests/ui/support.h"
 
+#include "ui/ViewMenu.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -35,7 +37,15 @@ private:
         return nullptr;
     }
 
-    void reduce1234() {
+    // "Вид → Показывать операции" is remembered between windows: every test sets it.
+    void showOperations(bool on) {
+        QAction* shown = window->form2.viewMenu()->showOperationsAction;
+        if (shown->isChecked() != on)
+            shown->trigger();
+    }
+
+    void reduce1234(bool operations = false) {
+        showOperations(operations);
         QVERIFY(window->type1234(false));
         window->form2.GSV->trigger();
         QVERIFY(waitForReduction(window->form2));
@@ -81,6 +91,22 @@ private slots:
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), wholeRunOf1234().join('\n') + '\n');
         QVERIFY(window->prompts.boxes.empty());
+    }
+
+    // With the operations shown, the copy is the report as the pane got it: with their
+    // lines before the blocks.
+    void copyReportCarriesTheShownOperations() {
+        reduce1234(true);
+        QVERIFY(window->form2.viewMenu()->showOperations());
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyReport")->trigger();
+        menu->close();
+        const QStringList pane = window->form2.resultLines().mid(1); // after the first empty line
+        showOperations(false);
+        QVERIFY(pane.contains("> R2 += -3 R1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), pane.join('\n') + '\n');
     }
 
     void copyLatexCopiesTheFragment() {

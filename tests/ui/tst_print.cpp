@@ -47,7 +47,7 @@ private slots:
 
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY(text.waitForFinished(20000));
+        QVERIFY(text.waitForFinished(waitLimitMs));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(QString(66, QLatin1Char('*'))), qPrintable(printed));
         QCOMPARE(printed.count(QStringLiteral("---------")), 4);
@@ -56,7 +56,7 @@ private slots:
 
         QProcess info;
         info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished(20000));
+        QVERIFY(info.waitForFinished(waitLimitMs));
         const QString meta = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY2(meta.contains(
                      QRegularExpression("^Title: +Korvalen$", QRegularExpression::MultilineOption)),

@@ -1,7 +1,7 @@
 // Undo and redo of the grid through the real widgets: every committed edit, paste, cut,
 // delete, clear and change of size, with Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the "Правка"
 // menu; the cell editor keeps its own undo while it holds typing.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
@@ -57,7 +57,7 @@ public:
         window->form1.Edit2->setText(cols);
         QTest::mouseClick(window->form1.Button1, Qt::LeftButton);
         window->form2.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window->form2));
+        QVERIFY(QTest::qWaitForWindowActive(&window->form2, waitLimitMs));
         grid()->setFocus();
     }
     // The captions as the user reads them; the '&' only underlines the Alt letter.

@@ -1,0 +1,67 @@
+#include "engine/row_workers.h"
+
+#include <algorithm>
+
+namespace korvalen {
+
+RowWorkers& RowWorkers::shared() {
+    // Never destroyed: its threads wait for work until the process ends.
+    static RowWorkers* pool = new RowWorkers(
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1);
+    return *pool;
+}
+
+RowWorkers::RowWorkers(std::size_t helpers) {
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+// Takes indices until none is left. Called with mutex_ held; releases it for each job.
+void RowWorkers::drain() {
+    while (next_ < count_) {
+        const std::size_t i = next_++;
+        const auto* job = job_;
+        mutex_.unlock();
+        (*job)(i);
+        mutex_.lock();
+        if (--pending_ == 0)
+            finished_.notify_one();
+    }
+}
+
+// A helper that wakes late finds the batch taken or over and waits again: the caller
+// never waits for a helper that has not started a job (on a busy machine it may not
+// get a processor for a while).
+void RowWorkers::work() {
+    std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        begun_.wait(lock, [&] { return batch_ != seen; });
+        seen = batch_;
+        drain();
+    }
+}
+
+void RowWorkers::run(std::size_t count, const std::function<void(std::size_t)>& job) {
+    if (threads_.empty() || count < 2) {
+        for (std::size_t i = 0; i < count; ++i)
+            job(i);
+        return;
+    }
+    std::lock_guard batch(batchLock_);
+    std::unique_lock lock(mutex_);
+    job_ = &job;
+    count_ = count;
+    next_ = 0;
+    pending_ = count;
+    ++batch_;
+    begun_.notify_all();
+    drain();
+    // Every job has finished; a helper waking now finds nothing to take.
+    finished_.wait(lock, [&] { return pending_ == 0; });
+    count_ = 0;
+    next_ = 0;
+    job_ = nullptr;
+}
+
+} // namespace korvalen

@@ -1,0 +1,47 @@
+// A few threads that share the rows of one elimination step: the rows that one pivot
+// row clears are independent of each other, so their arithmetic can run at once.
+//
+// One process-wide pool, started on first use; its threads wait on a condition
+// variable between batches (no spinning) and live until the process ends.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvalen {
+
+class RowWorkers {
+public:
+    // The pool: up to 8 threads in all, the caller included.
+    static RowWorkers& shared();
+
+    // Runs job(0) ... job(count - 1), each once, on the pool's threads and the calling
+    // thread, and returns when all are done. The job must not throw. Batches from
+    // several threads run one after the other.
+    void run(std::size_t count, const std::function<void(std::size_t)>& job);
+
+    std::size_t threads() const { return threads_.size() + 1; }
+
+private:
+    explicit RowWorkers(std::size_t helpers);
+    void work();
+    void drain();
+
+    std::mutex batchLock_; // one batch at a time
+    std::mutex mutex_;
+    std::condition_variable begun_;
+    std::condition_variable finished_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;    // the next index to hand out, under mutex_
+    std::size_t pending_ = 0; // jobs of the batch not finished yet
+    std::uint64_t batch_ = 0;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace korvalen

@@ -1,0 +1,114 @@
+#include "ui/WindowMemory.h"
+
+#include "ui/Form.h"
+#include "ui/GridHistory.h"
+#include "ui/ViewMenu.h"
+#include "ui/izmRazm.h"
+#include "ui/programSettings.h"
+#include "ui/texts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableWidget>
+
+namespace korvalen::ui {
+
+namespace {
+
+const QString geometryKey = QStringLiteral("window/geometry");
+const QString stateKey = QStringLiteral("window/state");
+const QString splitterKey = QStringLiteral("window/splitter");
+const QString restoreMatrixKey = QStringLiteral("view/restoreMatrix");
+const QString rowsKey = QStringLiteral("matrix/rows");
+const QString colsKey = QStringLiteral("matrix/columns");
+const QString cellsKey = QStringLiteral("matrix/cells");
+
+} // namespace
+
+WindowMemory::WindowMemory(TForm2& form) : QObject(&form), form_(form) {
+    setObjectName("windowMemory");
+    restoreMatrixAction = new QAction(QString::fromUtf8(texts::restoreMatrixCaption), &form);
+    restoreMatrixAction->setObjectName("restoreMatrix");
+    restoreMatrixAction->setToolTip(QString::fromUtf8(texts::restoreMatrixHint));
+    restoreMatrixAction->setStatusTip(QString::fromUtf8(texts::restoreMatrixHint));
+    restoreMatrixAction->setCheckable(true);
+    restoreMatrixAction->setIconVisibleInMenu(false);
+    restoreMatrixAction->setChecked(programSettings().value(restoreMatrixKey, false).toBool());
+    connect(restoreMatrixAction, &QAction::toggled, this,
+            [](bool on) { programSettings().setValue(restoreMatrixKey, on); });
+    if (ViewMenu* view = form.viewMenu())
+        view->menu->addAction(restoreMatrixAction);
+
+    restore();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &WindowMemory::save);
+}
+
+void WindowMemory::restore() {
+    QSettings settings = programSettings();
+    form_.restoreGeometry(settings.value(geometryKey).toByteArray());
+    // Where the docks were, not whether they show: a dock opens with what it shows.
+    QList<QDockWidget*> hidden;
+    for (QDockWidget* dock : form_.findChildren<QDockWidget*>())
+        if (dock->isHidden())
+            hidden << dock;
+    form_.restoreState(settings.value(stateKey).toByteArray());
+    for (QDockWidget* dock : hidden)
+        dock->hide();
+    form_.Splitter1->restoreState(settings.value(splitterKey).toByteArray());
+    if (restoreMatrixAction->isChecked())
+        restoreGrid();
+}
+
+void WindowMemory::restoreGrid() {
+    QSettings settings = programSettings();
+    bool rowsOk = false;
+    bool colsOk = false;
+    const int rows = settings.value(rowsKey).toInt(&rowsOk);
+    const int cols = settings.value(colsKey).toInt(&colsOk);
+    const QStringList cells = settings.value(cellsKey).toStringList();
+    // The file is the user's to edit: a size the grid would refuse, or texts that do
+    // not fill it, leave the grid as a first start makes it.
+    if (!rowsOk || !colsOk || rows < 1 || cols < 1 || rows > maxGridSize || cols > maxGridSize ||
+        cells.size() != qsizetype(rows) * cols)
+        return;
+    GridHistory& history = form_.gridHistory();
+    history.record(QString(), [&] {
+        form_.s->setRowCount(rows);
+        form_.s->setColumnCount(cols);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                GridHistory::setText(*form_.s, r, c, cells[r * cols + c]);
+    });
+    // Where the last run ended is no step to undo.
+    history.stack().clear();
+}
+
+void WindowMemory::save() {
+    QSettings settings = programSettings();
+    settings.setValue(geometryKey, form_.saveGeometry());
+    settings.setValue(stateKey, form_.saveState());
+    settings.setValue(splitterKey, form_.Splitter1->saveState());
+    if (!restoreMatrixAction->isChecked()) {
+        // Nothing of the user's matrix stays behind unasked.
+        settings.remove(rowsKey);
+        settings.remove(colsKey);
+        settings.remove(cellsKey);
+        return;
+    }
+    // What is being typed into a cell counts, as it does for a reduction.
+    form_.gridHistory().commitEditor();
+    const GridHistory::Snapshot grid = form_.gridHistory().snapshot();
+    QStringList cells;
+    cells.reserve(qsizetype(grid.texts.size()));
+    for (const QString& text : grid.texts)
+        cells << text;
+    settings.setValue(rowsKey, grid.rows);
+    settings.setValue(colsKey, grid.cols);
+    settings.setValue(cellsKey, cells);
+}
+
+} // namespace korvalen::ui

@@ -1,0 +1,36 @@
+// What the main window keeps between runs: its geometry and state, the splitter's
+// sizes, and, when the user turns on "Вид → Восстанавливать матрицу при запуске", the
+// grid's size and texts at exit. A first run looks as the window is built. (The items
+// of "Вид" keep themselves; the file dialogs' folders are in ui/dialogFolders.h.)
+#pragma once
+
+#include <QObject>
+
+class QAction;
+
+namespace korvalen::ui {
+
+class TForm2;
+
+class WindowMemory : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds its item to "Вид" and restores what the last run kept. Made last in the
+    // window's constructor, so everything it restores exists.
+    explicit WindowMemory(TForm2& form);
+
+    // Keeps the layout, and the grid when the item is on (else forgets it). Runs when
+    // the application is about to quit.
+    void save();
+
+    QAction* restoreMatrixAction;
+
+private:
+    void restore();
+    void restoreGrid();
+
+    TForm2& form_;
+};
+
+} // namespace korvalen::ui
