@@ -416,8 +416,23 @@ void TForm2::setReducing(bool reducing) {
     // the menus and the scroll bars do not.
     s->setEnabled(!reducing);
     res->setReadOnly(reducing);
-    for (QAction* action : {GSV, changeDim, clS, clR})
-        action->setEnabled(!reducing);
+    if (reducing) {
+        // What changes the grid or the pane, by whichever menu it came: off for the run,
+        // and back as it was (the undo items follow their stack).
+        offForRun_.clear();
+        for (const char* name : {"GSV", "changeDim", "clS", "clR", "inverse", "editCut",
+                                 "editPaste", "editDelete", "editUndo", "editRedo"})
+            if (auto* action = findChild<QAction*>(QLatin1String(name));
+                action && action->isEnabled()) {
+                action->setEnabled(false);
+                offForRun_.append(action);
+            }
+    } else {
+        for (const QPointer<QAction>& action : std::as_const(offForRun_))
+            if (action)
+                action->setEnabled(true);
+        offForRun_.clear();
+    }
     if (dimensionDialog_)
         dimensionDialog_->setEnabled(!reducing);
     if (reducing) {

@@ -5,6 +5,7 @@
 #include "command/reduction.h"
 #include "ui/prompts.h"
 
+#include <QList>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
@@ -190,7 +191,8 @@ private:
     GridTexts runningGrid_; // the grid of the run under way, lastGrid() once it has finished
     std::size_t memoryLimit_ = 0;
     QShortcut* cancelShortcut_ = nullptr;
-    QPointer<QWidget> focusBeforeRun_; // given the focus back when the run ends
+    QPointer<QWidget> focusBeforeRun_;   // given the focus back when the run ends
+    QList<QPointer<QAction>> offForRun_; // turned off while the run is under way
     // The cell whose editor was open when the run started (disabling the grid closes
     // it), and its caret: the editor opens again as it was.
     QPersistentModelIndex editedBeforeRun_;

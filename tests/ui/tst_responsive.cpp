@@ -102,9 +102,12 @@ private slots:
         QVERIFY(!window->grid()->isEnabled());
         QCOMPARE(window->grid()->cursor().shape(), Qt::BusyCursor);
         QVERIFY(window->pane()->isReadOnly());
-        for (QAction* a :
-             {window->form2.GSV, window->form2.changeDim, window->form2.clS, window->form2.clR})
-            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        for (const char* name : {"GSV", "changeDim", "clS", "clR", "inverse", "editCut",
+                                 "editPaste", "editDelete", "editUndo", "editRedo"}) {
+            auto* a = window->form2.findChild<QAction*>(name);
+            QVERIFY2(a, name);
+            QVERIFY2(!a->isEnabled(), name);
+        }
         QVERIFY(!window->form1.isEnabled());
         // Saving, printing and the menus stay usable.
         QVERIFY(window->form2.Save->isEnabled());
@@ -189,6 +192,36 @@ private slots:
         QVERIFY(cellEditor(window->grid()));
         QCOMPARE(window->grid()->item(2, 3)->text(), QStringLiteral("abc"));
         checkIdle();
+    }
+
+    void outOfMemory() {
+        // A budget far below what the hard grid's numbers soon take.
+        window->form2.setReductionMemoryLimit(4 << 20);
+        const QStringList before = window->form2.resultLines();
+        fillHardGrid(window->form2);
+        bool idleAtTheBox = false;
+        window->prompts.onBox = [this, &idleAtTheBox](const RecordingPrompts::Box&) {
+            idleAtTheBox = !window->form2.reductionRunning() && window->grid()->isEnabled();
+        };
+        window->form2.GSV->trigger();
+        QVERIFY(window->form2.reductionRunning());
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        QCOMPARE(window->prompts.boxes[0].text,
+                 QString::fromUtf8("Недостаточно памяти для вычисления: уменьшите размерность "
+                                   "или упростите числа"));
+        QCOMPARE(window->prompts.boxes[0].icon, Prompts::Icon::Error);
+        QVERIFY(window->prompts.boxes[0].onGuiThread);
+        QVERIFY(idleAtTheBox);
+        QCOMPARE(window->form2.resultLines(), before);
+        QVERIFY(window->form2.lastSteps().empty());
+        checkIdle();
+        // The program goes on: with room again, the next run reports.
+        window->prompts.boxes.clear();
+        window->prompts.onBox = nullptr;
+        window->form2.setReductionMemoryLimit(0);
+        checkNextRunWorks();
+        QVERIFY(window->prompts.boxes.empty());
     }
 
     void closingMidRun_data() {
