@@ -6,7 +6,7 @@
 //
 // Every allocation of the process goes through the counting operator new below or,
 // for GMP's limbs, the counting functions given to mp_set_memory_functions, so the
-// peak includes the snapshot chain, the texts and every mpz_class.
+// peak includes the matrix, the texts, the report and every GMP number.
 
 #include "arith/compl.h"
 #include "command/reduction.h"
@@ -175,7 +175,7 @@ void reduce(benchmark::State& state, const korvalen::GridTexts& grid) {
     state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["process_maxrss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["report_lines"] = static_cast<double>(lines.size());
-    // Above 10 digits the run cannot have stayed on 32 bits.
+    // How large the numbers grew: the longest text of a value in the report.
     state.counters["longest_text"] = static_cast<double>(longestText(lines));
 }
 

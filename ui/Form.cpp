@@ -121,7 +121,9 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     initConstants();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+    destroyMatrixTools();
+}
 
 QAction* TForm2::makeAction(const char* name, const char* caption, const char* hint,
                             const QIcon& icon, void (TForm2::*handler)()) {
@@ -268,6 +270,7 @@ void TForm2::createPane() {
         menu->setObjectName("paneMenu");
         menu->setAttribute(Qt::WA_DeleteOnClose);
         document_->addPaneItems(*menu);
+        addMatrixPaneItems(*menu);
         menu->popup(res->viewport()->mapToGlobal(at));
     });
 }

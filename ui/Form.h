@@ -34,6 +34,7 @@ namespace korvalen::ui {
 class DocumentActions;
 class GridClipboard;
 class GridHistory;
+class MatrixFiles;
 class TForm1;
 class ReductionWorker;
 struct ReductionOutcome;
@@ -71,6 +72,9 @@ public:
     Prompts& prompts() const { return prompts_; }
     // Undo for the grid; a change of the grid's size or texts goes through it.
     GridHistory& gridHistory() const;
+    // Opens a matrix file (.tsv, .csv, .txt) into the grid as one undoable change; a file
+    // that cannot be read is shown with its reason, and false comes back.
+    bool openMatrixFile(const QString& path);
     // The menu "Вид", the step view and the result field of the status bar.
     ViewMenu* viewMenu() const { return viewMenu_; }
 
@@ -122,6 +126,9 @@ public:
     QProgressBar* ReductionProgress;
     QToolButton* ReductionCancel;
 
+    // Файл: matrix files
+    QAction* openMatrix;
+    QAction* saveMatrix;
     // Правка
     QMenu* menuEdit;
     QAction* editUndo;
@@ -130,6 +137,8 @@ public:
     QAction* editCopy;
     QAction* editPaste;
     QAction* editDelete;
+    // The pane's context menu
+    QAction* copyResultTable;
 
 signals:
     // A reduction has started (true) or ended and its outcome is shown (false).
@@ -159,6 +168,8 @@ private:
     void createGrid();
     void createPane();
     void createMatrixTools(); // FormMatrices.cpp
+    void destroyMatrixTools();
+    void addMatrixPaneItems(QMenu& menu);
     void clearResultUndoably();
     void clearGrid();
     void createStatusBar();
@@ -184,6 +195,7 @@ private:
     bool shownOnce_ = false;
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
+    MatrixFiles* files_ = nullptr;
     ViewMenu* viewMenu_ = nullptr;
     friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;

@@ -1,13 +1,17 @@
 // The main window's matrices in and out: undo, the clipboard, the "Правка" menu.
 #include "ui/Form.h"
 
+#include "command/matrix_text.h"
 #include "ui/GridClipboard.h"
 #include "ui/GridHistory.h"
+#include "ui/MatrixFiles.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
 #include "ui/texts.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -113,6 +117,55 @@ void TForm2::createMatrixTools() {
     menuEdit->addAction(editDelete);
     // Right after "Файл".
     MainMenu1->insertMenu(N5->menuAction(), menuEdit);
+
+    files_ = new MatrixFiles(*this, *s, *history_, prompts_, maxGridSize,
+                             {s->viewport(), res->viewport()});
+    connect(files_, &MatrixFiles::dropped, this, &TForm2::openMatrixFile);
+    openMatrix = action("openMatrix", texts::openMatrixCaption, QKeySequence(Qt::CTRL | Qt::Key_O),
+                        [this] { files_->openWithDialog(); });
+    openMatrix->setStatusTip(tr8(texts::openMatrixHint));
+    saveMatrix = action("saveMatrix", texts::saveMatrixCaption,
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                        [this] { files_->saveWithDialog(); });
+    saveMatrix->setStatusTip(tr8(texts::saveMatrixHint));
+    // The last block of the last reduction, as a spreadsheet takes a range.
+    copyResultTable =
+        action("copyResultTable", texts::copyResultTableCaption, QKeySequence(), [this] {
+            if (lastSteps_.empty())
+                return;
+            const Step& last = lastSteps_.back();
+            GridTexts block(rasm{last.rows, last.cols});
+            block.texts = last.cells;
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+        });
+
+    // At the top of "Файл", before the report's own items.
+    N4->insertAction(N1, openMatrix);
+    N4->insertAction(N1, saveMatrix);
+    N4->insertSeparator(N1)->setIconVisibleInMenu(false);
+}
+
+void TForm2::addMatrixPaneItems(QMenu& menu) {
+    copyResultTable->setEnabled(!lastSteps_.empty());
+    menu.addAction(copyResultTable);
+}
+
+// Before the window's own members go: the undo stack tells the menu items about its
+// last steps as it is taken down, and the tools hold the history.
+void TForm2::destroyMatrixTools() {
+    delete files_;
+    delete clipboard_;
+    if (history_)
+        disconnect(&history_->stack(), nullptr, this, nullptr);
+    delete history_;
+    files_ = nullptr;
+    clipboard_ = nullptr;
+    history_ = nullptr;
+}
+
+bool TForm2::openMatrixFile(const QString& path) {
+    return guarded(prompts_, this, [this, &path] { files_->open(path); });
 }
 
 void TForm2::clearResultUndoably() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -23,9 +24,15 @@ public:
 
 private:
     explicit GridColumns(QTableWidget& grid);
+    // The width one cell's text needs as the grid draws it.
+    static int neededFor(const QTableWidget& grid, int row, int col);
     void textChanged(QTableWidgetItem* item);
+    void narrowPending();
 
     QTableWidget& grid_;
+    // Columns that may now be too wide. Widening is at once; narrowing waits for the
+    // event loop, so that a paste of many cells measures each column once, not per cell.
+    QSet<int> pending_;
 };
 
 } // namespace korvalen::ui

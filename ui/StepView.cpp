@@ -1,6 +1,5 @@
 #include "ui/StepView.h"
 
-#include "command/exact_value.h"
 #include "command/op_typography.h"
 #include "ui/texts.h"
 
@@ -22,6 +21,23 @@ namespace {
 
 QString tr8(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A display text as a textbook writes it: a true minus, the sign in front ("1/-2" is
+// "−1/2"). Text only: a block of thousands of cells must show at once.
+QString textbookText(const std::string& display) {
+    bool negative = false;
+    QString digits;
+    digits.reserve(static_cast<qsizetype>(display.size()));
+    for (char ch : display) {
+        if (ch == '-')
+            negative = !negative;
+        else
+            digits += QLatin1Char(ch);
+    }
+    if (negative && digits != QLatin1String("0"))
+        digits.prepend(QChar(0x2212));
+    return digits;
 }
 
 // Pale enough that the values stay readable; the pivot stands out most.
@@ -67,8 +83,7 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::NoFocus);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     solution_ = new QLabel(content);
     solution_->setObjectName("solution");
@@ -90,10 +105,16 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     showStep(-1);
 }
 
-void StepView::setSteps(std::vector<Step> steps) {
-    steps_ = std::move(steps);
+void StepView::setSteps(const std::vector<Step>* steps) {
+    steps_ = steps;
     current_ = -1;
     showStep(0);
+}
+
+void StepView::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    if (!tableFilled_)
+        fillTable();
 }
 
 void StepView::setSolution(const QStringList& lines) {
@@ -149,12 +170,13 @@ void StepView::showOperations(const Step& step) {
 }
 
 void StepView::showStep(int index) {
-    if (steps_.empty()) {
+    if (count() == 0) {
         current_ = -1;
         position_->setText(QString::fromUtf8(texts::stepNone));
         table_->clear();
         table_->setRowCount(0);
         table_->setColumnCount(0);
+        tableFilled_ = true;
         showOperations(Step{});
         previous_->setEnabled(false);
         next_->setEnabled(false);
@@ -164,13 +186,25 @@ void StepView::showStep(int index) {
     if (index == current_)
         return;
     current_ = index;
-    const Step& step = steps_[static_cast<std::size_t>(index)];
-    const Step* before = index > 0 ? &steps_[static_cast<std::size_t>(index - 1)] : nullptr;
-
     position_->setText(QString::fromUtf8(texts::stepPosition).arg(index + 1).arg(count()));
     previous_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < count());
-    showOperations(step);
+    showOperations((*steps_)[static_cast<std::size_t>(index)]);
+    // Hidden, the panel waits until it is shown: a reduction costs nothing extra then.
+    tableFilled_ = false;
+    if (isVisible())
+        fillTable();
+}
+
+void StepView::fillTable() {
+    tableFilled_ = true;
+    if (current_ < 0 || current_ >= count())
+        return;
+    const Step& step = (*steps_)[static_cast<std::size_t>(current_)];
+    const Step* before =
+        current_ > 0 ? &(*steps_)[static_cast<std::size_t>(current_ - 1)] : nullptr;
+    if (before && (before->rows != step.rows || before->cols != step.cols))
+        before = nullptr;
 
     std::set<std::pair<int, int>> pivots;
     std::set<int> pivotRows, pivotCols;
@@ -180,39 +214,33 @@ void StepView::showStep(int index) {
         pivotCols.insert(p.col);
     }
 
-    table_->clear();
+    table_->setUpdatesEnabled(false);
+    table_->clearContents();
     table_->setRowCount(step.rows);
     table_->setColumnCount(step.cols);
-    for (int c = 0; c < step.cols; ++c) {
-        auto* header = new QTableWidgetItem(QString::number(c + 1));
-        if (pivotCols.count(c)) {
-            QFont bold = header->font();
-            bold.setBold(true);
-            header->setFont(bold);
-            header->setText(QString::fromUtf8("↓") + header->text());
-        }
-        table_->setHorizontalHeaderItem(c, header);
-    }
-    for (int r = 0; r < step.rows; ++r) {
-        auto* header = new QTableWidgetItem(QString::number(r + 1));
-        if (pivotRows.count(r)) {
-            QFont bold = header->font();
-            bold.setBold(true);
-            header->setFont(bold);
-            header->setText(QString::fromUtf8("→") + header->text());
-        }
-        table_->setVerticalHeaderItem(r, header);
-    }
+    QFont boldFont = table_->font();
+    boldFont.setBold(true);
+    auto header = [&](int index, bool pivot, const char* arrow) {
+        auto* item =
+            new QTableWidgetItem(pivot ? QString::fromUtf8(arrow) + QString::number(index + 1)
+                                       : QString::number(index + 1));
+        if (pivot)
+            item->setFont(boldFont);
+        return item;
+    };
+    for (int c = 0; c < step.cols; ++c)
+        table_->setHorizontalHeaderItem(c, header(c, pivotCols.count(c) > 0, "↓"));
+    for (int r = 0; r < step.rows; ++r)
+        table_->setVerticalHeaderItem(r, header(r, pivotRows.count(r) > 0, "→"));
     for (int r = 0; r < step.rows; ++r)
         for (int c = 0; c < step.cols; ++c) {
             const std::string& text = step.cell(r, c);
-            auto* item = new QTableWidgetItem(tr8(textbookValue(exactValue(text))));
+            auto* item = new QTableWidgetItem(textbookText(text));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             int mark = 0;
             if (pivots.count({r, c}))
                 mark |= pivotCell;
-            if (before && before->rows == step.rows && before->cols == step.cols &&
-                before->cell(r, c) != text)
+            if (before && before->cell(r, c) != text)
                 mark |= changedCell;
             if (pivotRows.count(r))
                 mark |= pivotRow;
@@ -221,19 +249,20 @@ void StepView::showStep(int index) {
             item->setData(markRole, mark);
             if (mark & pivotCell) {
                 item->setBackground(pivotColour);
-                QFont bold = item->font();
-                bold.setBold(true);
-                item->setFont(bold);
+                item->setFont(boldFont);
             } else if (mark & changedCell) {
                 item->setBackground(changedColour);
             } else if (mark & (pivotRow | pivotColumn)) {
                 item->setBackground(pivotLineColour);
             }
             if (mark & changedCell)
-                item->setToolTip(QString::fromUtf8(texts::stepWas)
-                                     .arg(tr8(textbookValue(exactValue(before->cell(r, c))))));
+                item->setToolTip(
+                    QString::fromUtf8(texts::stepWas).arg(textbookText(before->cell(r, c))));
             table_->setItem(r, c, item);
         }
+    // Measured once, not at every insertion.
+    table_->resizeColumnsToContents();
+    table_->setUpdatesEnabled(true);
 }
 
 } // namespace korvalen::ui

@@ -30,13 +30,16 @@ public:
 
     explicit StepView(QWidget* parent = nullptr);
 
-    // A new reduction: its printed blocks, in order. Shows the first.
-    void setSteps(std::vector<Step> steps);
+    // A new reduction: its printed blocks, in order; shows the first. The blocks stay
+    // the caller's (no copy: a large reduction has millions of cells); the caller calls
+    // this again whenever they change, or with nullptr before they go. The table is
+    // filled only while the panel is shown.
+    void setSteps(const std::vector<Step>* steps);
     // What the result means, shown under the table; empty hides it.
     void setSolution(const QStringList& lines);
     void setMonospace(bool on);
 
-    int count() const { return static_cast<int>(steps_.size()); }
+    int count() const { return steps_ ? static_cast<int>(steps_->size()) : 0; }
     int currentIndex() const { return current_; }
 
 public slots:
@@ -48,11 +51,14 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showOperations(const Step& step);
+    void fillTable();
 
-    std::vector<Step> steps_;
+    const std::vector<Step>* steps_ = nullptr;
+    bool tableFilled_ = false;
     int current_ = -1;
     QToolButton* previous_;
     QToolButton* next_;

@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/StepView.h"
 #include "ui/guarded.h"
+#include "ui/programSettings.h"
 #include "ui/refusedCell.h"
 #include "ui/texts.h"
 
@@ -23,7 +24,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -33,10 +33,6 @@ namespace {
 
 QString tr8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Korvalen"), QStringLiteral("Korvalen"));
 }
 
 QStringList qLines(const std::vector<std::string>& lines) {
@@ -141,8 +137,9 @@ QAction* ViewMenu::checkable(const char* name, const char* caption, const char* 
     action->setStatusTip(tr8(hint));
     action->setCheckable(true);
     const QString key = QString::fromLatin1(settingsKey);
-    action->setChecked(settings().value(key, false).toBool());
-    connect(action, &QAction::toggled, this, [key](bool on) { settings().setValue(key, on); });
+    action->setChecked(programSettings().value(key, false).toBool());
+    connect(action, &QAction::toggled, this,
+            [key](bool on) { programSettings().setValue(key, on); });
     menu->addAction(action);
     return action;
 }
@@ -168,7 +165,8 @@ void ViewMenu::openStepView() {
 }
 
 void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
-    stepView->setSteps(steps);
+    stepView->setSteps(&steps);
+    inverseSteps_.clear();
     stepView->setSolution({});
     // A run stopped before its end says nothing about the matrix.
     if (steps.empty() || !isReducedEchelon(steps.back())) {
@@ -191,7 +189,7 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
 }
 
 void ViewMenu::inverted(const std::vector<Step>& steps, std::int32_t n) {
-    stepView->setSteps(steps);
+    stepView->setSteps(&steps);
     stepView->setSolution({});
     if (steps.empty() || !isReducedEchelon(steps.back())) {
         resultField->clear();
@@ -247,7 +245,9 @@ void ViewMenu::inverseExecute() {
         for (const std::string& line : inverseLines(collector.steps.back(), n))
             lines << QString::fromStdString(line);
     form_.appendResultLines(lines);
-    inverted(collector.steps, n);
+    stepView->setSteps(nullptr); // before the blocks it may show are replaced
+    inverseSteps_ = std::move(collector.steps);
+    inverted(inverseSteps_, n);
     if (std::get<RunEnd>(outcome) == RunEnd::outOfMemory)
         throw Exception(tr8(texts::outOfMemory).toStdString());
 }

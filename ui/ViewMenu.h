@@ -32,6 +32,7 @@ public:
 
     // After a reduction of `grid` that was not refused: the result field, the step
     // view and, when the last column is the right side, the solution under the report.
+    // `steps` is the window's lastSteps(): the step view reads it where it is.
     void reduced(const std::vector<Step>& steps, const GridTexts& grid);
     // After the inverse of an n x n matrix (steps of A|I): the result field and the
     // step view, with the inverse under its table.
@@ -56,6 +57,7 @@ private:
 
     TForm2& form_;
     QFont paneFont_;
+    std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
 };
 
 } // namespace korvalen::ui

@@ -133,6 +133,25 @@ inline constexpr char pasteTooLarge[] =
 inline constexpr char textUnclosedQuote[] = "не закрыта кавычка, открытая в строке %1";
 inline constexpr char textAfterQuote[] = "лишние знаки после закрывающей кавычки в строке %1";
 inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
+// Matrix files; %1 is the file name.
+inline constexpr char openMatrixCaption[] = "Открыть матрицу…";
+inline constexpr char openMatrixHint[] = "открыть матрицу из файла .tsv или .csv";
+inline constexpr char saveMatrixCaption[] = "Сохранить матрицу…";
+inline constexpr char saveMatrixHint[] = "сохранить матрицу в файл .tsv или .csv";
+inline constexpr char filterMatrices[] = "матрица (*.tsv *.csv *.txt)";
+inline constexpr char filterTsv[] = "матрица, разделитель — табуляция (*.tsv)";
+inline constexpr char filterCsv[] = "матрица, разделитель — точка с запятой (*.csv)";
+// %2 is the reason.
+inline constexpr char matrixOpenFailed[] = "Не удалось открыть файл «%1»: %2";
+inline constexpr char matrixNotText[] = "Файл «%1» не открыт: это не текстовый файл (%2)";
+inline constexpr char notTextNul[] = "в нём есть нулевые байты";
+inline constexpr char notTextUtf16[] = "он в кодировке UTF-16; сохраните его в UTF-8";
+inline constexpr char matrixBadText[] = "Файл «%1» не открыт: %2";
+inline constexpr char matrixEmpty[] = "В файле «%1» нет матрицы";
+// %2 x %3 the matrix, %4 the bound.
+inline constexpr char matrixTooLarge[] =
+    "Файл «%1» не открыт: в нём матрица %2 × %3, а размерность не больше %4";
+inline constexpr char matrixSaveFailed[] = "Не удалось сохранить матрицу в файл «%1»: %2";
 // What each step did: the menu "Вид", the inverse, the step view.
 inline constexpr char menuView[] = "Вид";
 inline constexpr char showOperationsCaption[] = "Показывать операции";

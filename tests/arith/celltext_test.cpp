@@ -124,11 +124,6 @@ template <class Int> void expectOutcome(const CellCase& c, std::string_view sepa
     EXPECT_EQ(formatValue(v), c.shows);
 }
 
-TYPED_TEST(CellTextTest, GrammarAndBounds) {
-    for (const auto& c : cellCases)
-        expectOutcome<TypeParam>(c, ",");
-}
-
 TYPED_TEST(CellTextTest, SeparatorIsWhatTheCallerPasses) {
     const CellCase pointCases[] = {
         {"3.8", V, "19/5"}, {"3,8", Conv, nullptr}, {"0.07/.5", V, "7/50"}, {".", V, "0"}};
@@ -276,6 +271,24 @@ TEST_P(LeanCellText, GrammarAndBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LeanCellText, ::testing::Range<std::size_t>(0, std::size(cellCases)),
+                         [](const auto& info) {
+                             return rowName(info.param, cellCases[info.param].text);
+                         });
+
+// The four-fraction rules on both integer types, row by row.
+class ReferenceCellText : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ReferenceCellText, GrammarAndBounds) {
+    {
+        SCOPED_TRACE("int32");
+        expectOutcome<std::int32_t>(cellCases[GetParam()], ",");
+    }
+    SCOPED_TRACE("mpz");
+    expectOutcome<mpz_class>(cellCases[GetParam()], ",");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReferenceCellText,
+                         ::testing::Range<std::size_t>(0, std::size(cellCases)),
                          [](const auto& info) {
                              return rowName(info.param, cellCases[info.param].text);
                          });

@@ -66,30 +66,47 @@ struct SetValueCase {
     long long chisl, znam;
 };
 
-TYPED_TEST(DrobTest, SetValueBringsToLowestTermsKeepingTheSign) {
-    const SetValueCase cases[] = {
-        {"6_4", 6, 4, 3, 2},
-        {"minus6_minus4", -6, -4, 3, 2},
-        {"6_minus4", 6, -4, 3, -2},
-        {"minus6_4", -6, 4, -3, 2},
-        {"0_minus5", 0, -5, 0, 1},
-        {"7_1", 7, 1, 7, 1},
-        {"4_minus1", 4, -1, 4, -1},
-        {"minus4_minus1", -4, -1, 4, 1},
-        {"5_minus5", 5, -5, 1, -1},
-        {"100000_1_no_bound", 100000, 1, 100000, 1},
-        {"large_coprime_by_euclid", 2147483646, 2147483647, 2147483646, 2147483647},
-        {"large_common_factor", 2147483646, 1073741823, 2, 1},
-        {"min_over_one_needs_no_magnitude", INT32_MIN, 1, INT32_MIN, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto f = value<TypeParam>(c.a, c.b);
-        EXPECT_EQ(f.chisl, I<TypeParam>(c.chisl));
-        EXPECT_EQ(f.znam, I<TypeParam>(c.znam));
-        EXPECT_TRUE(f.reduced);
-    }
+const SetValueCase setValueCases[] = {
+    {"6_4", 6, 4, 3, 2},
+    {"minus6_minus4", -6, -4, 3, 2},
+    {"6_minus4", 6, -4, 3, -2},
+    {"minus6_4", -6, 4, -3, 2},
+    {"0_minus5", 0, -5, 0, 1},
+    {"7_1", 7, 1, 7, 1},
+    {"4_minus1", 4, -1, 4, -1},
+    {"minus4_minus1", -4, -1, 4, 1},
+    {"5_minus5", 5, -5, 1, -1},
+    {"100000_1_no_bound", 100000, 1, 100000, 1},
+    {"large_coprime_by_euclid", 2147483646, 2147483647, 2147483646, 2147483647},
+    {"large_common_factor", 2147483646, 1073741823, 2, 1},
+    {"min_over_one_needs_no_magnitude", INT32_MIN, 1, INT32_MIN, 1},
+};
+
+void PrintTo(const SetValueCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+template <class Int> void expectSetValue(const SetValueCase& c) {
+    auto f = value<Int>(c.a, c.b);
+    EXPECT_EQ(f.chisl, I<Int>(c.chisl));
+    EXPECT_EQ(f.znam, I<Int>(c.znam));
+    EXPECT_TRUE(f.reduced);
+}
+
+class DrobSetValue : public ::testing::TestWithParam<SetValueCase> {};
+
+// On both integer types.
+TEST_P(DrobSetValue, BringsToLowestTermsKeepingTheSign) {
+    {
+        SCOPED_TRACE("int32");
+        expectSetValue<std::int32_t>(GetParam());
+    }
+    SCOPED_TRACE("mpz");
+    expectSetValue<mpz_class>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrobSetValue, ::testing::ValuesIn(setValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TYPED_TEST(DrobTest, ReduceChecksTheDenominatorFirstAndHonoursTheFlag) {
     auto zeroDen = raw<TypeParam>(3, 0); // flag set, yet the check still runs
@@ -120,39 +137,52 @@ struct ArithCase {
     long long lowN, lowD; // after setValue
 };
 
-TYPED_TEST(DrobTest, ArithmeticReturnsTheRawFormula) {
-    const ArithCase cases[] = {
-        {"half_plus_half", '+', 1, 2, 1, 2, 2, 2, 1, 1},
-        {"half_plus_two_quarters", '+', 1, 2, 2, 4, 8, 8, 1, 1},
-        {"half_plus_third", '+', 1, 2, 1, 3, 5, 6, 5, 6},
-        {"half_minus_third", '-', 1, 2, 1, 3, 1, 6, 1, 6},
-        {"third_minus_third", '-', 1, 3, 1, 3, 0, 3, 0, 1},
-        {"product", '*', 2, 3, 3, 4, 6, 12, 1, 2},
-        {"quotient", '/', 1, 2, 3, 4, 4, 6, 2, 3},
-        {"quotient_by_zero_gives_zero_denominator", '/', 1, 2, 0, 1, 1, 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto l = raw<TypeParam>(c.ln, c.ld);
-        auto r = raw<TypeParam>(c.rn, c.rd);
-        basic_drob<TypeParam> res = c.op == '+'   ? l + r
-                                    : c.op == '-' ? l - r
-                                    : c.op == '*' ? l * r
-                                                  : l / r;
-        EXPECT_EQ(res.chisl, I<TypeParam>(c.rawN));
-        EXPECT_EQ(res.znam, I<TypeParam>(c.rawD));
-        EXPECT_TRUE(res.reduced);
-        if (c.rawD == 0) {
-            EXPECT_THROW(res.reduce(), Exception);
-            continue;
-        }
-        res.reduce();
-        EXPECT_EQ(res, raw<TypeParam>(c.rawN, c.rawD)) << "reduce changed a raw result";
-        basic_drob<TypeParam> low;
-        low.setValue(res.chisl, res.znam);
-        EXPECT_EQ(low, raw<TypeParam>(c.lowN, c.lowD));
-    }
+const ArithCase arithCases[] = {
+    {"half_plus_half", '+', 1, 2, 1, 2, 2, 2, 1, 1},
+    {"half_plus_two_quarters", '+', 1, 2, 2, 4, 8, 8, 1, 1},
+    {"half_plus_third", '+', 1, 2, 1, 3, 5, 6, 5, 6},
+    {"half_minus_third", '-', 1, 2, 1, 3, 1, 6, 1, 6},
+    {"third_minus_third", '-', 1, 3, 1, 3, 0, 3, 0, 1},
+    {"product", '*', 2, 3, 3, 4, 6, 12, 1, 2},
+    {"quotient", '/', 1, 2, 3, 4, 4, 6, 2, 3},
+    {"quotient_by_zero_gives_zero_denominator", '/', 1, 2, 0, 1, 1, 0, 0, 0},
+};
+
+void PrintTo(const ArithCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+template <class Int> void expectArithmetic(const ArithCase& c) {
+    auto l = raw<Int>(c.ln, c.ld);
+    auto r = raw<Int>(c.rn, c.rd);
+    basic_drob<Int> res = c.op == '+' ? l + r : c.op == '-' ? l - r : c.op == '*' ? l * r : l / r;
+    EXPECT_EQ(res.chisl, I<Int>(c.rawN));
+    EXPECT_EQ(res.znam, I<Int>(c.rawD));
+    EXPECT_TRUE(res.reduced);
+    if (c.rawD == 0) {
+        EXPECT_THROW(res.reduce(), Exception);
+        return;
+    }
+    res.reduce();
+    EXPECT_EQ(res, raw<Int>(c.rawN, c.rawD)) << "reduce changed a raw result";
+    basic_drob<Int> low;
+    low.setValue(res.chisl, res.znam);
+    EXPECT_EQ(low, raw<Int>(c.lowN, c.lowD));
+}
+
+class DrobArithmetic : public ::testing::TestWithParam<ArithCase> {};
+
+TEST_P(DrobArithmetic, ReturnsTheRawFormula) {
+    {
+        SCOPED_TRACE("int32");
+        expectArithmetic<std::int32_t>(GetParam());
+    }
+    SCOPED_TRACE("mpz");
+    expectArithmetic<mpz_class>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrobArithmetic, ::testing::ValuesIn(arithCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TYPED_TEST(DrobTest, EqualityComparesFieldsAsTheyStand) {
     EXPECT_TRUE(raw<TypeParam>(1, 2) == raw<TypeParam>(1, 2));
@@ -169,31 +199,39 @@ struct OverflowCase {
     long long exactN, exactD; // what mpz_class gives
 };
 
-TEST(DrobOverflow, Int32RaisesWhereMpzIsExact) {
-    const OverflowCase cases[] = {
-        {"product_of_numerators", '*', 46341, 1, 46341, 1, 2147488281LL, 1},
-        {"product_of_denominators", '*', 1, 65536, 1, 65536, 1, 4294967296LL},
-        {"sum_of_numerators", '+', INT32_MAX, 7, 1, 7, 2147483648LL, 7},
-        {"cross_sum", '+', 2147483647, 2, 1, 3, 6442450943LL, 6},
-        {"difference", '-', INT32_MIN, 1, 1, 1, -2147483649LL, 1},
-        {"magnitude_of_min", 'r', INT32_MIN, 6, 0, 0, -1073741824, 3},
-        {"negation_of_min", 'r', INT32_MIN, -1, 0, 0, 2147483648LL, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto run = [&](auto tag) {
-            using Int = decltype(tag);
-            if (c.op == 'r')
-                return value<Int>(c.ln, c.ld);
-            auto l = raw<Int>(c.ln, c.ld), r = raw<Int>(c.rn, c.rd);
-            return c.op == '+' ? l + r : c.op == '-' ? l - r : l * r;
-        };
-        EXPECT_THROW(run(std::int32_t{}), EIntOverflow);
-        auto exact = run(mpz_class{});
-        EXPECT_EQ(exact.chisl, I<mpz_class>(c.exactN));
-        EXPECT_EQ(exact.znam, I<mpz_class>(c.exactD));
-    }
+const OverflowCase overflowCases[] = {
+    {"product_of_numerators", '*', 46341, 1, 46341, 1, 2147488281LL, 1},
+    {"product_of_denominators", '*', 1, 65536, 1, 65536, 1, 4294967296LL},
+    {"sum_of_numerators", '+', INT32_MAX, 7, 1, 7, 2147483648LL, 7},
+    {"cross_sum", '+', 2147483647, 2, 1, 3, 6442450943LL, 6},
+    {"difference", '-', INT32_MIN, 1, 1, 1, -2147483649LL, 1},
+    {"magnitude_of_min", 'r', INT32_MIN, 6, 0, 0, -1073741824, 3},
+    {"negation_of_min", 'r', INT32_MIN, -1, 0, 0, 2147483648LL, 1},
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class DrobOverflowRow : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P(DrobOverflowRow, Int32RaisesWhereMpzIsExact) {
+    const OverflowCase& c = GetParam();
+    auto run = [&](auto tag) {
+        using Int = decltype(tag);
+        if (c.op == 'r')
+            return value<Int>(c.ln, c.ld);
+        auto l = raw<Int>(c.ln, c.ld), r = raw<Int>(c.rn, c.rd);
+        return c.op == '+' ? l + r : c.op == '-' ? l - r : l * r;
+    };
+    EXPECT_THROW(run(std::int32_t{}), EIntOverflow);
+    auto exact = run(mpz_class{});
+    EXPECT_EQ(exact.chisl, I<mpz_class>(c.exactN));
+    EXPECT_EQ(exact.znam, I<mpz_class>(c.exactD));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrobOverflowRow, ::testing::ValuesIn(overflowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrobOverflow, IsAnException) {
     // The reduction tells it apart from the other failures, but it is still one.

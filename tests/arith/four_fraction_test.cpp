@@ -65,25 +65,41 @@ struct OpCase {
     const char* shows; // the display text after assignment
 };
 
-TYPED_TEST(ComplTest, ArithmeticOnCellValues) {
-    const OpCase cases[] = {
-        {"product_of_negatives", "-1/2", '*', "-2/3", "1/3"},
-        {"zero_minus", "0", '-', "3/4", "-3/4"},
-        {"one_over_minus_two_sign_in_numerator", "1", '/', "-2", "-1/2"},
-        {"quotient_by_fraction", "3/4", '/', "9/8", "2/3"},
-        {"quotient_by_negative_denominator", "1", '/', "1/-2", "2/-1"},
-        {"sum_with_sign_in_denominator", "1/-2", '+', "1/-2", "1/-1"},
-        {"difference_to_zero", "5/7", '-', "5/7", "0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto l = cell<TypeParam>(c.left), r = cell<TypeParam>(c.right);
-        basic_compl<TypeParam> v;
-        v = c.op == '+' ? l + r : c.op == '-' ? l - r : c.op == '*' ? l * r : l / r;
-        EXPECT_EQ(formatValue(v), c.shows);
-        EXPECT_EQ(v.im(), frac<TypeParam>(0, 1)) << "the imaginary part left 0";
-    }
+const OpCase opCases[] = {
+    {"product_of_negatives", "-1/2", '*', "-2/3", "1/3"},
+    {"zero_minus", "0", '-', "3/4", "-3/4"},
+    {"one_over_minus_two_sign_in_numerator", "1", '/', "-2", "-1/2"},
+    {"quotient_by_fraction", "3/4", '/', "9/8", "2/3"},
+    {"quotient_by_negative_denominator", "1", '/', "1/-2", "2/-1"},
+    {"sum_with_sign_in_denominator", "1/-2", '+', "1/-2", "1/-1"},
+    {"difference_to_zero", "5/7", '-', "5/7", "0"},
+};
+
+void PrintTo(const OpCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+template <class Int> void expectArithmetic(const OpCase& c) {
+    auto l = cell<Int>(c.left), r = cell<Int>(c.right);
+    basic_compl<Int> v;
+    v = c.op == '+' ? l + r : c.op == '-' ? l - r : c.op == '*' ? l * r : l / r;
+    EXPECT_EQ(formatValue(v), c.shows);
+    EXPECT_EQ(v.im(), frac<Int>(0, 1)) << "the imaginary part left 0";
+}
+
+class FourFractionArithmetic : public ::testing::TestWithParam<OpCase> {};
+
+TEST_P(FourFractionArithmetic, OnCellValues) {
+    {
+        SCOPED_TRACE("int32");
+        expectArithmetic<std::int32_t>(GetParam());
+    }
+    SCOPED_TRACE("mpz");
+    expectArithmetic<mpz_class>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FourFractionArithmetic, ::testing::ValuesIn(opCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TYPED_TEST(ComplTest, QuotientByZeroIsRefusedWhenRead) {
     auto q = basic_one<TypeParam> / basic_zero<TypeParam>;

@@ -323,3 +323,36 @@ TEST(MemoryBudget, ABudgetThatSufficesChangesNothing) {
 
 } // namespace
 } // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+// A long column: the extent is kept, not rescanned, so this is quick; three blocks.
+TEST(LongColumn, OneHundredThousandRowsReduce) {
+    static constexpr std::int32_t n = 100'000;
+    GridTexts grid(rasm{n, 1});
+    for (std::int32_t r = 0; r < n; ++r)
+        grid.text(r, 0) =
+            r % 10 == 3 ? "0" : std::to_string(r % 7 - 3) + "/" + std::to_string(r % 5 + 1);
+    grid.text(0, 0) = "2";
+    struct Counting : StepSink {
+        std::vector<std::string> firstCells;
+        std::size_t nonzeroInLast = 0, blocks = 0;
+        void step(const Step& s) override {
+            ++blocks;
+            firstCells.push_back(s.cells.at(0));
+            nonzeroInLast = 0;
+            for (const std::string& t : s.cells)
+                nonzeroInLast += t != "0";
+            EXPECT_EQ(s.rows, n);
+            EXPECT_EQ(s.cols, 1);
+        }
+    } sink;
+    EXPECT_EQ(std::get<RunEnd>(reduce(grid, ReduceOptions{}, sink)), RunEnd::finished);
+    EXPECT_EQ(sink.blocks, 3u);
+    EXPECT_EQ(sink.firstCells, (std::vector<std::string>{"2", "2", "1"}));
+    EXPECT_EQ(sink.nonzeroInLast, 1u);
+}
+
+} // namespace
+} // namespace korvalen

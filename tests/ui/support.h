@@ -20,9 +20,11 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace korvalen::ui::testing {
@@ -247,6 +249,30 @@ private slots:
         QCOMPARE(window->watchdog.closed, 0);
         window.reset();
     }
+};
+
+// Lowers the file-size limit of this process for its lifetime, then puts it back. With
+// SIGXFSZ ignored, a write beyond the limit fails with EFBIG instead of ending the
+// process. Only this test process is limited: parallel runs do not see it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool ok_ = false;
 };
 
 } // namespace korvalen::ui::testing

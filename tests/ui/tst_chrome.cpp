@@ -69,7 +69,10 @@ private slots:
             // A separator is an item with no name.
             {"N4",
              "Файл",
-             {{"Save", "Сохранить"},
+             {{"openMatrix", "Открыть матрицу…"},
+              {"saveMatrix", "Сохранить матрицу…"},
+              {"", ""},
+              {"Save", "Сохранить"},
               {"exportPdf", "Экспорт в PDF…"},
               {"exportLatex", "Экспорт в LaTeX…"},
               {"", ""},

@@ -15,31 +15,7 @@
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
 
-namespace {
-
-// Lowers the largest file this process may write, for as long as it lives. Writing
-// past it fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok = false;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-} // namespace
+// FileSizeLimit comes from support.h.
 
 class TestExportPdf : public WindowSuite {
     Q_OBJECT
@@ -153,7 +129,7 @@ private slots:
             std::unique_ptr<FileSizeLimit> limit;
             if (fullDisk) {
                 limit = std::make_unique<FileSizeLimit>(4096);
-                QVERIFY(limit->ok);
+                QVERIFY(limit->ok());
             }
             pdf = exportTo(folder.filePath(name));
         }
@@ -178,7 +154,7 @@ private slots:
         old.close();
         {
             FileSizeLimit limit(4096);
-            QVERIFY(limit.ok);
+            QVERIFY(limit.ok());
             exportTo(pdf);
         }
         QCOMPARE(window->prompts.boxes.size(), size_t(1));

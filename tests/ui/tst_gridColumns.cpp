@@ -61,7 +61,7 @@ private slots:
         leave(2, 0, "5");
         QCOMPARE(grid()->columnWidth(0), wide);
         leave(1, 0, "7");
-        QCOMPARE(grid()->columnWidth(0), defaultWidth());
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->columnWidth(0), defaultWidth(), waitLimitMs);
     }
 
     void entriesOutOfSightCount() {

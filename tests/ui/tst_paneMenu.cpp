@@ -143,6 +143,27 @@ private slots:
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), wholeRunOf1234().join('\n') + '\n');
     }
+
+    void copyResultAsTableComesLast() {
+        QMenu* before = openMenu();
+        QVERIFY(before);
+        QVERIFY(item(before, "copyResultTable"));
+        QVERIFY(!item(before, "copyResultTable")->isEnabled()); // no reduction yet
+        before->close();
+
+        reduce1234();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QAction* copyTable = item(menu, "copyResultTable");
+        QVERIFY(copyTable);
+        QCOMPARE(copyTable->text(), QString::fromUtf8("Копировать результат как таблицу"));
+        QCOMPARE(actions.indexOf(copyTable), actions.indexOf(item(menu, "copyLatex")) + 1);
+        QVERIFY(copyTable->isEnabled());
+        copyTable->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\n0\t1\n"));
+    }
 };
 
 QTEST_MAIN(TestPaneMenu)

@@ -84,7 +84,7 @@ private slots:
         window.addDockWidget(Qt::RightDockWidgetArea, view);
         window.show();
         const auto steps = handMadeStream();
-        view->setSteps(steps);
+        view->setSteps(&steps);
         auto* table = view->findChild<QTableWidget*>("stepTable");
         auto* position = view->findChild<QLabel*>("position");
         auto* next = view->findChild<QToolButton*>("next");
@@ -131,7 +131,9 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         StepView view;
-        view.setSteps(handMadeStream());
+        const auto steps = handMadeStream();
+        view.setSteps(&steps);
+        view.show();
         view.showStep(from);
         // The keys work from the panel and from its table alike.
         QTest::keyClick(view.widget(), Qt::Key(key));
@@ -143,7 +145,9 @@ private slots:
 
     void operationsInTypographyWithWordsAsTooltips() {
         StepView view;
-        view.setSteps(handMadeStream());
+        const auto steps = handMadeStream();
+        view.setSteps(&steps);
+        view.show();
         QCOMPARE(operationTexts(view), QStringList{QStringLiteral("исходная матрица")});
         view.next();
         QCOMPARE(operationTexts(view), (QStringList{QStringLiteral("R₂ → R₂ − 1/2·R₁"),
@@ -165,7 +169,9 @@ private slots:
 
     void marksOfPivotsChangedCellsAndPivotLines() {
         StepView view;
-        view.setSteps(handMadeStream());
+        const auto steps = handMadeStream();
+        view.setSteps(&steps);
+        view.show();
         const int P = StepView::pivotCell, C = StepView::changedCell, R = StepView::pivotRow,
                   L = StepView::pivotColumn;
         // The matrix as entered: nothing marked.
@@ -210,7 +216,9 @@ private slots:
         s.rows = 1;
         s.cols = 3;
         s.cells = {"-3", "1/-2", "7/3"};
-        view.setSteps({s});
+        const std::vector<Step> steps{s};
+        view.setSteps(&steps);
+        view.show();
         auto* table = view.findChild<QTableWidget*>("stepTable");
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("−3"));
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("−1/2"));
@@ -225,7 +233,8 @@ private slots:
             const auto steps =
                 testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5));
             StepView view;
-            view.setSteps(steps);
+            view.setSteps(&steps);
+            view.show();
             view.first();
             for (int k = 0; k < int(steps.size()); ++k, view.next()) {
                 QCOMPARE(view.currentIndex(), k);
@@ -239,6 +248,29 @@ private slots:
                     QVERIFY(markAt(view, p.row, p.col) & StepView::pivotCell);
             }
         }
+    }
+
+    void aHiddenPanelFillsItsTableWhenShown() {
+        // A reduction must cost the hidden panel nothing: its table waits.
+        StepView view;
+        const auto steps = handMadeStream();
+        view.setSteps(&steps);
+        view.next();
+        auto* table = view.findChild<QTableWidget*>("stepTable");
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(view.findChild<QLabel*>("position")->text(), QStringLiteral("шаг 2 из 5"));
+        QCOMPARE(operationTexts(view).size(), 2);
+        view.show();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("0"));
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("−5"));
+        QCOMPARE(markAt(view, 0, 0),
+                 int(StepView::pivotCell | StepView::pivotRow | StepView::pivotColumn));
+        // Blocks taken away: nothing to show, nothing read.
+        view.setSteps(nullptr);
+        QCOMPARE(view.count(), 0);
+        QCOMPARE(table->rowCount(), 0);
+        view.next();
     }
 
     void solutionUnderTheTable() {

@@ -208,7 +208,7 @@ private slots:
     void operationsReplayOnRandomGrids() {
         view().showOperationsAction->setChecked(true);
         std::mt19937 rng(2026);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 250; ++i) {
             const auto m = korvalen::testing::randomMatrix(rng, 1 + rng() % 5, 1 + rng() % 5, 30);
             window->form2.clS->trigger();
             window->form2.clR->trigger();

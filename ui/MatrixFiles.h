@@ -1,0 +1,62 @@
+// Matrix files: the grid's texts opened from and saved to .tsv (tab-separated) and .csv
+// (";"-separated, as a spreadsheet writes it where the decimal mark is a comma), and a
+// file dropped onto the window. Reading is command/'s, so korvalen-cli reads the same
+// files: UTF-8 with or without a byte-order mark, else CP1251.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QFileDialog;
+class QMimeData;
+class QTableWidget;
+class QWidget;
+
+namespace korvalen::ui {
+
+class GridHistory;
+class Prompts;
+
+class MatrixFiles : public QObject {
+    Q_OBJECT
+
+public:
+    // maxSize bounds the rows and columns of an opened matrix. Drops are taken from the
+    // window and from every widget in dropTargets.
+    MatrixFiles(QWidget& window, QTableWidget& grid, GridHistory& history, Prompts& prompts,
+                int maxSize, const QList<QWidget*>& dropTargets);
+
+    // Replaces the grid by the file's matrix (its rows, the longest row's columns) as
+    // one undoable command. Throws Exception with the message for the user when the
+    // file cannot be read or holds no matrix that fits; the grid is then unchanged.
+    void open(const QString& path);
+    // Writes the grid, every cell of its size, UTF-8 without a byte-order mark, CR LF:
+    // ";"-separated when the name ends in .csv, tab-separated otherwise; all or nothing.
+    // Throws Exception with the reason on failure.
+    void save(const QString& path);
+
+    // The dialogs, made on first use and kept, so they remember the folder.
+    void openWithDialog();
+    void saveWithDialog();
+
+    // The matrix file a drag carries, if any: one local .tsv, .csv or .txt file.
+    static QString droppedFile(const QMimeData* data);
+
+signals:
+    // A matrix file was dropped onto the window.
+    void dropped(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    QTableWidget& grid_;
+    GridHistory& history_;
+    Prompts& prompts_;
+    int maxSize_;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+};
+
+} // namespace korvalen::ui
