@@ -72,6 +72,7 @@ DecimalText readDecimal(std::string_view side, std::string_view separator) {
         if (negativeExponent)
             exponent = -exponent;
     }
+    d.exponent = exponent;
     while (i < n && side[i] == ' ')
         ++i;
     if (i != n)
@@ -80,7 +81,7 @@ DecimalText readDecimal(std::string_view side, std::string_view separator) {
     // digits * 10^(exponent - fractional); drop leading and trailing zeros.
     std::size_t first = mantissa.find_first_not_of('0');
     if (first == std::string::npos)
-        return DecimalText{d.negative, "", 0};
+        return DecimalText{d.negative, "", 0, exponent};
     std::size_t last = mantissa.find_last_not_of('0');
     d.digits = mantissa.substr(first, last - first + 1);
     d.scale = fractional - exponent - static_cast<std::int64_t>(mantissa.size() - 1 - last);
@@ -118,7 +119,45 @@ template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side) {
     return f;
 }
 
-compl parseCellText(std::string_view text, std::string_view separator) {
+namespace {
+
+// One side n / 10^k exactly, k >= 0, or "ovfl" beyond the unbounded kind's limits.
+struct ExactSide {
+    mpz_class numerator;
+    mpz_class denominator;
+};
+
+ExactSide exactSide(const DecimalText& side) {
+    if (side.exponent > maxUnboundedExponent || side.exponent < -maxUnboundedExponent)
+        throw Exception("ovfl");
+    if (side.digits.empty())
+        return {mpz_class(0), mpz_class(1)};
+    if (side.scale > 9)
+        throw Exception("ovfl");
+    ExactSide exact{mpz_class(side.digits), mpz_class(1)};
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10,
+                  static_cast<unsigned long>(side.scale < 0 ? -side.scale : side.scale));
+    if (side.scale < 0)
+        exact.numerator *= power;
+    else
+        exact.denominator = power;
+    if (side.negative)
+        exact.numerator = -exact.numerator;
+    return exact;
+}
+
+ExactSide boundedSide(const DecimalText& side) {
+    const drob f = fromDecimal<std::int32_t>(side);
+    return {mpz_class(static_cast<long>(f.chisl)), mpz_class(static_cast<long>(f.znam))};
+}
+
+} // namespace
+
+compl parseCellText(std::string_view text, std::string_view separator, NumberBound bound) {
+    const auto side = [bound](const DecimalText& d) {
+        return bound == NumberBound::unbounded ? exactSide(d) : boundedSide(d);
+    };
     std::string_view numSide = "0";
     std::string_view denSide = "1";
     if (!text.empty()) {
@@ -129,19 +168,18 @@ compl parseCellText(std::string_view text, std::string_view separator) {
 
     if (numSide.empty())
         throw EAbort();
-    const drob n = fromDecimal<std::int32_t>(readDecimal(numSide, separator));
+    const ExactSide n = side(readDecimal(numSide, separator));
     if (denSide.empty())
         throw EAbort();
-    const drob d = fromDecimal<std::int32_t>(readDecimal(denSide, separator));
-    if (d.chisl == 0)
+    const ExactSide d = side(readDecimal(denSide, separator));
+    if (d.numerator == 0)
         throw EConvertError("'" + std::string(denSide) + "': the denominator is zero");
 
     // Each side is n / 10^k with a positive denominator; the cell is
     // (n1 * 10^k2) / (10^k1 * n2), so its denominator as written has the sign of n2.
-    mpq_class value(mpz_class(static_cast<long>(n.chisl)) * static_cast<long>(d.znam),
-                    mpz_class(static_cast<long>(n.znam)) * static_cast<long>(d.chisl));
+    mpq_class value(n.numerator * d.denominator, n.denominator * d.numerator);
     value.canonicalize();
-    return compl(std::move(value), d.chisl < 0);
+    return compl(std::move(value), sgn(d.numerator) < 0);
 }
 
 #define KORVALEN_INSTANTIATE(Int) template basic_drob<Int> fromDecimal<Int>(const DecimalText&);

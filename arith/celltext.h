@@ -23,7 +23,19 @@ struct DecimalText {
     bool negative = false;
     std::string digits;
     std::int64_t scale = 0;
+    std::int64_t exponent = 0; // as written after E (saturated far beyond any bound)
 };
+
+// How large an entered number may be. The classic bound keeps every product of two
+// entered numerators within 32 bits; the arithmetic is exact at any size, so the user
+// may lift it.
+enum class NumberBound {
+    classic,   // each side: at most 9 places, scaled within -2147483648 ... 46340
+    unbounded, // each side: any integer or decimal, at most 9 places, exponent within ±1000
+};
+
+// The largest exponent an unbounded side may be written with.
+inline constexpr std::int64_t maxUnboundedExponent = 1000;
 
 // Reads one side; EConvertError when it is not a decimal number.
 DecimalText readDecimal(std::string_view side, std::string_view separator);
@@ -37,6 +49,9 @@ template <class Int> basic_drob<Int> fromDecimal(const DecimalText& side);
 // side (EAbort), a numerator side that is not a number (EConvertError), its bounds
 // ("ovfl"), then the same for the denominator side, then a denominator side whose
 // value is 0 (EConvertError).
-compl parseCellText(std::string_view text, std::string_view separator);
+// With NumberBound::unbounded the bounds are those of the unbounded kind; every other
+// check and its order stay.
+compl parseCellText(std::string_view text, std::string_view separator,
+                    NumberBound bound = NumberBound::classic);
 
 } // namespace korvalen

@@ -50,6 +50,9 @@ constexpr const char* usage =
     "                         report, or that A is singular\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
+    "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
+    "                         an exponent beyond +-1000 is too large); by default a\n"
+    "                         number above 46340 is refused\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
     "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
     "  --help                 show this text\n"
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
     bool inverse = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
+    korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -140,6 +144,8 @@ int main(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--no-bound") {
+            numberBound = korvalen::NumberBound::unbounded;
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (arg == "--output" && i + 1 >= argc)
                 return fail("--output needs a file name");
@@ -202,6 +208,7 @@ int main(int argc, char** argv) {
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
+        options.numberBound = numberBound;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report));
         // Only --solve and --inverse read the last block: the others need no copy of it.

@@ -128,7 +128,7 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
         for (std::int32_t r = 0; r < grid.size.row; ++r) {
             const std::string& text = grid.text(r, c);
             try {
-                m.set(r, c, parseCellText(text, options.decimalSeparator));
+                m.set(r, c, parseCellText(text, options.decimalSeparator, options.numberBound));
             } catch (const Exception& failure) {
                 return Refusal{messages::forFailure(failure), r, c, text};
             }

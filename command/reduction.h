@@ -4,6 +4,7 @@
 // What they make of the blocks (the report, the operations, ...) is a StepSink.
 #pragma once
 
+#include "arith/celltext.h"
 #include "command/steps.h"
 #include "engine/rasm.h"
 
@@ -46,6 +47,8 @@ struct ReduceOptions {
     std::string decimalSeparator = ",";
     std::size_t memoryLimit = 0;   // bytes GMP may hold; 0 = half of physical memory
     RunControl* control = nullptr; // stop flag and progress, for a worker; may be null
+    // How large an entered number may be (arith/celltext.h); the classic bound by default.
+    NumberBound numberBound = NumberBound::classic;
 };
 
 // Parses the whole grid first (a refusal streams nothing), then runs both passes and

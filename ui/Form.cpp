@@ -92,6 +92,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     createStatusBar();
     viewMenu_ = new ViewMenu(*this);
+    addMatrixViewItems();
     document_->setShowOperations([this] { return viewMenu_->showOperations(); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -340,9 +341,11 @@ int TForm2::gridColCount() const {
 }
 void TForm2::setGridRowCount(int rows) {
     history_->record(tr8(texts::didResize), [&] { s->setRowCount(std::max(1, rows)); });
+    s->scrollTo(s->currentIndex()); // the current cell stays in view
 }
 void TForm2::setGridColCount(int cols) {
     history_->record(tr8(texts::didResize), [&] { s->setColumnCount(std::max(1, cols)); });
+    s->scrollTo(s->currentIndex());
 }
 
 GridTexts TForm2::readGrid() const {
@@ -398,8 +401,11 @@ void TForm2::GSVExecute() {
     GridTexts grid = readGrid();
     runningGrid_ = grid;
     setReducing(true);
-    worker_->start(reductionOf(std::move(grid), decimalSeparator_.toStdString(),
-                               viewMenu_->showOperations(), memoryLimit_));
+    ReduceOptions options;
+    options.decimalSeparator = decimalSeparator_.toStdString();
+    options.numberBound = numberBound();
+    options.memoryLimit = memoryLimit_;
+    worker_->start(reductionOf(std::move(grid), std::move(options), viewMenu_->showOperations()));
 }
 
 void TForm2::cancelReduction() {
@@ -492,6 +498,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);
         showRefusedCell(*s, outcome.refusal); // once the box is closed: the cell to fix
+        explainRefusal(outcome.refusal);
         throw EAbort();
     case End::cancelled:
         StatusBar1->showMessage(tr8(texts::cancelled), outcomeMessageMs);

@@ -18,6 +18,7 @@
 class QAction;
 class QFileDialog;
 class QMenu;
+class QLabel;
 class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
@@ -32,6 +33,7 @@ class QToolButton;
 namespace korvalen::ui {
 
 class DocumentActions;
+class GridCheck;
 class GridClipboard;
 class GridHistory;
 class MatrixFiles;
@@ -75,6 +77,8 @@ public:
     // Opens a matrix file (.tsv, .csv, .txt) into the grid as one undoable change; a file
     // that cannot be read is shown with its reason, and false comes back.
     bool openMatrixFile(const QString& path);
+    // The bound of entered numbers: "Вид → Без ограничения величины чисел".
+    NumberBound numberBound() const;
     // The menu "Вид", the step view and the result field of the status bar.
     ViewMenu* viewMenu() const { return viewMenu_; }
 
@@ -139,6 +143,10 @@ public:
     QAction* editDelete;
     // The pane's context menu
     QAction* copyResultTable;
+    // Вид: where am I, and numbers beyond the bound
+    QAction* rowColumnNumbers = nullptr;
+    QAction* noBound = nullptr;
+    QLabel* cellPosition;
 
 signals:
     // A reduction has started (true) or ended and its outcome is shown (false).
@@ -170,6 +178,9 @@ private:
     void createMatrixTools(); // FormMatrices.cpp
     void destroyMatrixTools();
     void addMatrixPaneItems(QMenu& menu);
+    void addMatrixViewItems();
+    // After a refusal: what the bound is and where to lift it, when it refused.
+    void explainRefusal(const Refusal& refusal);
     void clearResultUndoably();
     void clearGrid();
     void createStatusBar();
@@ -196,6 +207,7 @@ private:
     GridHistory* history_ = nullptr;
     GridClipboard* clipboard_ = nullptr;
     MatrixFiles* files_ = nullptr;
+    GridCheck* check_ = nullptr;
     ViewMenu* viewMenu_ = nullptr;
     friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;

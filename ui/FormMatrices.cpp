@@ -2,19 +2,26 @@
 #include "ui/Form.h"
 
 #include "command/matrix_text.h"
+#include "command/messages.h"
+#include "ui/GridCheck.h"
 #include "ui/GridClipboard.h"
 #include "ui/GridHistory.h"
 #include "ui/MatrixFiles.h"
+#include "ui/ViewMenu.h"
 #include "ui/guarded.h"
 #include "ui/izmRazm.h"
 #include "ui/menuKeys.h"
+#include "ui/programSettings.h"
 #include "ui/texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QUndoCommand>
 
@@ -140,10 +147,73 @@ void TForm2::createMatrixTools() {
                 QString::fromStdString(formatMatrixText(block, '\t', "\n")));
         });
 
+    // Where am I: the current cell in the status bar, left of the fields that follow.
+    cellPosition = new QLabel(this);
+    cellPosition->setObjectName("cellPosition");
+    statusBar()->addPermanentWidget(cellPosition); // made here if not yet
+    auto showPosition = [this] {
+        cellPosition->setText(
+            s->currentRow() < 0
+                ? QString()
+                : tr8(texts::cellPosition).arg(s->currentRow() + 1).arg(s->currentColumn() + 1));
+    };
+    connect(s, &QTableWidget::currentCellChanged, this, showPosition);
+    showPosition();
+
+    check_ = new GridCheck(
+        *s,
+        [this] {
+            return GridCheck::Rules{decimalSeparator_.toStdString(), numberBound()};
+        },
+        this);
+
     // At the top of "Файл", before the report's own items.
     N4->insertAction(N1, openMatrix);
     N4->insertAction(N1, saveMatrix);
     N4->insertSeparator(N1)->setIconVisibleInMenu(false);
+}
+
+void TForm2::addMatrixViewItems() {
+    QMenu* view = viewMenu_->menu;
+    auto checkable = [this, view](const char* name, const char* caption, const char* hint,
+                                  const QString& key, bool byDefault) {
+        auto* a = new QAction(tr8(caption), this);
+        a->setObjectName(name);
+        a->setToolTip(tr8(hint));
+        a->setStatusTip(tr8(hint));
+        a->setCheckable(true);
+        a->setIconVisibleInMenu(false);
+        a->setChecked(programSettings().value(key, byDefault).toBool());
+        connect(a, &QAction::toggled, this,
+                [key](bool on) { programSettings().setValue(key, on); });
+        view->addAction(a);
+        return a;
+    };
+    // Shown by default; hidden, the grid has the bare look it was designed with.
+    rowColumnNumbers =
+        checkable("rowColumnNumbers", texts::rowColumnNumbersCaption, texts::rowColumnNumbersHint,
+                  QStringLiteral("view/rowColumnNumbers"), true);
+    auto showNumbers = [this](bool on) {
+        s->horizontalHeader()->setVisible(on);
+        s->verticalHeader()->setVisible(on);
+    };
+    connect(rowColumnNumbers, &QAction::toggled, this, showNumbers);
+    showNumbers(rowColumnNumbers->isChecked());
+
+    noBound = checkable("noBound", texts::noBoundCaption, texts::noBoundHint,
+                        QStringLiteral("view/noBound"), false);
+    connect(noBound, &QAction::toggled, this, [this] { check_->recheckAll(); });
+}
+
+NumberBound TForm2::numberBound() const {
+    return noBound && noBound->isChecked() ? NumberBound::unbounded : NumberBound::classic;
+}
+
+void TForm2::explainRefusal(const Refusal& refusal) {
+    if (refusal.message != messages::numberOutOfRange)
+        return;
+    StatusBar1->showMessage(tr8(numberBound() == NumberBound::classic ? texts::boundExplained
+                                                                      : texts::unboundedExplained));
 }
 
 void TForm2::addMatrixPaneItems(QMenu& menu) {
@@ -156,6 +226,8 @@ void TForm2::addMatrixPaneItems(QMenu& menu) {
 void TForm2::destroyMatrixTools() {
     delete files_;
     delete clipboard_;
+    delete check_;
+    check_ = nullptr;
     if (history_)
         disconnect(&history_->stack(), nullptr, this, nullptr);
     delete history_;

@@ -102,6 +102,7 @@ void MatrixFiles::open(const QString& path) {
     grid_.clearSelection();
     grid_.setCurrentCell(0, 0);
     grid_.scrollToTop();
+    emit opened(path);
 }
 
 void MatrixFiles::save(const QString& path) {

@@ -45,6 +45,8 @@ public:
 signals:
     // A matrix file was dropped onto the window.
     void dropped(const QString& path);
+    // A matrix file is in the grid now, however it was opened.
+    void opened(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

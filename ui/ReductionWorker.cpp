@@ -114,10 +114,9 @@ void ReductionWorker::finish() {
 
 namespace korvalen::ui {
 
-ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, bool withOperations,
-                         std::size_t memoryLimit) {
-    return [grid = std::move(grid), separator = std::move(decimalSeparator), withOperations,
-            memoryLimit](RunControl& control, ReductionOutcome& outcome) {
+ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations) {
+    return [grid = std::move(grid), options = std::move(options),
+            withOperations](RunControl& control, ReductionOutcome& outcome) mutable {
         // Each block becomes the report's lines and is kept for the views that read it.
         class Sink final : public StepSink {
         public:
@@ -136,9 +135,6 @@ ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, bool with
             ReductionOutcome& outcome_;
             ReportWriter writer_;
         } sink(outcome, withOperations);
-        ReduceOptions options;
-        options.decimalSeparator = separator;
-        options.memoryLimit = memoryLimit;
         options.control = &control;
         const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
         if (const auto* refusal = std::get_if<Refusal>(&end)) {

@@ -44,11 +44,10 @@ struct ReductionOutcome {
 // (`outOfMemory` for std::bad_alloc, which keeps none).
 using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& outcome)>;
 
-// The real reduction of a grid: the report's lines and blocks; with operations, the
-// report lists before each block the row operations that led to it. memoryLimit is
-// the budget in bytes for the numbers (0: the reduction's default).
-ReductionJob reductionOf(GridTexts grid, std::string decimalSeparator, bool withOperations,
-                         std::size_t memoryLimit = 0);
+// The real reduction of a grid with the given options (their control becomes the
+// worker's): the report's lines and blocks; with operations, the report lists before
+// each block the row operations that led to it.
+ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations);
 
 class ReductionWorker final : public QObject {
     Q_OBJECT

@@ -171,10 +171,13 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     // A run stopped before its end says nothing about the matrix.
     if (steps.empty() || !isReducedEchelon(steps.back())) {
         resultField->clear();
+        resultField->setToolTip(QString());
         return;
     }
     const rasm size = typedPart(grid).size;
     resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    // A square matrix shows its determinant; its pivot columns are a hover away.
+    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(steps.back()))));
     if (!rightSide())
         return;
     const SystemSolution solution = solveSystem(steps.back(), size);
@@ -196,6 +199,7 @@ void ViewMenu::inverted(const std::vector<Step>& steps, std::int32_t n) {
         return;
     }
     resultField->setText(QString::fromStdString(inverseSummary(steps, n)));
+    resultField->setToolTip(QString());
     const auto texts = inverseTexts(steps.back(), n);
     if (!texts) {
         stepView->setSolution({tr8(explain::singular)});
@@ -228,6 +232,7 @@ void ViewMenu::inverseExecute() {
     } collector;
     ReduceOptions options;
     options.decimalSeparator = form_.decimalSeparator_.toStdString();
+    options.numberBound = form_.numberBound();
     const auto outcome = reduce(withIdentity(a), options, collector);
     if (const auto* refused = std::get_if<Refusal>(&outcome)) {
         form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),

@@ -2,6 +2,7 @@
 
 #include "ui/Form.h"
 #include "ui/GridHistory.h"
+#include "ui/RecentMatrices.h"
 #include "ui/ViewMenu.h"
 #include "ui/izmRazm.h"
 #include "ui/programSettings.h"
@@ -41,6 +42,8 @@ WindowMemory::WindowMemory(TForm2& form) : QObject(&form), form_(form) {
             [](bool on) { programSettings().setValue(restoreMatrixKey, on); });
     if (ViewMenu* view = form.viewMenu())
         view->menu->addAction(restoreMatrixAction);
+
+    new RecentMatrices(form);
 
     restore();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,

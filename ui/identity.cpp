@@ -1,5 +1,7 @@
 #include "ui/identity.h"
 
+#include "ui/Form.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -74,6 +76,11 @@ std::optional<QString> matrixFileArgument(const QStringList& arguments) {
     if (files.size() > 1)
         return usageError(QStringLiteral("only one file can be given"));
     return files.value(0);
+}
+
+void openStartFile(TForm2& form, const QString& file) {
+    if (!file.isEmpty())
+        form.openMatrixFile(file);
 }
 
 } // namespace korvalen::ui

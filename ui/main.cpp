@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     korvalen::ui::installQtTranslations(app, QLocale::system());
-    if (!korvalen::ui::matrixFileArgument(QApplication::arguments()))
+    const std::optional<QString> file = korvalen::ui::matrixFileArgument(QApplication::arguments());
+    if (!file)
         return 2;
-    korvalen::ui::guarded(korvalen::ui::systemPrompts(), nullptr, [&app] {
+    korvalen::ui::guarded(korvalen::ui::systemPrompts(), nullptr, [&app, &file] {
         korvalen::ui::TForm2 Form2;
         korvalen::ui::TForm1 Form1(Form2);
         Form2.show();
+        korvalen::ui::openStartFile(Form2, *file);
         app.exec();
     });
     return 0;

@@ -174,8 +174,23 @@ inline constexpr char stepEntered[] = "исходная матрица";
 inline constexpr char stepWas[] = "было: %1";
 
 // What the window remembers between runs.
+inline constexpr char recentMatricesCaption[] = "Недавние матрицы";
 inline constexpr char restoreMatrixCaption[] = "Восстанавливать матрицу при запуске";
 inline constexpr char restoreMatrixHint[] =
     "при запуске показывать матрицу, оставленную при выходе";
+
+// Where am I, and numbers beyond the bound.
+inline constexpr char rowColumnNumbersCaption[] = "Номера строк и столбцов";
+inline constexpr char rowColumnNumbersHint[] = "показывать номера строк и столбцов матрицы";
+inline constexpr char noBoundCaption[] = "Без ограничения величины чисел";
+inline constexpr char noBoundHint[] =
+    "принимать любые целые и десятичные числа точно (не больше 9 знаков после запятой)";
+// %1, %2: the current cell's row and column, from 1.
+inline constexpr char cellPosition[] = "строка %1, столбец %2";
+inline constexpr char boundExplained[] =
+    "Числа ограничены: числитель и знаменатель — от -2147483648 до 46340, не больше 9 знаков "
+    "после запятой. Снять ограничение: Вид → Без ограничения величины чисел";
+inline constexpr char unboundedExplained[] =
+    "Без ограничения величины: не больше 9 знаков после запятой, порядок не больше 1000";
 
 } // namespace korvalen::ui::texts

@@ -222,11 +222,12 @@ TEST(FromDecimal, AgreesWithTheDoubleRuleWhereverBothAccept) {
 }
 
 // The cell value the program stores: the same table, the same verdicts and texts.
-void expectLeanOutcome(const CellCase& c, std::string_view separator) {
+void expectLeanOutcome(const CellCase& c, std::string_view separator,
+                       korvalen::NumberBound bound = korvalen::NumberBound::classic) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
     korvalen::compl v;
     try {
-        v = korvalen::parseCellText(c.text, separator);
+        v = korvalen::parseCellText(c.text, separator, bound);
     } catch (const EAbort&) {
         EXPECT_EQ(c.outcome, Abort);
         return;
@@ -307,6 +308,71 @@ TEST(FromDecimal, SeventyHundredthsIsExactOnBothTypes) {
     b = parseCellText<mpz_class>("0,07", ",");
     EXPECT_EQ(formatValue(a), "7/100");
     EXPECT_EQ(formatValue(b), "7/100");
+}
+
+// With the bound lifted: any integer or decimal side, at most 9 places, an exponent
+// within ±1000; every other refusal as before.
+const CellCase unboundedCases[] = {
+    {"46341", V, "46341"},
+    {"-46341", V, "-46341"},
+    {"50000", V, "50000"},
+    {"1/50000", V, "1/50000"},
+    {"4634,1", V, "46341/10"},
+    {"2147483648", V, "2147483648"},
+    {"-2147483649", V, "-2147483649"},
+    {"-99999999999999999999", V, "-99999999999999999999"},
+    {"123456789012345678901234567890/3", V, "41152263004115226300411522630"},
+    {"12345678901,5", V, "24691357803/2"},
+    {"99999999999/-3", V, "33333333333/-1"},
+    {"1/-2", V, "1/-2"},
+    {"0,000000001", V, "1/1000000000"},
+    {"1e-9", V, "1/1000000000"},
+    {"1,5E2", V, "150"},
+    {"2E20", V, "200000000000000000000"},
+    {" 70000 / 3 ", V, "70000/3"},
+    {"0,0000000001", Ovfl, nullptr},
+    {"1e-10", Ovfl, nullptr},
+    {"1E1001", Ovfl, nullptr},
+    {"1E-1001", Ovfl, nullptr},
+    {"0E2000", Ovfl, nullptr},
+    {"5/1E1001", Ovfl, nullptr},
+    {"x", Conv, nullptr},
+    {"1/0", Conv, nullptr},
+    {"1/2/3", Conv, nullptr},
+    {"/2", Abort, nullptr},
+    {"2/", Abort, nullptr},
+};
+
+class UnboundedCellText : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(UnboundedCellText, GrammarAndBounds) {
+    expectLeanOutcome(unboundedCases[GetParam()], ",", korvalen::NumberBound::unbounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnboundedCellText,
+                         ::testing::Range<std::size_t>(0, std::size(unboundedCases)),
+                         [](const auto& info) {
+                             return rowName(info.param, unboundedCases[info.param].text);
+                         });
+
+// Lifting the bound only adds: what the classic bound accepts means the same, and its
+// other refusals stay.
+TEST(UnboundedCellText, AcceptsWhatTheClassicBoundAcceptsAsItDoes) {
+    for (const CellCase& c : cellCases)
+        if (c.outcome != Ovfl)
+            expectLeanOutcome(c, ",", korvalen::NumberBound::unbounded);
+}
+
+TEST(UnboundedCellText, ExponentAtTheLimitIsExact) {
+    const korvalen::compl big =
+        korvalen::parseCellText("1E1000", ",", korvalen::NumberBound::unbounded);
+    EXPECT_EQ(korvalen::formatValue(big), "1" + std::string(1000, '0'));
+    const korvalen::compl scaled = korvalen::parseCellText("1" + std::string(1000, '0') + "E-1000",
+                                                           ",", korvalen::NumberBound::unbounded);
+    EXPECT_EQ(korvalen::formatValue(scaled), "1");
+    // Within the exponent's limit, but 1000 places.
+    EXPECT_THROW(korvalen::parseCellText("1E-1000", ",", korvalen::NumberBound::unbounded),
+                 Exception);
 }
 
 } // namespace

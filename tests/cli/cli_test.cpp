@@ -877,4 +877,32 @@ TEST(Cli, ReadsTheFilesASpreadsheetWrites) {
               "korvalen-cli: standard input: the quoted cell opened on line 2 is never closed\n");
 }
 
+// --no-bound: numbers beyond the classic bound are reduced exactly.
+TEST(Cli, NoBoundReducesWhatTheBoundRefuses) {
+    const std::string range = "Слишком большое/маленькое число в матрице\n";
+    const Outcome bounded = runCli({}, "46341\n");
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_EQ(bounded.err, range + "cell 1,1: \"46341\"\n");
+
+    const Outcome lifted = runCli({"--no-bound"}, "46341\n");
+    EXPECT_EQ(lifted.status, 0) << lifted.err;
+    EXPECT_EQ(lifted.err, "");
+    EXPECT_EQ(lifted.out,
+              std::string(66, '*') + "\n46341 \n\n---------\n\n1      \n\n---------\n\n");
+
+    // 50000 x + y = 100001, x - y = 1: x = 2, y = 1, exactly.
+    const Outcome system = runCli({"--no-bound", comma}, "50000;1;100001\n1;-1;1\n");
+    EXPECT_EQ(system.status, 0) << system.err;
+    EXPECT_NE(system.out.find("1 ,       0 ,       2      \n0 ,       1 ,       1      \n"),
+              std::string::npos)
+        << system.out;
+    // Still refused: ten places, an exponent beyond 1000, and text that is no number.
+    for (const char* text : {"0,0000000001\n", "1E1001\n"}) {
+        const Outcome run = runCli({"--no-bound", comma}, text);
+        EXPECT_EQ(run.status, 1) << text;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), range);
+    }
+    EXPECT_EQ(runCli({"--no-bound"}, "x\n").status, 1);
+}
+
 } // namespace

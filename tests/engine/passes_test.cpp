@@ -224,3 +224,42 @@ TEST(PassesShared, RowsSharedAmongThreadsGiveWhatOneThreadGives) {
 
 } // namespace
 } // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+// The matrix knows whether a step changed it without a copy; here every step's
+// matrix is kept and compared with the one before, on random matrices with repeated
+// rows (an exchange of equal rows changes nothing), zero rows and typed signs.
+TEST(PassesSteps, EveryStepKnowsWhetherItChangedTheMatrix) {
+    std::mt19937 rng(11);
+    const char* values[] = {"0", "0", "0", "1", "-1", "2", "1/-2", "-3/4", "5"};
+    int unchanged = 0, changed = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::size_t rows = 1 + rng() % 7, cols = 1 + rng() % 7;
+        Rows m(rows, std::vector<std::string>(cols));
+        for (auto& row : m)
+            for (auto& cell : row)
+                cell = values[rng() % std::size(values)];
+        for (int k = 0; k < 2 && rows > 1; ++k)
+            m[rng() % rows] = m[rng() % rows];
+        SCOPED_TRACE(show(m));
+        auto run = runOf(m);
+        Snapshots snapshots;
+        snapshots.m = &run->current();
+        run->observe(&snapshots);
+        const Rows entered = rowsOf(run->current());
+        run->forwardPass();
+        run->backwardPass();
+        for (std::size_t k = 0; k < snapshots.taken.size(); ++k) {
+            const Rows& before = k == 0 ? entered : snapshots.taken[k - 1];
+            ASSERT_EQ(snapshots.changed[k], snapshots.taken[k] != before) << "step " << k + 1;
+            (snapshots.changed[k] ? changed : unchanged) += 1;
+        }
+    }
+    EXPECT_GT(unchanged, 100);
+    EXPECT_GT(changed, 100);
+}
+
+} // namespace
+} // namespace korvalen

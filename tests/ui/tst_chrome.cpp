@@ -30,8 +30,9 @@ private slots:
         QCOMPARE(window->form2.windowTitle(), QString::fromUtf8("Korvalen v 1.0"));
         QCOMPARE(window->grid()->rowCount(), 10);
         QCOMPARE(window->grid()->columnCount(), 10);
-        QVERIFY(window->grid()->horizontalHeader()->isHidden());
-        QVERIFY(window->grid()->verticalHeader()->isHidden());
+        // Row and column numbers are shown until "Вид" hides them (tst_whereami).
+        QVERIFY(!window->grid()->horizontalHeader()->isHidden());
+        QVERIFY(!window->grid()->verticalHeader()->isHidden());
         QCOMPARE(window->form2.resultLines(), QStringList{QString()});
         QCOMPARE(window->pane()->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(window->pane()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -70,6 +71,7 @@ private slots:
             {"N4",
              "Файл",
              {{"openMatrix", "Открыть матрицу…"},
+              {"recentMatricesItem", "Недавние матрицы"},
               {"saveMatrix", "Сохранить матрицу…"},
               {"", ""},
               {"Save", "Сохранить"},
@@ -103,6 +105,8 @@ private slots:
               {"rightSide", "Последний столбец — правая часть"},
               {"", ""},
               {"monospace", "Моноширинный шрифт"},
+              {"rowColumnNumbers", "Номера строк и столбцов"},
+              {"noBound", "Без ограничения величины чисел"},
               {"restoreMatrix", "Восстанавливать матрицу при запуске"}}},
             {"N11", "Очистка", {{"clS", "очистить ввод"}, {"clR", "очистить результат"}}},
             {"N6", "Справка", {{"help", "Справка"}, {"about", "О программе"}}},

@@ -88,14 +88,16 @@ private slots:
 
     void fileMenu() {
         const QList<QAction*> items = window->form2.N4->actions();
-        QVERIFY(items.size() >= 3);
+        QVERIFY(items.size() >= 4);
         QCOMPARE(items[0]->objectName(), QStringLiteral("openMatrix"));
         QCOMPARE(QString(items[0]->text()).remove('&'), QString::fromUtf8("Открыть матрицу…"));
         QCOMPARE(items[0]->shortcut().toString(), QStringLiteral("Ctrl+O"));
-        QCOMPARE(items[1]->objectName(), QStringLiteral("saveMatrix"));
-        QCOMPARE(QString(items[1]->text()).remove('&'), QString::fromUtf8("Сохранить матрицу…"));
-        QCOMPARE(items[1]->shortcut().toString(), QStringLiteral("Ctrl+Shift+S"));
-        QVERIFY(items[2]->isSeparator());
+        // "Недавние матрицы" between the two (tests/ui/tst_recent.cpp).
+        QCOMPARE(items[1]->objectName(), QStringLiteral("recentMatricesItem"));
+        QCOMPARE(items[2]->objectName(), QStringLiteral("saveMatrix"));
+        QCOMPARE(QString(items[2]->text()).remove('&'), QString::fromUtf8("Сохранить матрицу…"));
+        QCOMPARE(items[2]->shortcut().toString(), QStringLiteral("Ctrl+Shift+S"));
+        QVERIFY(items[3]->isSeparator());
         QVERIFY(items.contains(window->form2.Save));
     }
 

@@ -305,6 +305,37 @@ private slots:
         second.form2.findChild<QAction*>("exportPdf")->trigger();
         QCOMPARE(offered, (QStringList{texts, pdfs}));
     }
+
+    // The matrix files' dialogs too: the folder of the matrix opened last.
+    void openMatrixDialogOpensInItsLastFolder() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("matrices");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + "/m.tsv");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\t2\n");
+        file.close();
+        {
+            Window first;
+            first.prompts.onDialog = [&folder](QDialog& dialog) {
+                auto* files = qobject_cast<QFileDialog*>(&dialog);
+                if (!files)
+                    return false;
+                files->selectFile(folder + "/m.tsv");
+                return true;
+            };
+            first.form2.findChild<QAction*>("openMatrix")->trigger();
+            QCOMPARE(cellText(first.form2, 0, 1), QStringLiteral("2"));
+        }
+        Window second;
+        QString offered;
+        second.prompts.onDialog = [&offered](QDialog& dialog) {
+            offered = static_cast<QFileDialog&>(dialog).directory().absolutePath();
+            return false;
+        };
+        second.form2.findChild<QAction*>("openMatrix")->trigger();
+        QCOMPARE(offered, folder);
+    }
 };
 
 QTEST_MAIN(TestSettings)

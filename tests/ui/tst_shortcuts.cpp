@@ -19,14 +19,22 @@ using namespace korvalen::ui::testing;
 
 namespace {
 
-// The letter a caption's single '&' marks, upper case; a null character when there
-// is none, or more than one, or it marks no letter.
+// The letter (or digit) a caption's single '&' marks, upper case; a null character
+// when there is none, or more than one, or it marks neither. "&&" is an '&' shown.
 QChar markedLetter(const QString& caption) {
-    const qsizetype at = caption.indexOf(QLatin1Char('&'));
-    if (at < 0 || at + 1 >= caption.size() || caption.indexOf(QLatin1Char('&'), at + 1) >= 0 ||
-        !caption.at(at + 1).isLetter())
-        return QChar();
-    return caption.at(at + 1).toUpper();
+    QChar marked;
+    int marks = 0;
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        ++marks;
+        marked = caption.at(i + 1).toUpper();
+    }
+    return marks == 1 && marked.isLetterOrNumber() ? marked : QChar();
 }
 
 // Checks one menu's items, submenus included: each marks one letter, and no two

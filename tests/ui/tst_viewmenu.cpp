@@ -226,19 +226,27 @@ private slots:
     }
 
     void resultFieldAfterEveryReduction_data() {
-        QTest::addColumn<QStringList>("cells"); // row by row, "|" between rows
+        QTest::addColumn<QStringList>("cells"); // row by row, blanks between cells
         QTest::addColumn<QString>("summary");
-        QTest::newRow("square, invertible") << QStringList{"1 2", "3 4"} << "ранг 2; det = -2";
-        QTest::newRow("square, singular") << QStringList{"1 2", "2 4"} << "ранг 1; det = 0";
+        QTest::addColumn<QString>("pivots"); // the tooltip
+        QTest::newRow("square, invertible") << QStringList{"1 2", "3 4"} << "ранг 2; det = -2"
+                                            << "ранг 2; базисные столбцы 1, 2";
+        QTest::newRow("square, singular") << QStringList{"1 2", "2 4"} << "ранг 1; det = 0"
+                                          << "ранг 1; базисные столбцы 1";
         QTest::newRow("square with a typed zero row")
-            << QStringList{"1 2", "0 0"} << "ранг 1; det = 0";
-        QTest::newRow("wide") << QStringList{"1 2 0", "2 4 1"} << "ранг 2; базисные столбцы 1, 3";
-        QTest::newRow("tall") << QStringList{"1", "2", "3"} << "ранг 1; базисные столбцы 1";
-        QTest::newRow("nothing typed") << QStringList{} << "ранг 0; det = 0";
+            << QStringList{"1 2", "0 0"} << "ранг 1; det = 0"
+            << "ранг 1; базисные столбцы 1";
+        QTest::newRow("wide") << QStringList{"1 2 0", "2 4 1"} << "ранг 2; базисные столбцы 1, 3"
+                              << "ранг 2; базисные столбцы 1, 3";
+        QTest::newRow("tall") << QStringList{"1", "2", "3"} << "ранг 1; базисные столбцы 1"
+                              << "ранг 1; базисные столбцы 1";
+        QTest::newRow("nothing typed") << QStringList{} << "ранг 0; det = 0"
+                                       << "ранг 0; базисных столбцов нет";
     }
     void resultFieldAfterEveryReduction() {
         QFETCH(QStringList, cells);
         QFETCH(QString, summary);
+        QFETCH(QString, pivots);
         for (int r = 0; r < cells.size(); ++r) {
             const QStringList row = cells[r].split(QLatin1Char(' '));
             for (int c = 0; c < row.size(); ++c)
@@ -246,6 +254,7 @@ private slots:
         }
         reduce();
         QCOMPARE(resultField()->text(), summary);
+        QCOMPARE(resultField()->toolTip(), pivots);
         // A refused entry leaves the last result standing, with the report.
         window->grid()->setItem(5, 5, new QTableWidgetItem(QStringLiteral("x")));
         window->form2.GSV->trigger();
