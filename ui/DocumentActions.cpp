@@ -145,11 +145,10 @@ void DocumentActions::exportLatexExecute() {
     if (fileName.isEmpty())
         return;
     // The choice of filter is the choice of brackets.
-    const LatexBrackets brackets =
-        latexDialog_->selectedNameFilter() == tr8(texts::filterLatexParentheses)
-            ? LatexBrackets::pmatrix
-            : LatexBrackets::bmatrix;
-    if (const std::optional<QString> reason = saveWhole(fileName, lastLatex(brackets).toUtf8()))
+    brackets_ = latexDialog_->selectedNameFilter() == tr8(texts::filterLatexParentheses)
+                    ? LatexBrackets::pmatrix
+                    : LatexBrackets::bmatrix;
+    if (const std::optional<QString> reason = saveWhole(fileName, lastLatex(brackets_).toUtf8()))
         throw Exception(tr8(texts::exportLatexFailed)
                             .arg(QDir::toNativeSeparators(fileName), *reason)
                             .toStdString());
@@ -164,7 +163,7 @@ void DocumentActions::copyReportExecute() {
 void DocumentActions::copyLatexExecute() {
     if (window_.lastSteps().empty())
         throw Exception(tr8(texts::noReduction).toStdString());
-    QGuiApplication::clipboard()->setText(lastLatex(LatexBrackets::bmatrix));
+    QGuiApplication::clipboard()->setText(lastLatex(brackets_));
 }
 
 } // namespace korvalen::ui

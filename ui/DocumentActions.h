@@ -68,6 +68,8 @@ private:
     std::function<bool()> showOperations_ = [] { return false; };
     QFileDialog* pdfDialog_ = nullptr; // kept: they offer the name chosen last time
     QFileDialog* latexDialog_ = nullptr;
+    // The brackets chosen in the last LaTeX export; the copy uses them too.
+    LatexBrackets brackets_ = LatexBrackets::bmatrix;
 };
 
 } // namespace korvalen::ui

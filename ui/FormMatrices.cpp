@@ -67,13 +67,18 @@ void TForm2::createMatrixTools() {
     history_ = new GridHistory(*s, this);
     clipboard_ = new GridClipboard(*s, *history_, prompts_, maxGridSize, this);
 
-    auto action = [this](const char* name, const char* caption, QKeySequence key, auto slot) {
+    // An action that changes the grid or the pane waits while a reduction reads them.
+    auto action = [this](const char* name, const char* caption, QKeySequence key, auto slot,
+                         bool changes = true) {
         auto* a = new QAction(tr8(caption), this);
         a->setObjectName(name);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setIconVisibleInMenu(false); // the menus show no pictures
-        connect(a, &QAction::triggered, this, [this, slot] { guarded(prompts_, this, slot); });
+        connect(a, &QAction::triggered, this, [this, slot, changes] {
+            if (!(changes && reductionRunning()))
+                guarded(prompts_, this, slot);
+        });
         return a;
     };
     QUndoStack* stack = &history_->stack();
@@ -91,8 +96,9 @@ void TForm2::createMatrixTools() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editCut = action("editCut", texts::cutCaption, QKeySequence(Qt::CTRL | Qt::Key_X),
                      [this] { clipboard_->cut(); });
-    editCopy = action("editCopy", texts::copyCaption, QKeySequence(Qt::CTRL | Qt::Key_C),
-                      [this] { clipboard_->copy(); });
+    editCopy = action(
+        "editCopy", texts::copyCaption, QKeySequence(Qt::CTRL | Qt::Key_C),
+        [this] { clipboard_->copy(); }, false);
     editPaste = action("editPaste", texts::pasteCaption, QKeySequence(Qt::CTRL | Qt::Key_V),
                        [this] { clipboard_->paste(); });
     editDelete = action("editDelete", texts::deleteCaption, QKeySequence(Qt::Key_Delete),
@@ -131,13 +137,14 @@ void TForm2::createMatrixTools() {
     openMatrix = action("openMatrix", texts::openMatrixCaption, QKeySequence(Qt::CTRL | Qt::Key_O),
                         [this] { files_->openWithDialog(); });
     openMatrix->setStatusTip(tr8(texts::openMatrixHint));
-    saveMatrix = action("saveMatrix", texts::saveMatrixCaption,
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                        [this] { files_->saveWithDialog(); });
+    saveMatrix = action(
+        "saveMatrix", texts::saveMatrixCaption, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [this] { files_->saveWithDialog(); }, false);
     saveMatrix->setStatusTip(tr8(texts::saveMatrixHint));
     // The last block of the last reduction, as a spreadsheet takes a range.
-    copyResultTable =
-        action("copyResultTable", texts::copyResultTableCaption, QKeySequence(), [this] {
+    copyResultTable = action(
+        "copyResultTable", texts::copyResultTableCaption, QKeySequence(),
+        [this] {
             if (lastSteps_.empty())
                 return;
             const Step& last = lastSteps_.back();
@@ -145,7 +152,8 @@ void TForm2::createMatrixTools() {
             block.texts = last.cells;
             QGuiApplication::clipboard()->setText(
                 QString::fromStdString(formatMatrixText(block, '\t', "\n")));
-        });
+        },
+        false);
 
     // Where am I: the current cell in the status bar, left of the fields that follow.
     cellPosition = new QLabel(this);
@@ -237,6 +245,8 @@ void TForm2::destroyMatrixTools() {
 }
 
 bool TForm2::openMatrixFile(const QString& path) {
+    if (reductionRunning())
+        return false; // the grid is being read
     return guarded(prompts_, this, [this, &path] { files_->open(path); });
 }
 

@@ -17,7 +17,7 @@ check() {
     options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
     [ -n "$options" ] || fail "$program --help lists no option"
     for option in $options; do
-        grep -Fq -- "$option" <<<"$text" || fail "$page does not document $option"
+        grep -Fq -- "$option" <<<"$text" || fail "$page does not document $option (listed by $program --help): describe it under OPTIONS"
     done
 }
 check korvalen "$2"

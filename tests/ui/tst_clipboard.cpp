@@ -7,6 +7,7 @@
 #include "ui/izmRazm.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,6 +148,33 @@ private slots:
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->form2.resultLines(), QStringList{QString()} + wholeRunOf1234());
+    }
+
+    // A block of the largest size the grid takes, and its undo.
+    void pasteAtTheBoundAndUndo() {
+        QString text;
+        for (int r = 0; r < maxGridSize; ++r) {
+            QStringList row;
+            for (int c = 0; c < maxGridSize; ++c)
+                row << QString::number((r * 7 + c * 13) % 19 - 9);
+            text += row.join('\t') + "\r\n";
+        }
+        offer(text);
+        QElapsedTimer timer;
+        timer.start();
+        press(Qt::Key_V, Qt::ControlModifier);
+        const qint64 pasteMs = timer.restart();
+        QVERIFY(window->prompts.boxes.empty());
+        QCOMPARE(grid()->rowCount(), maxGridSize);
+        QCOMPARE(grid()->columnCount(), maxGridSize);
+        QCOMPARE(cell(maxGridSize - 1, maxGridSize - 1),
+                 QString::number(((maxGridSize - 1) * 20) % 19 - 9));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        const qint64 undoMs = timer.elapsed();
+        QCOMPARE(grid()->rowCount(), 10);
+        QCOMPARE(cell(0, 0), QString());
+        qInfo("%d x %d block: paste %lld ms, undo %lld ms", maxGridSize, maxGridSize,
+              static_cast<long long>(pasteMs), static_cast<long long>(undoMs));
     }
 
     void pasteBeyondTheBoundIsRefused() {

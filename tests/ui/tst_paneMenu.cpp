@@ -6,9 +6,11 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
@@ -118,6 +120,34 @@ private slots:
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
                  fileBytes(QStringLiteral(KORVALEN_CLI_EXPECTED "/two_by_two.tex")));
+    }
+
+    // The copy takes the brackets last chosen in "Экспорт в LaTeX…".
+    void copyLatexFollowsTheExportsBrackets() {
+        reduce1234();
+        QTemporaryDir dir;
+        window->prompts.onDialog = [&dir](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files || files->objectName() != "latexDialog")
+                return false;
+            files->selectNameFilter(files->nameFilters().value(1)); // round brackets
+            files->selectFile(dir.filePath("steps.tex"));
+            return true;
+        };
+        window->form2.findChild<QAction*>("exportLatex")->trigger();
+        window->prompts.onDialog = nullptr;
+        QVERIFY2(
+            window->prompts.boxes.empty(),
+            qPrintable(window->prompts.boxes.empty() ? QString() : window->prompts.boxes[0].text));
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyLatex")->trigger();
+        menu->close();
+        QByteArray expected = fileBytes(QStringLiteral(KORVALEN_CLI_EXPECTED "/two_by_two.tex"));
+        expected.replace("bmatrix", "pmatrix");
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected);
+        QCOMPARE(fileBytes(dir.filePath("steps.tex")), expected);
     }
 
     void copyItemsAreOffBeforeAReduction() {
