@@ -2,11 +2,11 @@
 
 #include "arith/compl.h"
 #include "arith/exceptions.h"
-#include "command/report_writer.h"
 #include "ui/DocumentActions.h"
 #include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
+#include "ui/ReductionWorker.h"
 #include "ui/ViewMenu.h"
 #include "ui/WindowMemory.h"
 #include "ui/atomicSave.h"
@@ -17,21 +17,26 @@
 #include "ui/menuKeys.h"
 #include "ui/paneText.h"
 #include "ui/refusedCell.h"
+#include "ui/runSummary.h"
 #include "ui/texts.h"
 #include "ui/windowPlacement.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -42,6 +47,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <variant>
 
@@ -65,6 +71,9 @@ public:
 };
 
 constexpr int initialGridSize = 10;
+
+// How long the status bar shows how a reduction ended.
+constexpr int outcomeMessageMs = 8000;
 
 } // namespace
 
@@ -270,6 +279,47 @@ void TForm2::createPane() {
 void TForm2::createStatusBar() {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
+
+    // The first permanent fields, so that the ones added later sit to their right.
+    ReductionProgress = new QProgressBar(StatusBar1);
+    ReductionProgress->setObjectName("ReductionProgress");
+    ReductionProgress->setTextVisible(false);
+    ReductionProgress->setMaximumWidth(160);
+    ReductionProgress->hide();
+    StatusBar1->addPermanentWidget(ReductionProgress);
+    ReductionCancel = new QToolButton(StatusBar1);
+    ReductionCancel->setObjectName("ReductionCancel");
+    ReductionCancel->setText(tr8(texts::cancelCaption));
+    ReductionCancel->setAutoRaise(true);
+    ReductionCancel->hide();
+    StatusBar1->addPermanentWidget(ReductionCancel);
+    connect(ReductionCancel, &QToolButton::clicked, this, &TForm2::cancelReduction);
+
+    // Esc stops a run from anywhere in the window; off between runs, so that Esc keeps
+    // its meaning in the cell editor.
+    cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelShortcut_->setContext(Qt::WindowShortcut);
+    cancelShortcut_->setEnabled(false);
+    connect(cancelShortcut_, &QShortcut::activated, this, &TForm2::cancelReduction);
+
+    worker_ = std::make_unique<ReductionWorker>();
+    connect(worker_.get(), &ReductionWorker::progressed, this, [this](qint64 done, qint64 total) {
+        // Until the passes know how many steps can come, the bar just shows it is busy.
+        if (total <= 0) {
+            ReductionProgress->setRange(0, 0);
+            return;
+        }
+        ReductionProgress->setRange(0, static_cast<int>(std::min<qint64>(total, INT_MAX)));
+        ReductionProgress->setValue(static_cast<int>(std::min(done, total)));
+    });
+    connect(worker_.get(), &ReductionWorker::ended, this, &TForm2::reductionEnded);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // The program ends with the window: a run under way stops now (the worker waits for
+    // it when the window is destroyed).
+    cancelReduction();
+    QMainWindow::closeEvent(event);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -340,43 +390,126 @@ void TForm2::changeDimExecute() {
     dimensionDialog_->activateWindow();
 }
 
+bool TForm2::reductionRunning() const {
+    return worker_->running();
+}
+
 void TForm2::GSVExecute() {
+    if (worker_->running())
+        return;
+    // Read on this thread, before anything is disabled: the worker gets its own copy.
     GridTexts grid = readGrid();
-    // The steps are kept for the views that read them; the pane gets the report.
-    struct Collector : StepSink {
-        std::vector<Step> steps;
-        void step(const Step& s) override { steps.push_back(s); }
-    } collector;
+    runningGrid_ = grid;
+    setReducing(true);
     ReduceOptions options;
     options.decimalSeparator = decimalSeparator_.toStdString();
     options.numberBound = numberBound();
-    std::variant<Refusal, RunEnd> outcome;
-    QStringList lines;
-    ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
-        viewMenu_->showOperations());
-    try {
-        outcome = reduce(grid, options, collector);
-    } catch (...) {
-        // Blocks made before a failure stay in the pane.
-        for (const Step& step : collector.steps)
-            writer.step(step);
-        appendResultLines(lines);
-        throw;
+    options.memoryLimit = memoryLimit_;
+    worker_->start(reductionOf(std::move(grid), std::move(options), viewMenu_->showOperations()));
+}
+
+void TForm2::cancelReduction() {
+    worker_->cancel();
+}
+
+void TForm2::setReducing(bool reducing) {
+    if (reducing) {
+        focusBeforeRun_ = QApplication::focusWidget();
+        const QModelIndex current = s->currentIndex();
+        QWidget* editor = current.isValid() ? s->indexWidget(current) : nullptr;
+        editedBeforeRun_ = editor ? QPersistentModelIndex(current) : QPersistentModelIndex();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        caretBeforeRun_ = line ? line->cursorPosition() : -1;
     }
-    for (const Step& step : collector.steps)
-        writer.step(step);
-    appendResultLines(lines);
-    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
-        prompts_.showMessage(this, QString(), QString::fromStdString(refused->message),
+    // The grid and what changes the grid or the pane wait for the run; saving, printing,
+    // the menus and the scroll bars do not.
+    s->setEnabled(!reducing);
+    res->setReadOnly(reducing);
+    if (reducing) {
+        // What changes the grid or the pane, by whichever menu it came: off for the run,
+        // and back as it was (the undo items follow their stack).
+        offForRun_.clear();
+        for (const char* name : {"GSV", "changeDim", "clS", "clR", "inverse", "editCut",
+                                 "editPaste", "editDelete", "editUndo", "editRedo"})
+            if (auto* action = findChild<QAction*>(QLatin1String(name));
+                action && action->isEnabled()) {
+                action->setEnabled(false);
+                offForRun_.append(action);
+            }
+    } else {
+        for (const QPointer<QAction>& action : std::as_const(offForRun_))
+            if (action)
+                action->setEnabled(true);
+        offForRun_.clear();
+    }
+    if (dimensionDialog_)
+        dimensionDialog_->setEnabled(!reducing);
+    if (reducing) {
+        s->setCursor(Qt::BusyCursor);
+        ReductionProgress->setRange(0, 0);
+        ReductionProgress->setValue(0);
+    } else {
+        s->unsetCursor();
+    }
+    ReductionProgress->setVisible(reducing);
+    ReductionCancel->setVisible(reducing);
+    cancelShortcut_->setEnabled(reducing);
+    if (!reducing && editedBeforeRun_.isValid()) {
+        const bool editorHadFocus = !focusBeforeRun_ || s->isAncestorOf(focusBeforeRun_);
+        s->setCurrentIndex(editedBeforeRun_);
+        if (!s->indexWidget(editedBeforeRun_))
+            s->edit(editedBeforeRun_);
+        QWidget* editor = s->indexWidget(editedBeforeRun_);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && caretBeforeRun_ >= 0) {
+            line->deselect();
+            line->setCursorPosition(caretBeforeRun_);
+        }
+        if (editor && editorHadFocus)
+            editor->setFocus();
+        else if (focusBeforeRun_)
+            focusBeforeRun_->setFocus();
+    } else if (!reducing && focusBeforeRun_ && focusBeforeRun_->isEnabled()) {
+        focusBeforeRun_->setFocus();
+    }
+    emit reductionRunningChanged(reducing);
+}
+
+void TForm2::reductionEnded() {
+    // The window is whole again before anything is shown, whatever the outcome.
+    setReducing(false);
+    ReductionOutcome outcome = worker_->takeOutcome();
+    guarded(prompts_, this, [&] { showOutcome(outcome); });
+}
+
+void TForm2::showOutcome(ReductionOutcome& outcome) {
+    using End = ReductionOutcome::End;
+    switch (outcome.end) {
+    case End::finished:
+        appendResultLines(outcome.lines);
+        StatusBar1->showMessage(
+            doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),
+            outcomeMessageMs);
+        // Kept for the views that read them.
+        lastSteps_ = std::move(outcome.steps);
+        lastGrid_ = std::move(runningGrid_);
+        viewMenu_->reduced(lastSteps_, lastGrid_);
+        return;
+    case End::refused:
+        prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);
-        showRefusedCell(*s, *refused); // once the box is closed: the cell to fix
-        explainRefusal(*refused);
+        showRefusedCell(*s, outcome.refusal); // once the box is closed: the cell to fix
+        explainRefusal(outcome.refusal);
         throw EAbort();
+    case End::cancelled:
+        StatusBar1->showMessage(tr8(texts::cancelled), outcomeMessageMs);
+        return;
+    case End::outOfMemory:
+        throw Exception(texts::reductionOutOfMemory);
+    case End::failed:
+        // Lines written before a failure stay in the pane.
+        appendResultLines(outcome.lines);
+        throw Exception(outcome.failure);
     }
-    lastSteps_ = std::move(collector.steps);
-    lastGrid_ = std::move(grid);
-    viewMenu_->reduced(lastSteps_, lastGrid_);
 }
 
 QByteArray TForm2::encodeResult(const QString& fileName) const {

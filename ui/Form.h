@@ -5,9 +5,13 @@
 #include "command/reduction.h"
 #include "ui/prompts.h"
 
+#include <QList>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -18,10 +22,13 @@ class QLabel;
 class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
+class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
 class QToolBar;
+class QToolButton;
 
 namespace korvalen::ui {
 
@@ -31,6 +38,8 @@ class GridClipboard;
 class GridHistory;
 class MatrixFiles;
 class TForm1;
+class ReductionWorker;
+struct ReductionOutcome;
 class ViewMenu;
 
 class TForm2 : public QMainWindow {
@@ -55,7 +64,10 @@ public:
     QStringList resultLines() const;
 
     // Whether a reduction is under way; its outcome is in the window once this is false.
-    bool reductionRunning() const { return false; }
+    bool reductionRunning() const;
+    // The memory budget of the next reductions, in bytes (0: the reduction's default,
+    // half of the physical memory).
+    void setReductionMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
 
     // The dimension dialog registers itself here when it is created.
     void attachDimensionDialog(TForm1* dialog) { dimensionDialog_ = dialog; }
@@ -114,6 +126,9 @@ public:
     // Temporary messages on the left; on the right, permanent fields that features add
     // with addPermanentWidget, left to right.
     QStatusBar* StatusBar1;
+    // Shown in the status bar while a reduction runs, in front of the permanent fields.
+    QProgressBar* ReductionProgress;
+    QToolButton* ReductionCancel;
 
     // Файл: matrix files
     QAction* openMatrix;
@@ -133,6 +148,10 @@ public:
     QAction* noBound = nullptr;
     QLabel* cellPosition;
 
+signals:
+    // A reduction has started (true) or ended and its outcome is shown (false).
+    void reductionRunningChanged(bool running);
+
 public slots:
     void changeDimExecute();
     void GSVExecute();
@@ -143,9 +162,12 @@ public slots:
     void helpExecute();
     void clRExecute();
     void clSExecute();
+    // Stops the reduction under way (the Отмена button and Esc); nothing is appended.
+    void cancelReduction();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createActions();
@@ -166,6 +188,9 @@ private:
                         void (TForm2::*handler)());
 
     GridTexts readGrid() const;
+    void setReducing(bool reducing);
+    void reductionEnded();
+    void showOutcome(ReductionOutcome& outcome);
     void appendResultLines(const QStringList& lines);
     QByteArray encodeResult(const QString& fileName) const;
 
@@ -187,6 +212,17 @@ private:
     friend class ViewMenu; // reads the grid and appends to the pane as a reduction does
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
+    GridTexts runningGrid_; // the grid of the run under way, lastGrid() once it has finished
+    std::size_t memoryLimit_ = 0;
+    QShortcut* cancelShortcut_ = nullptr;
+    QPointer<QWidget> focusBeforeRun_;   // given the focus back when the run ends
+    QList<QPointer<QAction>> offForRun_; // turned off while the run is under way
+    // The cell whose editor was open when the run started (disabling the grid closes
+    // it), and its caret: the editor opens again as it was.
+    QPersistentModelIndex editedBeforeRun_;
+    int caretBeforeRun_ = -1;
+    // Last: destroyed first, so a run under way stops while the window still exists.
+    std::unique_ptr<ReductionWorker> worker_;
 };
 
 } // namespace korvalen::ui

@@ -11,10 +11,11 @@ namespace korvalen::ui {
 
 class TForm2;
 
-// The largest row or column count the dialog gives the grid. Every report line and
-// snapshot of a reduction grows with it: a 60 x 60 grid of small integers reduces
-// and shows in about two seconds and 220 MB on a developer machine.
-inline constexpr int maxGridSize = 60;
+// The largest row or column count the dialog gives the grid: the largest n at which an
+// n x n grid of integers -9..9 reduces and shows its report within about a second on
+// a developer machine (scripts/measure-window). Larger numbers can make any size slow;
+// the reduction runs on a worker and can be cancelled.
+inline constexpr int maxGridSize = 70;
 
 // A plain window rather than a QDialog: Enter and Esc in its fields press no button.
 class TForm1 : public QWidget {

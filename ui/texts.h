@@ -95,6 +95,18 @@ inline constexpr char dimCancel[] = "Cancel";
 // %1 is the largest count the grid takes.
 inline constexpr char dimTooLarge[] = "Размерность не больше %1";
 
+// A reduction under way, in the status bar, and how it ended.
+inline constexpr char cancelCaption[] = "Отмена";
+inline constexpr char cancelled[] = "Отменено";
+// %1 the number of blocks of the report, %2 its word, %3 the seconds ("0,38").
+inline constexpr char reductionDone[] = "Готово: %1 %2, %3 с";
+// The word after a number: 1, 21, 101 шаг; 2–4, 22–24 шага; 0, 5–20, 25–30 шагов.
+inline constexpr char stepOne[] = "шаг";
+inline constexpr char stepFew[] = "шага";
+inline constexpr char stepMany[] = "шагов";
+inline constexpr char reductionOutOfMemory[] =
+    "Недостаточно памяти для вычисления: уменьшите размерность или упростите числа";
+
 // Matrices in and out: the "Правка" menu, the clipboard, matrix files, undo.
 inline constexpr char menuEdit[] = "Правка";
 inline constexpr char undoCaption[] = "Отменить";

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -49,15 +50,21 @@ public:
         QString title;
         QString text;
         Icon icon;
+        bool onGuiThread = true; // shown from the thread of the windows
     };
 
     std::vector<Box> boxes;
     int dialogsRun = 0;
     // Plays the user's part in a dialog; without one, the dialog is cancelled.
     std::function<bool(QDialog&)> onDialog;
+    // Looks at the window while a box is up, as the user would.
+    std::function<void(const Box&)> onBox;
 
     void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override {
-        boxes.push_back({title, text, icon});
+        boxes.push_back({title, text, icon,
+                         QThread::currentThread() == QCoreApplication::instance()->thread()});
+        if (onBox)
+            onBox(boxes.back());
     }
     bool runDialog(QDialog& dialog) override {
         ++dialogsRun;

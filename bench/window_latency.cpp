@@ -1,0 +1,85 @@
+// How long the window takes from Ctrl+Enter to the report painted in the pane, for a
+// matrix file (one row a line, cells separated by tabs or ';'). Run by hand through
+// scripts/measure-window, which compares it with korvalen-cli on the same file;
+// deliberately not a test.
+//
+//   window_latency FILE [RUNS]   prints the best of RUNS (default 3) in seconds
+#include "ui/Form.h"
+#include "ui/prompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Any box would stop the measurement: say what it was and give up.
+class FailingPrompts final : public korvalen::ui::Prompts {
+public:
+    void showMessage(QWidget*, const QString&, const QString& text, Icon) override {
+        std::fprintf(stderr, "window_latency: %s\n", qPrintable(text));
+        std::exit(2);
+    }
+    bool runDialog(QDialog&) override { return false; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_latency FILE [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "window_latency: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        rows << line.split(QRegularExpression("[\t;]"));
+
+    FailingPrompts prompts;
+    korvalen::ui::TForm2 form(prompts, QStringLiteral(","));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form, 60000))
+        return 2;
+    int cols = 0;
+    for (const QStringList& r : rows)
+        cols = std::max(cols, int(r.size()));
+    form.setGridRowCount(int(rows.size()));
+    form.setGridColCount(cols);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            form.s->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+
+    qint64 best = -1;
+    for (int i = 0; i < runs; ++i) {
+        form.clR->trigger();
+        form.s->setFocus();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(form.s, Qt::Key_Return, Qt::ControlModifier);
+        while (form.reductionRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The report is in the pane; paint it now rather than at the next frame.
+        form.res->viewport()->repaint();
+        const qint64 ns = timer.nsecsElapsed();
+        if (form.resultLines().size() < 2) {
+            std::fprintf(stderr, "window_latency: no report\n");
+            return 2;
+        }
+        best = best < 0 ? ns : std::min(best, ns);
+    }
+    std::printf("%.3f\n", double(best) / 1e9);
+    return 0;
+}

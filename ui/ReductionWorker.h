@@ -1,0 +1,93 @@
+// One reduction at a time on a thread of its own, so the window keeps repainting,
+// scrolling and opening menus while it runs. The outcome comes back to the thread
+// that started it as a value: never an exception across threads, never a box from
+// the worker.
+#pragma once
+
+#include "command/reduction.h"
+#include "command/steps.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvalen::ui {
+
+// What one reduction ended with.
+struct ReductionOutcome {
+    enum class End {
+        finished,    // the whole report is in `lines`
+        refused,     // a cell was refused before anything was reduced
+        cancelled,   // stopped by the user; nothing to show
+        outOfMemory, // the memory budget ran out; nothing to show
+        failed,      // an unexpected failure: `failure` says what
+    };
+    End end = End::finished;
+    QStringList lines;       // the report, header first
+    std::vector<Step> steps; // its printed blocks
+    Refusal refusal;         // the first refused cell, when refused
+    std::string failure;     // the failure's message, when failed
+    std::int64_t elapsedMs = 0;
+};
+
+// The work itself, run on the worker thread: it reads the stop flag and reports
+// progress through the control, and fills in the outcome as it goes. It may throw:
+// the worker turns that into a `failed` outcome that keeps the lines written so far
+// (`outOfMemory` for std::bad_alloc, which keeps none).
+using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& outcome)>;
+
+// The real reduction of a grid with the given options (their control becomes the
+// worker's): the report's lines and blocks; with operations, the report lists before
+// each block the row operations that led to it.
+ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations);
+
+class ReductionWorker final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ReductionWorker(QObject* parent = nullptr);
+    // Stops a run under way and waits for it: the worker thread never outlives the
+    // window.
+    ~ReductionWorker() override;
+
+    bool running() const { return running_; }
+    // Starts the job; ignored while one runs.
+    void start(ReductionJob job);
+    // Asks the run to stop; it ends soon after with `cancelled`, whatever it had done.
+    void cancel();
+
+    // Progress so far: elimination steps done of those that can at most come.
+    std::int64_t done() const;
+    std::int64_t total() const;
+
+    // The outcome of the run that ended last, moved out (a report can be large).
+    ReductionOutcome takeOutcome() { return std::move(outcome_); }
+
+signals:
+    // While running, whenever the progress has moved (checked a few times a second).
+    void progressed(qint64 done, qint64 total);
+    // Once per start, on the starting thread, after running() has become false; the
+    // outcome is then ready for takeOutcome().
+    void ended();
+
+private:
+    void finish();
+
+    std::shared_ptr<RunControl> control_;
+    QFutureWatcher<ReductionOutcome> watcher_;
+    QTimer poll_;
+    ReductionOutcome outcome_;
+    bool running_ = false;
+    bool cancelled_ = false;
+    std::int64_t shownDone_ = -1, shownTotal_ = -1;
+};
+
+} // namespace korvalen::ui
