@@ -238,6 +238,7 @@ void ViewMenu::inverseExecute() {
         form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
                                     Prompts::Icon::None);
         showRefusedCell(*form_.s, *refused);
+        form_.explainRefusal(*refused);
         throw EAbort();
     }
     QStringList lines;
