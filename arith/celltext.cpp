@@ -1,5 +1,7 @@
 #include "arith/celltext.h"
 
+#include "arith/exceptions.h"
+
 #include <algorithm>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "command/reduction.h"
 
 #include "arith/celltext.h"
+#include "arith/exceptions.h"
 #include "command/memory_budget.h"
 #include "command/messages.h"
 #include "engine/matstream.h"
