@@ -128,10 +128,11 @@ struct ExactSide {
 };
 
 ExactSide exactSide(const DecimalText& side) {
-    if (side.exponent > maxUnboundedExponent || side.exponent < -maxUnboundedExponent)
-        throw Exception("ovfl");
+    // Zero is zero whatever its exponent, as under the classic bound.
     if (side.digits.empty())
         return {mpz_class(0), mpz_class(1)};
+    if (side.exponent > maxUnboundedExponent || side.exponent < -maxUnboundedExponent)
+        throw Exception("ovfl");
     if (side.scale > 9)
         throw Exception("ovfl");
     ExactSide exact{mpz_class(side.digits), mpz_class(1)};

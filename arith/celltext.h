@@ -31,7 +31,8 @@ struct DecimalText {
 // may lift it.
 enum class NumberBound {
     classic,   // each side: at most 9 places, scaled within -2147483648 ... 46340
-    unbounded, // each side: any integer or decimal, at most 9 places, exponent within ±1000
+    unbounded, // each side: any integer or decimal, at most 9 places, a nonzero one written
+               // with an exponent within ±1000
 };
 
 // The largest exponent an unbounded side may be written with.

@@ -334,7 +334,8 @@ const CellCase unboundedCases[] = {
     {"1e-10", Ovfl, nullptr},
     {"1E1001", Ovfl, nullptr},
     {"1E-1001", Ovfl, nullptr},
-    {"0E2000", Ovfl, nullptr},
+    {"0E2000", V, "0"}, // zero, as under the classic bound
+    {"0E-6348/2", V, "0"},
     {"5/1E1001", Ovfl, nullptr},
     {"x", Conv, nullptr},
     {"1/0", Conv, nullptr},

@@ -2,7 +2,8 @@
 // program's parser and by the four-fraction rules on both integer types. Every text
 // must end in a value or in one of the refusals the reduction command knows; all
 // three must agree (the 32-bit rules wherever 32 bits suffice); the display text must
-// be a well-formed reduced fraction that reads back as itself.
+// be a well-formed reduced fraction that reads back as itself. With the bound lifted,
+// only the over-large refusal may give way.
 
 #include "arith/celltext.h"
 #include "arith/compl.h"
@@ -32,10 +33,11 @@ struct Result {
 
 // Parsing and the store into a cell by the four-fraction rules on Int, or (void) by
 // the program's own parser.
-template <class Int> Result attempt(std::string_view text) {
+template <class Int>
+Result attempt(std::string_view text, NumberBound bound = NumberBound::classic) {
     try {
         if constexpr (std::is_void_v<Int>) {
-            return {Outcome::value, formatValue(parseCellText(text, ","))};
+            return {Outcome::value, formatValue(parseCellText(text, ",", bound))};
         } else {
             reference::basic_compl<Int> cell;
             cell = reference::parseCellText<Int>(text, ",");
@@ -141,6 +143,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(shown.has_value());
         compareWithStrtod(text, *shown);
         checkReadsBack(big.shows, *shown);
+    }
+
+    // With the bound lifted a value stays the same value and a refusal of another kind
+    // stays; an "ovfl" may give way to a value, or to what the later checks find
+    // ("46341/" is then an empty denominator).
+    const Result lifted = attempt<void>(text, NumberBound::unbounded);
+    check(lifted.outcome != Outcome::intOverflow);
+    if (lean.outcome != Outcome::ovfl)
+        check(lifted.outcome == lean.outcome && lifted.shows == lean.shows);
+    if (lifted.outcome == Outcome::value) {
+        const auto shown = fuzz::readDisplayText(lifted.shows);
+        check(shown.has_value());
+        compareWithStrtod(text, *shown);
+        // Its display text, whole numbers only, reads back as itself.
+        const Result again = attempt<void>(lifted.shows, NumberBound::unbounded);
+        check(again.outcome == Outcome::value && again.shows == lifted.shows);
     }
     return 0;
 }
