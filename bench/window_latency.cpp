@@ -3,7 +3,10 @@
 // scripts/measure-window, which compares it with korvalen-cli on the same file;
 // deliberately not a test.
 //
-//   window_latency FILE [RUNS]   prints the best of RUNS (default 3) in seconds
+//   window_latency FILE [RUNS]     prints the best of RUNS (default 3) in seconds
+//   window_latency --cancel FILE   starts a run, presses Esc once half of its steps
+//                                  are done (or after STEPS steps: --cancel FILE STEPS)
+//                                  and prints how long the window took to be idle
 #include "ui/Form.h"
 #include "ui/prompts.h"
 
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_latency FILE [RUNS]\n");
         return 2;
     }
+    const bool cancel = QByteArray(argv[1]) == "--cancel";
+    if (cancel) {
+        ++argv;
+        --argc;
+    }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,6 +69,30 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             form.s->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+
+    if (cancel) {
+        auto* bar = form.findChild<QProgressBar*>("ReductionProgress");
+        form.s->setFocus();
+        QTest::keyClick(form.s, Qt::Key_Return, Qt::ControlModifier);
+        const int steps = argc > 2 ? std::atoi(argv[2]) : 0;
+        while (form.reductionRunning() &&
+               (bar->maximum() == 0 ||
+                bar->value() < (steps > 0 ? steps : std::max(1, bar->maximum() / 2))))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!form.reductionRunning()) {
+            std::fprintf(stderr, "window_latency: the run ended before it could be cancelled\n");
+            return 2;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                        Qt::Key_Escape);
+        while (form.reductionRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("%.3f (after %d of at most %d steps)\n", double(timer.nsecsElapsed()) / 1e9,
+                    bar->value(), bar->maximum());
+        return 0;
+    }
 
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {

@@ -20,6 +20,11 @@ std::variant<GridTexts, GridInputFailure> readGridText(std::string_view bytes,
     if (std::holds_alternative<NotText>(decoded))
         return GridInputFailure{name + " is not a text file: " + *notTextReason(bytes)};
     auto parsed = parseMatrixText(std::get<DecodedText>(decoded).utf8);
+    if (const auto* error = std::get_if<MatrixTextError>(&parsed);
+        error && error->kind == MatrixTextError::Kind::tooLarge)
+        return GridInputFailure{name + " is too large: at least " + std::to_string(error->rows) +
+                                " rows by " + std::to_string(error->cols) + " columns, over " +
+                                std::to_string(MatrixTextLimits{}.maxCells) + " cells"};
     if (const auto* error = std::get_if<MatrixTextError>(&parsed)) {
         const std::string line = std::to_string(error->line);
         return GridInputFailure{

@@ -17,12 +17,20 @@ bool isLineEnd(std::string_view text, std::size_t i) {
 
 } // namespace
 
-std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text) {
+std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text,
+                                                         const MatrixTextLimits& limits) {
     using Kind = MatrixTextError::Kind;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row(1);
     bool fieldStart = true;
     std::int32_t line = 1;
+    // Cells read so far: the rows stay sparse, but a text of nothing but separators
+    // must not become millions of cells either.
+    std::size_t cells = 1;
+    auto tooLarge = [&] {
+        return MatrixTextError{Kind::tooLarge, line, rows.size() + 1,
+                               std::max(row.size(), std::size_t(1))};
+    };
 
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -53,10 +61,14 @@ std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text) 
                 return MatrixTextError{Kind::textAfterQuote, line};
             fieldStart = false;
         } else if (isSeparator(c)) {
+            if (row.size() >= limits.maxCols || ++cells > limits.maxCells)
+                return tooLarge();
             row.emplace_back();
             fieldStart = true;
             ++i;
         } else if (isLineEnd(text, i)) {
+            if (++cells > limits.maxCells)
+                return tooLarge();
             rows.push_back(std::move(row));
             row.assign(1, std::string());
             fieldStart = true;
@@ -79,6 +91,9 @@ std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text) 
     std::size_t width = 0;
     for (const auto& r : rows)
         width = std::max(width, r.size());
+    if (rows.size() > limits.maxRows || width > limits.maxCols ||
+        width > limits.maxCells / rows.size())
+        return MatrixTextError{Kind::tooLarge, line, rows.size(), width};
     GridTexts grid(rasm{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(width)});
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)

@@ -5,6 +5,7 @@
 
 #include "command/reduction.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,9 +18,13 @@ struct MatrixTextError {
     enum class Kind {
         unclosedQuote,  // a quoted cell that never ends
         textAfterQuote, // something other than a separator or a line end after the quote
+        tooLarge,       // more rows, columns or cells than the reader was allowed
     };
     Kind kind = Kind::unclosedQuote;
     std::int32_t line = 1;
+    // tooLarge: the rows and the widest row the text spells.
+    std::size_t rows = 0;
+    std::size_t cols = 0;
     friend bool operator==(const MatrixTextError&, const MatrixTextError&) = default;
 };
 
@@ -31,7 +36,17 @@ struct MatrixTextError {
 // and separators and line ends inside belong to the cell. An empty field is an empty
 // cell, and rows shorter than the longest are padded with empty cells. A text with no
 // row gives a grid of size 0 x 0.
-std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text);
+//
+// The padding makes a small text a large grid (one long line of separators over many
+// short lines), so the limits are checked before the grid is made: a text beyond them
+// is tooLarge.
+struct MatrixTextLimits {
+    std::size_t maxRows = 0x7fffffff;
+    std::size_t maxCols = 0x7fffffff;
+    std::size_t maxCells = std::size_t(1) << 22;
+};
+std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text,
+                                                         const MatrixTextLimits& limits = {});
 
 // Writes the grid, every row (empty cells included) followed by lineEnd, cells joined
 // by separator. A cell holding a tab, ";", a double quote or a line end is quoted, so

@@ -1,6 +1,8 @@
 #include "engine/row_workers.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace korvalen {
 
@@ -17,13 +19,23 @@ RowWorkers::RowWorkers(std::size_t helpers) {
 }
 
 // Takes indices until none is left. Called with mutex_ held; releases it for each job.
+// A job that throws (std::bad_alloc from a row's vectors or texts) must not leave a
+// helper's thread body, which would end the process, nor skip the relock and the count:
+// the first exception is kept for run() to rethrow once the batch is over.
 void RowWorkers::drain() {
     while (next_ < count_) {
         const std::size_t i = next_++;
         const auto* job = job_;
         mutex_.unlock();
-        (*job)(i);
+        std::exception_ptr thrown;
+        try {
+            (*job)(i);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         mutex_.lock();
+        if (thrown && !failure_)
+            failure_ = thrown;
         if (--pending_ == 0)
             finished_.notify_one();
     }
@@ -62,6 +74,9 @@ void RowWorkers::run(std::size_t count, const std::function<void(std::size_t)>& 
     count_ = 0;
     next_ = 0;
     job_ = nullptr;
+    // The pool is ready for the next batch before the failure goes up to the caller.
+    if (std::exception_ptr failure = std::exchange(failure_, nullptr))
+        std::rethrow_exception(failure);
 }
 
 } // namespace korvalen

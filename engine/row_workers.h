@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,8 +22,9 @@ public:
     static RowWorkers& shared();
 
     // Runs job(0) ... job(count - 1), each once, on the pool's threads and the calling
-    // thread, and returns when all are done. The job must not throw. Batches from
-    // several threads run one after the other.
+    // thread, and returns when all are done. If jobs throw, the first exception is
+    // rethrown here once every job taken has ended; the pool stays usable. Batches from several
+    // threads run one after the other.
     void run(std::size_t count, const std::function<void(std::size_t)>& job);
 
     std::size_t threads() const { return threads_.size() + 1; }
@@ -41,6 +43,7 @@ private:
     std::size_t next_ = 0;    // the next index to hand out, under mutex_
     std::size_t pending_ = 0; // jobs of the batch not finished yet
     std::uint64_t batch_ = 0;
+    std::exception_ptr failure_; // the first exception a job of the batch threw
     std::vector<std::thread> threads_;
 };
 

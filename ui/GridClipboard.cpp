@@ -236,7 +236,22 @@ void GridClipboard::paste() {
 }
 
 void GridClipboard::pasteText(const QString& text) {
-    auto parsed = parseMatrixText(text.toStdString());
+    const int top = std::max(0, grid_.currentRow());
+    const int left = std::max(0, grid_.currentColumn());
+    const auto limits = MatrixTextLimits{std::size_t(maxSize_), std::size_t(maxSize_)};
+    auto parsed = parseMatrixText(text.toStdString(), limits);
+    if (const auto* error = std::get_if<MatrixTextError>(&parsed);
+        error && error->kind == MatrixTextError::Kind::tooLarge) {
+        prompts_.showMessage(grid_.window(), QString(),
+                             tr8(texts::pasteTooLarge)
+                                 .arg(qulonglong(error->rows))
+                                 .arg(qulonglong(error->cols))
+                                 .arg(top + 1)
+                                 .arg(left + 1)
+                                 .arg(maxSize_),
+                             Prompts::Icon::None);
+        return;
+    }
     if (const auto* error = std::get_if<MatrixTextError>(&parsed)) {
         const char* why = error->kind == MatrixTextError::Kind::unclosedQuote
                               ? texts::textUnclosedQuote
@@ -249,8 +264,6 @@ void GridClipboard::pasteText(const QString& text) {
     const GridTexts& block = std::get<GridTexts>(parsed);
     if (block.size.row == 0)
         return;
-    const int top = std::max(0, grid_.currentRow());
-    const int left = std::max(0, grid_.currentColumn());
     if (top + block.size.row > maxSize_ || left + block.size.col > maxSize_) {
         prompts_.showMessage(grid_.window(), QString(),
                              tr8(texts::pasteTooLarge)

@@ -75,8 +75,15 @@ void MatrixFiles::open(const QString& path) {
         refuse(
             tr8(texts::matrixNotText)
                 .arg(name, tr8(*why == NotText::utf16 ? texts::notTextUtf16 : texts::notTextNul)));
-    auto parsed = parseMatrixText(std::get<DecodedText>(decoded).utf8);
+    const auto limits = MatrixTextLimits{std::size_t(maxSize_), std::size_t(maxSize_)};
+    auto parsed = parseMatrixText(std::get<DecodedText>(decoded).utf8, limits);
     if (const auto* error = std::get_if<MatrixTextError>(&parsed)) {
+        if (error->kind == MatrixTextError::Kind::tooLarge)
+            refuse(tr8(texts::matrixTooLarge)
+                       .arg(name)
+                       .arg(qulonglong(error->rows))
+                       .arg(qulonglong(error->cols))
+                       .arg(maxSize_));
         const char* why = error->kind == MatrixTextError::Kind::unclosedQuote
                               ? texts::textUnclosedQuote
                               : texts::textAfterQuote;

@@ -15,7 +15,7 @@ class TForm2;
 // n x n grid of integers -9..9 reduces and shows its report within about a second on
 // a developer machine (scripts/measure-window). Larger numbers can make any size slow;
 // the reduction runs on a worker and can be cancelled.
-inline constexpr int maxGridSize = 70;
+inline constexpr int maxGridSize = 90;
 
 // A plain window rather than a QDialog: Enter and Esc in its fields press no button.
 class TForm1 : public QWidget {

@@ -142,5 +142,58 @@ TEST(MatrixTextWrite, LfLineEnds) {
     EXPECT_EQ(formatMatrixText(gridOf({{"1", "2"}, {"3", "4"}}), '\t', "\n"), "1\t2\n3\t4\n");
 }
 
+// A few bytes can spell a huge grid once short rows are padded: the limits refuse it
+// before the grid is made.
+struct LimitCase {
+    const char* name;
+    std::string text;
+    MatrixTextLimits limits;
+    bool accepted;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatrixTextLimited : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(MatrixTextLimited, RefusesBeyondTheLimitsOnly) {
+    auto parsed = parseMatrixText(GetParam().text, GetParam().limits);
+    if (GetParam().accepted) {
+        EXPECT_TRUE(std::holds_alternative<GridTexts>(parsed));
+    } else {
+        ASSERT_TRUE(std::holds_alternative<MatrixTextError>(parsed));
+        EXPECT_EQ(std::get<MatrixTextError>(parsed).kind, Kind::tooLarge);
+    }
+}
+
+std::string wideLineOverShortLines(std::size_t n) {
+    return std::string(n - 1, ';') + "\n" + [n] {
+        std::string lines;
+        for (std::size_t i = 1; i < n; ++i)
+            lines += "1\n";
+        return lines;
+    }();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatrixTextLimited,
+    ::testing::Values(
+        LimitCase{"AtTheWindowsBound", wideLineOverShortLines(70), {70, 70}, true},
+        LimitCase{"OneColumnTooMany", std::string(70, ';') + "\n1\n", {70, 70}, false},
+        LimitCase{"OneRowTooMany", wideLineOverShortLines(71).substr(70), {70, 70}, false},
+        LimitCase{"TrailingBlankLinesAreNoRows", "1\n" + std::string(200, '\n'), {70, 70}, true},
+        LimitCase{"SixKilobytesSpellingNineMillionCells", wideLineOverShortLines(3000), {}, false},
+        LimitCase{"AMillionRowsOfOneColumn",
+                  [] {
+                      std::string t;
+                      for (int i = 0; i < 1000000; ++i)
+                          t += "1\n";
+                      return t;
+                  }(),
+                  {},
+                  true},
+        LimitCase{"ALineOfNothingButSeparators", std::string(5000000, ';'), {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace korvalen

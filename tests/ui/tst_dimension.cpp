@@ -124,7 +124,7 @@ private slots:
         QTest::addColumn<int>("colsAfter");
         QTest::addColumn<QString>("message");
         const QString bad = QString::fromUtf8("Неверный ввод");
-        const QString large = QString::fromUtf8("Размерность не больше 70");
+        const QString large = QString::fromUtf8("Размерность не больше 90");
         QTest::newRow("both empty") << ""
                                     << "" << 10 << 10 << "";
         QTest::newRow("5 rows, columns empty") << "5"
@@ -149,12 +149,12 @@ private slots:
                                         << "  2" << 6 << 2 << "";
         QTest::newRow("beyond 32 bits") << "99999999999"
                                         << "" << 10 << 10 << bad;
-        QTest::newRow("upper bound") << "70"
-                                     << "70" << 70 << 70 << "";
-        QTest::newRow("rows above the bound") << "71"
+        QTest::newRow("upper bound") << "90"
+                                     << "90" << 90 << 90 << "";
+        QTest::newRow("rows above the bound") << "91"
                                               << "5" << 10 << 10 << large;
         QTest::newRow("columns above the bound") << "5"
-                                                 << "71" << 5 << 10 << large;
+                                                 << "91" << 5 << 10 << large;
     }
     void okApplies() {
         QFETCH(QString, rowsText);

@@ -274,7 +274,7 @@ private slots:
 
     void sizeMessageNamesTheBound() {
         QCOMPARE(QString::fromUtf8(texts::dimTooLarge).arg(maxGridSize),
-                 QString::fromUtf8("Размерность не больше 70"));
+                 QString::fromUtf8("Размерность не больше 90"));
     }
     // Last, since they run the application's own message loop.
     void endingTheProgram_data() {

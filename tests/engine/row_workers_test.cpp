@@ -1,0 +1,85 @@
+#include "engine/row_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+// Which job of a two-job batch throws. The caller takes job 0 before any helper can
+// (it holds the pool's lock from the start of the batch), and both jobs wait for each
+// other, so job 1 runs on a helper at the same time.
+struct ThrowCase {
+    const char* name;
+    bool callerThrows;
+    bool helperThrows;
+};
+
+const ThrowCase throwCases[] = {
+    {"on_the_caller", true, false},
+    {"on_a_helper", false, true},
+    {"on_both", true, true},
+};
+
+class RowWorkersThrow : public testing::TestWithParam<ThrowCase> {};
+
+// A batch after a failed one still runs every index exactly once.
+void expectPoolWorks(RowWorkers& pool) {
+    std::vector<std::atomic<int>> runs(1000);
+    pool.run(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        ASSERT_EQ(runs[i].load(), 1) << "index " << i;
+}
+
+TEST_P(RowWorkersThrow, ExceptionReachesTheCallerAndThePoolStillWorks) {
+    RowWorkers& pool = RowWorkers::shared();
+    if (pool.threads() < 2)
+        GTEST_SKIP() << "a single processor: the pool has no helper";
+    const ThrowCase& c = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::latch bothStarted(2);
+    std::thread::id ranOn[2];
+    bool caught = false;
+    try {
+        pool.run(2, [&](std::size_t i) {
+            ranOn[i] = std::this_thread::get_id();
+            bothStarted.arrive_and_wait();
+            const bool onCaller = ranOn[i] == caller;
+            if (onCaller ? c.callerThrows : c.helperThrows)
+                throw std::bad_alloc();
+        });
+    } catch (const std::bad_alloc&) {
+        caught = true;
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(ranOn[0], caller);
+    EXPECT_NE(ranOn[1], caller);
+    expectPoolWorks(pool);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RowWorkersThrow, testing::ValuesIn(throwCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowWorkers, EveryJobThrowingGivesOneExceptionAndThePoolStillWorks) {
+    RowWorkers& pool = RowWorkers::shared();
+    std::atomic<int> started{0};
+    EXPECT_THROW(pool.run(64,
+                          [&](std::size_t) {
+                              started.fetch_add(1);
+                              throw std::runtime_error("row failed");
+                          }),
+                 std::runtime_error);
+    EXPECT_GE(started.load(), 1);
+    expectPoolWorks(pool);
+    expectPoolWorks(pool);
+}
+
+} // namespace
+} // namespace korvalen
