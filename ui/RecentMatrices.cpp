@@ -86,6 +86,9 @@ void RecentMatrices::rebuild() {
         entry->setIconVisibleInMenu(false);
         connect(entry, &QAction::triggered, this, [this, file] {
             // Opened again, it goes to the top; a file that failed is shown and forgotten.
+            // While a reduction reads the grid nothing opens, and nothing has failed.
+            if (form_.reductionRunning())
+                return;
             if (!form_.openMatrixFile(file))
                 forget(file);
         });

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,6 +34,20 @@ QStringList entries(TForm2& form) {
     for (QAction* a : recentOf(form).menu->actions())
         out << a->text();
     return out;
+}
+
+// 60 x 60 fractions near 1 with five-digit sides: a run of minutes, so one is
+// certainly still going when the test looks.
+void fillHardGrid(TForm2& form) {
+    const int n = 60;
+    form.setGridRowCount(n);
+    form.setGridColCount(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            form.s->setItem(r, c,
+                            new QTableWidgetItem(QStringLiteral("%1/%2")
+                                                     .arg(40000 + (r * 7 + c * 3) % 97)
+                                                     .arg(39999 - (r * 5 + c * 11) % 89)));
 }
 
 QString cellText(TForm2& form, int r, int c) {
@@ -141,6 +158,22 @@ private slots:
         // A file that never opened is not listed.
         QVERIFY(!window.form2.openMatrixFile(gone));
         QCOMPARE(entries(window.form2), QStringList{entry(1, a)});
+    }
+
+    void entryChosenDuringAReductionStaysListed() {
+        const QString a = matrixFile("a.tsv", "1");
+        const QString b = matrixFile("b.tsv", "5");
+        Window window;
+        QVERIFY(window.form2.openMatrixFile(a));
+        QVERIFY(window.form2.openMatrixFile(b));
+        fillHardGrid(window.form2);
+        window.form2.GSV->trigger();
+        QVERIFY(window.form2.reductionRunning());
+        recentOf(window.form2).menu->actions().at(1)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(entries(window.form2), (QStringList{entry(1, b), entry(2, a)}));
+        QVERIFY(window.prompts.boxes.empty());
+        QCOMPARE(cellText(window.form2, 0, 0), QStringLiteral("40000/39999"));
     }
 
     // The settings file is the user's to edit: only absolute names, each once, a few.
