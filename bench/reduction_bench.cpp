@@ -9,6 +9,7 @@
 // peak includes the matrix, the texts, the report and every GMP number.
 
 #include "arith/compl.h"
+#include "command/memory_budget.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 
@@ -247,6 +248,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 int main(int argc, char** argv) {
     mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree);
+    // The budget's counting goes back in front and hands every call on to ours.
+    korvalen::MemoryBudget::installCounting();
     korvalen::initConstants();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

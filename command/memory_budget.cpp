@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <gmp.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace korvalen {
@@ -45,18 +44,27 @@ void release(void* p, std::size_t size) {
     account(-static_cast<std::int64_t>(size));
 }
 
-void installOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mp_get_memory_functions(&previousAllocate, &previousReallocate, &previousRelease);
-        mp_set_memory_functions(allocate, reallocate, release);
-    });
-}
+// GMP keeps its functions in plain global pointers, so they are set before main, while
+// the process has one thread: every thread started later (the window's workers, the
+// row helpers) sees them and the previous functions without a race.
+[[maybe_unused]] const bool installedAtStart = (MemoryBudget::installCounting(), true);
 
 } // namespace
 
+void MemoryBudget::installCounting() {
+    void* (*currentAllocate)(std::size_t) = nullptr;
+    void* (*currentReallocate)(void*, std::size_t, std::size_t) = nullptr;
+    void (*currentRelease)(void*, std::size_t) = nullptr;
+    mp_get_memory_functions(&currentAllocate, &currentReallocate, &currentRelease);
+    if (currentAllocate == allocate)
+        return; // already ours, on top of the functions wanted beneath
+    previousAllocate = currentAllocate;
+    previousReallocate = currentReallocate;
+    previousRelease = currentRelease;
+    mp_set_memory_functions(allocate, reallocate, release);
+}
+
 MemoryBudget::MemoryBudget(std::size_t limit) {
-    installOnce();
     if (limit == 0)
         limit = defaultLimit();
     const std::int64_t bytes = limit > static_cast<std::size_t>(INT64_MAX / 2)

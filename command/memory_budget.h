@@ -2,7 +2,8 @@
 //
 // GMP aborts the process when an allocation fails, and an exception thrown from its
 // allocation functions is undefined behaviour, so neither is a way out. Instead GMP's
-// allocation functions (mp_set_memory_functions, installed once, process-wide) count
+// allocation functions (mp_set_memory_functions, installed process-wide at start-up,
+// before main and any thread) count
 // the bytes GMP holds; once a reduction's numbers exceed its budget they mark the
 // budget spent, and the allocation still succeeds. The passes look at the mark
 // between row operations and end the run.
@@ -29,6 +30,12 @@ public:
 
     // Whether the numbers allocated since the budget began have gone past it.
     bool spent() const;
+
+    // Puts the counting functions in front of the ones GMP uses now, which they hand
+    // each call on to. It runs by itself before main; a program that sets GMP's
+    // functions of its own in main (a benchmark's counting) calls it again right after,
+    // before any thread, so both count. Calling it while ours are in front does nothing.
+    static void installCounting();
 
     // Half of the machine's physical memory.
     static std::size_t defaultLimit();

@@ -483,6 +483,13 @@ void TForm2::reductionEnded() {
 
 void TForm2::showOutcome(ReductionOutcome& outcome) {
     using End = ReductionOutcome::End;
+    // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
+    // step view; the last reduction of the grid stays what it was.
+    if (const std::int32_t n = std::exchange(runningInverse_, 0);
+        n > 0 && outcome.end == End::finished) {
+        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps), n);
+        return;
+    }
     switch (outcome.end) {
     case End::finished:
         appendResultLines(outcome.lines);

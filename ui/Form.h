@@ -213,6 +213,7 @@ private:
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
     GridTexts runningGrid_; // the grid of the run under way, lastGrid() once it has finished
+    std::int32_t runningInverse_ = 0; // the order n when the run under way is the inverse's A|I
     std::size_t memoryLimit_ = 0;
     QShortcut* cancelShortcut_ = nullptr;
     QPointer<QWidget> focusBeforeRun_;   // given the focus back when the run ends

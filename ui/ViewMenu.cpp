@@ -5,14 +5,13 @@
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
-#include "command/report_writer.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
 #include "ui/Form.h"
+#include "ui/ReductionWorker.h"
 #include "ui/StepView.h"
 #include "ui/guarded.h"
 #include "ui/programSettings.h"
-#include "ui/refusedCell.h"
 #include "ui/texts.h"
 
 #include <QAction>
@@ -191,16 +190,23 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
 }
 
-void ViewMenu::inverted(const std::vector<Step>& steps, std::int32_t n) {
-    stepView->setSteps(&steps);
+void ViewMenu::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
+    stepView->setSteps(nullptr); // before the blocks it may show are replaced
+    inverseSteps_ = std::move(steps);
+    const bool whole = !inverseSteps_.empty() && isReducedEchelon(inverseSteps_.back());
+    if (whole)
+        for (const std::string& line : inverseLines(inverseSteps_.back(), n))
+            report << QString::fromStdString(line);
+    form_.appendResultLines(report);
+    stepView->setSteps(&inverseSteps_);
     stepView->setSolution({});
-    if (steps.empty() || !isReducedEchelon(steps.back())) {
+    resultField->setToolTip(QString());
+    if (!whole) {
         resultField->clear();
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(steps, n)));
-    resultField->setToolTip(QString());
-    const auto texts = inverseTexts(steps.back(), n);
+    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, n)));
+    const auto texts = inverseTexts(inverseSteps_.back(), n);
     if (!texts) {
         stepView->setSolution({tr8(explain::singular)});
         return;
@@ -225,37 +231,15 @@ void ViewMenu::inverseExecute() {
                                     Prompts::Icon::None);
         throw EAbort();
     }
-    const std::int32_t n = a.size.row;
-    struct Collector : StepSink {
-        std::vector<Step> steps;
-        void step(const Step& s) override { steps.push_back(s); }
-    } collector;
+    // As the reduction command starts, with A|I for the grid; a refusal, a cancel or a
+    // spent budget end as they end there.
+    form_.runningInverse_ = a.size.row;
+    form_.setReducing(true);
     ReduceOptions options;
     options.decimalSeparator = form_.decimalSeparator_.toStdString();
     options.numberBound = form_.numberBound();
-    const auto outcome = reduce(withIdentity(a), options, collector);
-    if (const auto* refused = std::get_if<Refusal>(&outcome)) {
-        form_.prompts().showMessage(&form_, QString(), QString::fromStdString(refused->message),
-                                    Prompts::Icon::None);
-        showRefusedCell(*form_.s, *refused);
-        form_.explainRefusal(*refused);
-        throw EAbort();
-    }
-    QStringList lines;
-    ReportWriter writer(
-        [&lines](const std::string& line) { lines.append(QString::fromStdString(line)); },
-        showOperations());
-    for (const Step& step : collector.steps)
-        writer.step(step);
-    if (std::get<RunEnd>(outcome) == RunEnd::finished && !collector.steps.empty())
-        for (const std::string& line : inverseLines(collector.steps.back(), n))
-            lines << QString::fromStdString(line);
-    form_.appendResultLines(lines);
-    stepView->setSteps(nullptr); // before the blocks it may show are replaced
-    inverseSteps_ = std::move(collector.steps);
-    inverted(inverseSteps_, n);
-    if (std::get<RunEnd>(outcome) == RunEnd::outOfMemory)
-        throw Exception(tr8(texts::outOfMemory).toStdString());
+    options.memoryLimit = form_.memoryLimit_;
+    form_.worker_->start(reductionOf(withIdentity(a), std::move(options), showOperations()));
 }
 
 } // namespace korvalen::ui

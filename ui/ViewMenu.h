@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 class QAction;
@@ -34,9 +35,10 @@ public:
     // view and, when the last column is the right side, the solution under the report.
     // `steps` is the window's lastSteps(): the step view reads it where it is.
     void reduced(const std::vector<Step>& steps, const GridTexts& grid);
-    // After the inverse of an n x n matrix (steps of A|I): the result field and the
-    // step view, with the inverse under its table.
-    void inverted(const std::vector<Step>& steps, std::int32_t n);
+    // After the inverse's run of A|I, A being n x n, on the window's worker: its report
+    // and the inverse (or "матрица вырождена") into the pane, the result field, and the
+    // blocks into the step view with the inverse under its table.
+    void inverted(QStringList report, std::vector<Step> steps, std::int32_t n);
 
     QMenu* menu;
     QAction* showOperationsAction;
@@ -52,7 +54,8 @@ private:
                        const char* settingsKey);
     void applyMonospace(bool on);
     void openStepView();
-    // Reduces A|I with the same passes and report, then states the inverse.
+    // Starts the reduction of A|I on the window's worker, with the same passes and
+    // report; the window hands the outcome to inverted().
     void inverseExecute();
 
     TForm2& form_;

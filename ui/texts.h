@@ -164,7 +164,6 @@ inline constexpr char monospaceCaption[] = "Моноширинный шрифт"
 inline constexpr char monospaceHint[] = "моноширинный шрифт в окне результата";
 inline constexpr char inverseCaption[] = "Обратная матрица";
 inline constexpr char inverseHint[] = "обратная матрица методом Гаусса–Жордана";
-inline constexpr char outOfMemory[] = "Не хватило памяти: приведение прервано, отчёт неполон";
 inline constexpr char stepViewTitle[] = "Пошагово";
 inline constexpr char stepPrevious[] = "предыдущий шаг (←, Home — первый)";
 inline constexpr char stepNext[] = "следующий шаг (→, End — последний)";

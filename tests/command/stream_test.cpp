@@ -7,6 +7,7 @@
 #include "command/report_writer.h"
 #include "tests/report_lines.h"
 
+#include <gmp.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <regex>
@@ -352,6 +353,28 @@ TEST(LongColumn, OneHundredThousandRowsReduce) {
     EXPECT_EQ(sink.blocks, 3u);
     EXPECT_EQ(sink.firstCells, (std::vector<std::string>{"2", "2", "1"}));
     EXPECT_EQ(sink.nonzeroInLast, 1u);
+}
+
+// ctest runs each test in a process of its own, so here no budget has been made yet:
+// GMP's functions count from the start, not from the first reduction.
+TEST(MemoryBudget, GmpIsCountedFromTheStartAndOnlyOnce) {
+    const std::int64_t before = MemoryBudget::bytesHeld();
+    mpz_t big;
+    mpz_init(big);
+    mpz_ui_pow_ui(big, 2, 1'000'000); // 15 626 limbs, 125 008 bytes
+    EXPECT_GE(MemoryBudget::bytesHeld() - before, 125'000);
+    EXPECT_LT(MemoryBudget::bytesHeld() - before, 250'000);
+    mpz_clear(big);
+    EXPECT_LT(MemoryBudget::bytesHeld() - before, 1'000);
+
+    // Installing again while ours are in front must not count each block twice.
+    MemoryBudget::installCounting();
+    const std::int64_t again = MemoryBudget::bytesHeld();
+    mpz_init(big);
+    mpz_ui_pow_ui(big, 2, 1'000'000);
+    EXPECT_GE(MemoryBudget::bytesHeld() - again, 125'000);
+    EXPECT_LT(MemoryBudget::bytesHeld() - again, 250'000);
+    mpz_clear(big);
 }
 
 } // namespace

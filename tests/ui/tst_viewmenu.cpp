@@ -378,6 +378,7 @@ private slots:
     void inverseOfTheTypedSquare() {
         QVERIFY(window->type1234(false));
         window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         GridTexts ai(rasm{2, 4});
         ai.texts = {"1", "2", "1", "0", "3", "4", "0", "1"};
@@ -411,6 +412,7 @@ private slots:
         }
         const QStringList before = window->form2.resultLines();
         window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
         QCOMPARE(window->prompts.boxes[0].text, message);
         QCOMPARE(window->prompts.boxes[0].title, QString());
@@ -418,9 +420,34 @@ private slots:
         window->prompts.boxes.clear();
     }
 
+    void inverseRunsOnTheWorkerAndLeavesTheLastReductionAlone() {
+        fill({{"1", "2"}, {"3", "4"}});
+        reduce();
+        const std::vector<Step> reduced = window->form2.lastSteps();
+        QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = -2"));
+        fill({{"2", "0"}, {"0", "4"}});
+        window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        // What "the last reduction" means to the other views is the grid's, not A|I's.
+        QCOMPARE(window->form2.lastSteps().size(), reduced.size());
+        QCOMPARE(window->form2.lastSteps().back().cells, reduced.back().cells);
+        QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = 8"));
+        const QStringList lines = window->form2.resultLines();
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QStringList{"обратная матрица:", "1/2 ,   0      ", "0 ,       1/4  "}));
+        GridTexts ai(rasm{2, 4});
+        ai.texts = {"2", "0", "1", "0", "0", "4", "0", "1"};
+        QCOMPARE(stepView()->count(), int(korvalen::testing::reducedStream(ai).size()));
+        // A reduction of the grid afterwards is the grid's again, in the step view too.
+        reduce();
+        QCOMPARE(stepView()->count(), int(window->form2.lastSteps().size()));
+        QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = 8"));
+    }
+
     void inverseOfASingularMatrix() {
         fill({{"1", "2"}, {"2", "4"}});
         window->form2.findChild<QAction*>("inverse")->trigger();
+        QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         const QStringList lines = window->form2.resultLines();
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QString(), "матрица вырождена"}));
