@@ -1,6 +1,6 @@
 // One reduction's run of the two passes over one matrix. The passes work on the
-// matrix in place; the run counts the steps (the snapshots the system's chain would
-// append) and tells its observer where each step begins and ends, and whether it
+// matrix in place; the run counts the steps (each one a state of the matrix the report
+// may print) and tells its observer where each step begins and ends, and whether it
 // changed the matrix, so that no copy of the matrix is ever kept.
 #pragma once
 

@@ -240,7 +240,7 @@ void TForm2::createGrid() {
     // No fixed rows or columns: every cell is a matrix cell.
     s->horizontalHeader()->hide();
     s->verticalHeader()->hide();
-    // The design's 30 pixels held four digits of its 8-point font; keep four digits of ours.
+    // A column of 30 pixels held four digits of an 8-point font; keep four digits of ours.
     int columnWidth = std::max(30, s->fontMetrics().horizontalAdvance("0000") + 10);
     s->horizontalHeader()->setMinimumSectionSize(8);
     s->horizontalHeader()->setDefaultSectionSize(columnWidth);
@@ -326,7 +326,7 @@ void TForm2::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        // Designed for a large screen at 96 dpi: on a small or scaled one, keep it on it.
+        // Its default place suits a large screen at 96 dpi; keep it on a small or scaled one.
         keepOnScreen(*this);
         s->setFocus();
         s->edit(s->currentIndex());

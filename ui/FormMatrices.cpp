@@ -197,7 +197,7 @@ void TForm2::addMatrixViewItems() {
         view->addAction(a);
         return a;
     };
-    // Shown by default; hidden, the grid has the bare look it was designed with.
+    // Shown by default; hidden, the grid has its bare look without headers.
     rowColumnNumbers =
         checkable("rowColumnNumbers", texts::rowColumnNumbersCaption, texts::rowColumnNumbersHint,
                   QStringLiteral("view/rowColumnNumbers"), true);

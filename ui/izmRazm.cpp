@@ -34,7 +34,7 @@ QLabel* label(QWidget* parent, const char* name, const char* text) {
     return l;
 }
 
-// The sizes of the design are the least sizes: a larger font makes the parts larger.
+// The default sizes are the least sizes: a larger font makes the parts larger.
 QLineEdit* field(QWidget* parent, const char* name, QSize least) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -124,7 +124,7 @@ TForm1::TForm1(TForm2& form2) : QWidget(&form2, Qt::Window), form2_(form2) {
     connect(Button2, &QPushButton::clicked, this,
             [this] { guarded(form2_.prompts(), this, [this] { Button2Click(); }); });
 
-    // The design's size at the default font; never below what the layout needs.
+    // The default size at the default font; never below what the layout needs.
     resize(QSize(287, 130).expandedTo(sizeHint()));
 
     Edit1->setText(QString::number(form2_.gridRowCount()));

@@ -26,7 +26,7 @@ class TestChrome : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    void startsAsDesigned() {
+    void startsWithItsDefaultLayout() {
         QCOMPARE(window->form2.windowTitle(), QString::fromUtf8("Korvalen v 1.0"));
         QCOMPARE(window->grid()->rowCount(), 10);
         QCOMPARE(window->grid()->columnCount(), 10);

@@ -1,4 +1,4 @@
-// The dimension dialog's layout: the designed sizes at the default font, nothing cut at
+// The dimension dialog's layout: the default sizes at the default font, nothing cut at
 // a larger one, never maximised, and opening beside the main window.
 #include "tests/ui/support.h"
 
@@ -31,12 +31,12 @@ private:
     }
 
 private slots:
-    void designedSizesAtTheDefaultFont() {
+    void defaultSizesAtTheDefaultFont() {
         Window window;
         QVERIFY(window.active());
         QVERIFY(open(window));
         TForm1& dialog = window.form1;
-        // The designed size, unless this font's prompt needs a few pixels more.
+        // The default size, unless this font's prompt needs a few pixels more.
         QCOMPARE(dialog.size(), QSize(287, 130).expandedTo(dialog.sizeHint()));
         QVERIFY2(dialog.width() <= 287 + 20, qPrintable(describe(dialog.geometry())));
         QVERIFY2(dialog.height() <= 130 + 20, qPrintable(describe(dialog.geometry())));

@@ -2,7 +2,7 @@
 // with the real file dialogs, .tsv and .csv in UTF-8 (with or without a byte-order
 // mark) and CP1251, the reasons for files that cannot be opened, a file dropped onto
 // the window, and undo of an opening.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"

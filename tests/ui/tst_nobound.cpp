@@ -1,7 +1,7 @@
 // Numbers beyond the old bound: "Вид → Без ограничения величины чисел" off by default
 // and remembered; off, 46341 is refused as the system always refused it and the status
 // bar says what the bound is; on, it is reduced exactly.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(window->form2.resultLines(), before);
     }
 
-    void saveDialogAsDesigned() {
+    void saveDialogWithItsDefaults() {
         QString suffix;
         QStringList filters;
         bool saving = false;

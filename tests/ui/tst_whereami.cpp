@@ -2,7 +2,7 @@
 // Номера строк и столбцов), the current cell in the status bar, the tint and tooltip
 // of a cell the reduction would refuse, and the grid kept at the current cell when
 // its size changes.
-#include "support.h"
+#include "tests/ui/support.h"
 
 #include "ui/Form.h"
 

@@ -1,5 +1,5 @@
 // The windows' first positions on a small, scaled screen: 1280 x 1024 pixels at a scale
-// factor of 2 is a screen of 640 x 512, smaller than the designed main window.
+// factor of 2 is a screen of 640 x 512, smaller than the main window's default size.
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
