@@ -3,8 +3,10 @@
 #include "command/operations.h"
 #include "command/report.h"
 
+#include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 namespace korvalen {
 
@@ -37,7 +39,13 @@ void writeBlock(const Step& step, const ReportWriter::LineSink& lines) {
 std::vector<std::string> reportLines(const GridTexts& grid, const ReduceOptions& options) {
     std::vector<std::string> out;
     ReportWriter writer([&out](const std::string& line) { out.push_back(line); });
-    reduce(grid, options, writer);
+    const auto outcome = reduce(grid, options, writer);
+    // A refusal gives no lines and a run that ran out of memory or was stopped gives a
+    // beginning only: neither may pass for the whole report.
+    if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished)
+        throw std::runtime_error(std::holds_alternative<Refusal>(outcome)
+                                     ? "reportLines: the matrix was refused"
+                                     : "reportLines: the reduction did not finish");
     return out;
 }
 

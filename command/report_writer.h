@@ -33,8 +33,9 @@ private:
 // another empty line.
 void writeBlock(const Step& step, const ReportWriter::LineSink& lines);
 
-// The whole report of one reduction, as the window's pane receives it; no lines when
-// an entry is refused.
+// The whole report of one reduction, as the window's pane receives it. Throws
+// std::runtime_error unless the run finished (a refused entry, a spent memory budget,
+// a stopped run), so a partial or empty report never passes for a whole one.
 std::vector<std::string> reportLines(const GridTexts& grid, const ReduceOptions& options = {});
 
 } // namespace korvalen

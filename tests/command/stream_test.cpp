@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <regex>
+#include <stdexcept>
 
 namespace korvalen {
 namespace {
@@ -375,6 +376,16 @@ TEST(MemoryBudget, GmpIsCountedFromTheStartAndOnlyOnce) {
     EXPECT_GE(MemoryBudget::bytesHeld() - again, 125'000);
     EXPECT_LT(MemoryBudget::bytesHeld() - again, 250'000);
     mpz_clear(big);
+}
+
+// A report that is not the whole one never comes back as lines.
+TEST(ReportLines, ThrowsUnlessTheRunFinished) {
+    EXPECT_THROW(reportLines(gridOf({{"1", "abc"}, {"99999", "x"}})), std::runtime_error)
+        << "a refused entry";
+    ReduceOptions options;
+    options.memoryLimit = 50'000;
+    EXPECT_THROW(reportLines(bigGrid(40), options), std::runtime_error) << "out of memory";
+    EXPECT_FALSE(reportLines(bigGrid(4)).empty()) << "a finished run gives its lines";
 }
 
 } // namespace
