@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -164,6 +165,21 @@ inline QStringList wholeRunOf1234() {
 // Waits until the reduction started last has ended and its outcome is in the window:
 // the report in the pane, a message box, the status bar. Call it after every start of
 // a reduction (GSV, Ctrl+Enter) before looking at the outcome.
+// 60 x 60 fractions near 1 with five-digit sides: every elimination step multiplies
+// the sizes of the numbers, so a whole run takes minutes even optimised, while its
+// first step is done at once.
+inline void fillHardGrid(TForm2& form) {
+    const int n = 60;
+    form.setGridRowCount(n);
+    form.setGridColCount(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            form.s->setItem(r, c,
+                            new QTableWidgetItem(QStringLiteral("%1/%2")
+                                                     .arg(40000 + (r * 7 + c * 3) % 97)
+                                                     .arg(39999 - (r * 5 + c * 11) % 89)));
+}
+
 inline bool waitForReduction(const TForm2& form) {
     return QTest::qWaitFor([&form] { return !form.reductionRunning(); }, waitLimitMs);
 }

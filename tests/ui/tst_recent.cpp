@@ -7,10 +7,10 @@
 #include "ui/identity.h"
 #include "ui/programSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTableWidgetItem>
@@ -34,20 +34,6 @@ QStringList entries(TForm2& form) {
     for (QAction* a : recentOf(form).menu->actions())
         out << a->text();
     return out;
-}
-
-// 60 x 60 fractions near 1 with five-digit sides: a run of minutes, so one is
-// certainly still going when the test looks.
-void fillHardGrid(TForm2& form) {
-    const int n = 60;
-    form.setGridRowCount(n);
-    form.setGridColCount(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            form.s->setItem(r, c,
-                            new QTableWidgetItem(QStringLiteral("%1/%2")
-                                                     .arg(40000 + (r * 7 + c * 3) % 97)
-                                                     .arg(39999 - (r * 5 + c * 11) % 89)));
 }
 
 QString cellText(TForm2& form, int r, int c) {

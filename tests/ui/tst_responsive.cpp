@@ -21,25 +21,6 @@
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
 
-namespace {
-
-// 60 x 60 fractions near 1 with five-digit sides: every elimination step multiplies
-// the sizes of the numbers, so a whole run takes minutes even optimised, while its
-// first step is done at once.
-void fillHardGrid(TForm2& form) {
-    const int n = 60;
-    form.setGridRowCount(n);
-    form.setGridColCount(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            form.s->setItem(r, c,
-                            new QTableWidgetItem(QStringLiteral("%1/%2")
-                                                     .arg(40000 + (r * 7 + c * 3) % 97)
-                                                     .arg(39999 - (r * 5 + c * 11) % 89)));
-}
-
-} // namespace
-
 class TestResponsive : public WindowSuite {
     Q_OBJECT
 
