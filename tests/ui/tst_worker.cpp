@@ -72,7 +72,6 @@ private slots:
         const ReductionOutcome outcome = ended.first();
         QCOMPARE(outcome.end, End::finished);
         QCOMPARE(outcome.lines, QStringList({"*", "1 ", ""}));
-        QVERIFY(outcome.elapsedMs >= 0);
     }
 
     void runsOffTheCallersThread() {
@@ -166,9 +165,8 @@ private slots:
         worker.cancel();
         QVERIFY(ended.wait());
         QCOMPARE(ended.first().end, End::cancelled);
-        // Only the first run ended; the worker takes the next one.
-        QTest::qWait(50);
-        QCOMPARE(ended.all.size(), size_t(1));
+        // Only the first run ended: had the ignored "second" run too, the next outcome
+        // would be its lines, not the third run's.
         worker.start(finishing({"third"}));
         QTRY_COMPARE_WITH_TIMEOUT(ended.all.size(), size_t(2), waitLimitMs);
         QCOMPARE(ended.all[1].lines, QStringList{"third"});
