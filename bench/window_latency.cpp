@@ -68,12 +68,12 @@ int main(int argc, char** argv) {
     form.setGridColCount(cols);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            form.s->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+            form.findChild<QTableWidget*>("s")->setItem(r, c, new QTableWidgetItem(rows[r][c]));
 
     if (cancel) {
         auto* bar = form.findChild<QProgressBar*>("ReductionProgress");
-        form.s->setFocus();
-        QTest::keyClick(form.s, Qt::Key_Return, Qt::ControlModifier);
+        form.findChild<QTableWidget*>("s")->setFocus();
+        QTest::keyClick(form.findChild<QTableWidget*>("s"), Qt::Key_Return, Qt::ControlModifier);
         const int steps = argc > 2 ? std::atoi(argv[2]) : 0;
         while (form.reductionRunning() &&
                (bar->maximum() == 0 ||
@@ -96,16 +96,16 @@ int main(int argc, char** argv) {
 
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {
-        form.clR->trigger();
-        form.s->setFocus();
+        form.findChild<QAction*>("clR")->trigger();
+        form.findChild<QTableWidget*>("s")->setFocus();
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(form.s, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(form.findChild<QTableWidget*>("s"), Qt::Key_Return, Qt::ControlModifier);
         while (form.reductionRunning())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The report is in the pane; paint it now rather than at the next frame.
-        form.res->viewport()->repaint();
+        form.findChild<QPlainTextEdit*>("res")->viewport()->repaint();
         const qint64 ns = timer.nsecsElapsed();
         if (form.resultLines().size() < 2) {
             std::fprintf(stderr, "window_latency: no report\n");

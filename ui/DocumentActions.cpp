@@ -1,8 +1,10 @@
 #include "ui/DocumentActions.h"
 
 #include "arith/exceptions.h"
+#include "command/matrix_text.h"
 #include "command/report_writer.h"
-#include "ui/Form.h"
+#include "ui/Actions.h"
+#include "ui/MainWindow.h"
 #include "ui/PdfExport.h"
 #include "ui/ReportDocument.h"
 #include "ui/atomicSave.h"
@@ -14,7 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMenu>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,41 +44,22 @@ QFileDialog* saveDialog(QWidget* parent, const char* name, const char* suffix,
 
 } // namespace
 
-DocumentActions::DocumentActions(TForm2& window, Prompts& prompts,
+DocumentActions::DocumentActions(MainWindow& window, Prompts& prompts,
                                  std::function<QPrinter&()> printer)
-    : QObject(&window), window_(window), prompts_(prompts), printer_(std::move(printer)) {
-    preview = makeAction("preview", texts::previewCaption, texts::previewHint,
-                         &DocumentActions::previewExecute);
-    exportPdf = makeAction("exportPdf", texts::exportPdfCaption, texts::exportPdfHint,
-                           &DocumentActions::exportPdfExecute);
-    exportLatex = makeAction("exportLatex", texts::exportLatexCaption, texts::exportLatexHint,
-                             &DocumentActions::exportLatexExecute);
-    copyReport = makeAction("copyReport", texts::copyReportCaption, texts::copyReportHint,
-                            &DocumentActions::copyReportExecute);
-    copyLatex = makeAction("copyLatex", texts::copyLatexCaption, texts::copyLatexHint,
-                           &DocumentActions::copyLatexExecute);
+    : QObject(&window.widget()), window_(window), prompts_(prompts), printer_(std::move(printer)) {
+    WindowActions& actions = window.windowActions();
+    actions.on("preview", [this] { previewExecute(); });
+    actions.on("exportPdf", [this] { exportPdfExecute(); });
+    actions.on("exportLatex", [this] { exportLatexExecute(); });
+    actions.on("copyReport", [this] { copyReportExecute(); });
+    actions.on("copyLatex", [this] { copyLatexExecute(); });
+    actions.on("copyResultTable", [this] { copyResultTableExecute(); });
+    for (const char* copy : {"copyReport", "copyLatex", "copyResultTable"})
+        actions.availableWhen(copy, [this] { return !window_.lastSteps().empty(); });
 }
 
-QAction* DocumentActions::makeAction(const char* name, const char* caption, const char* hint,
-                                     void (DocumentActions::*handler)()) {
-    auto* action = new QAction(tr8(caption), &window_);
-    action->setObjectName(name);
-    action->setToolTip(tr8(hint));
-    action->setStatusTip(tr8(hint));
-    action->setIconVisibleInMenu(false);
-    connect(action, &QAction::triggered, this, [this, handler] {
-        guarded(prompts_, &window_, [this, handler] { (this->*handler)(); });
-    });
-    return action;
-}
-
-void DocumentActions::addPaneItems(QMenu& menu) const {
-    menu.addSeparator();
-    const bool reduced = !window_.lastSteps().empty();
-    copyReport->setEnabled(reduced);
-    copyLatex->setEnabled(reduced);
-    menu.addAction(copyReport);
-    menu.addAction(copyLatex);
+bool DocumentActions::showOperations() const {
+    return window_.windowActions().action("showOperations")->isChecked();
 }
 
 QString DocumentActions::lastReport() const {
@@ -86,7 +69,7 @@ QString DocumentActions::lastReport() const {
             text += QString::fromStdString(line);
             text += QLatin1Char('\n');
         },
-        showOperations_());
+        showOperations());
     for (const Step& step : window_.lastSteps())
         writer.step(step);
     return text;
@@ -97,13 +80,13 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
         return {};
     LatexOptions options;
     options.brackets = brackets;
-    options.showOperations = showOperations_();
+    options.showOperations = showOperations();
     return QString::fromStdString(latexFragment(window_.lastSteps(), options));
 }
 
 void DocumentActions::printTo(QPrinter& printer) const {
     printer.setDocName(tr8(texts::printJobTitle));
-    const bool painted = printPane(*window_.res, printer);
+    const bool painted = printPane(window_.pane(), printer);
     if (!painted || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
         throw Exception(tr8(texts::printFailed).toStdString());
@@ -112,24 +95,25 @@ void DocumentActions::printTo(QPrinter& printer) const {
 void DocumentActions::previewExecute() {
     QPrinter& printer = printer_();
     printer.setDocName(tr8(texts::printJobTitle));
-    QPrintPreviewDialog dialog(&printer, &window_);
+    QPrintPreviewDialog dialog(&printer, &window_.widget());
     dialog.setObjectName("previewDialog");
     // The preview asks for its pages and prints from it through the same job.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        guarded(prompts_, &window_, [this, target] { printTo(*target); });
+        guarded(prompts_, &window_.widget(), [this, target] { printTo(*target); });
     });
     prompts_.runDialog(dialog);
 }
 
 void DocumentActions::exportPdfExecute() {
     if (!pdfDialog_)
-        pdfDialog_ = saveDialog(&window_, "pdfDialog", texts::pdfSuffix, {tr8(texts::filterPdf)});
+        pdfDialog_ =
+            saveDialog(&window_.widget(), "pdfDialog", texts::pdfSuffix, {tr8(texts::filterPdf)});
     if (!prompts_.runDialog(*pdfDialog_))
         return;
     const QString fileName = pdfDialog_->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    writePdf(*window_.res, fileName, printer_().pageLayout());
+    writePdf(window_.pane(), fileName, printer_().pageLayout());
 }
 
 void DocumentActions::exportLatexExecute() {
@@ -137,7 +121,7 @@ void DocumentActions::exportLatexExecute() {
         throw Exception(tr8(texts::noReduction).toStdString());
     if (!latexDialog_)
         latexDialog_ =
-            saveDialog(&window_, "latexDialog", texts::latexSuffix,
+            saveDialog(&window_.widget(), "latexDialog", texts::latexSuffix,
                        {tr8(texts::filterLatexBrackets), tr8(texts::filterLatexParentheses)});
     if (!prompts_.runDialog(*latexDialog_))
         return;
@@ -158,6 +142,16 @@ void DocumentActions::copyReportExecute() {
     if (window_.lastSteps().empty())
         throw Exception(tr8(texts::noReduction).toStdString());
     QGuiApplication::clipboard()->setText(lastReport());
+}
+
+void DocumentActions::copyResultTableExecute() {
+    if (window_.lastSteps().empty())
+        return;
+    const Step& last = window_.lastSteps().back();
+    GridTexts block(rasm{last.rows, last.cols});
+    block.texts = last.cells;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(formatMatrixText(block, '\t', "\n")));
 }
 
 void DocumentActions::copyLatexExecute() {

@@ -2,10 +2,21 @@
 
 #include "arith/compl.h"
 #include "arith/exceptions.h"
+#include "command/explain_texts.h"
+#include "command/inverse.h"
+#include "command/messages.h"
+#include "command/result_summary.h"
+#include "ui/Actions.h"
+#include "ui/CellPosition.h"
 #include "ui/DocumentActions.h"
+#include "ui/GridCheck.h"
+#include "ui/GridClipboard.h"
 #include "ui/GridColumns.h"
 #include "ui/GridHistory.h"
 #include "ui/GridKeys.h"
+#include "ui/MatrixFiles.h"
+#include "ui/PaneClear.h"
+#include "ui/RecentMatrices.h"
 #include "ui/ReductionWorker.h"
 #include "ui/ViewMenu.h"
 #include "ui/WindowMemory.h"
@@ -14,7 +25,6 @@
 #include "ui/guarded.h"
 #include "ui/icons.h"
 #include "ui/izmRazm.h"
-#include "ui/menuKeys.h"
 #include "ui/paneText.h"
 #include "ui/refusedCell.h"
 #include "ui/runSummary.h"
@@ -28,9 +38,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -44,7 +54,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -58,17 +67,6 @@ namespace {
 QString tr8(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// Swallows the tooltip of the one toolbar button that shows none.
-class NoToolTip final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTip)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 constexpr int initialGridSize = 10;
 
@@ -84,16 +82,14 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     setWindowTitle(tr8(texts::windowCaption));
     setWindowIcon(icons::window());
 
-    createActions();
-    createMenus();
-    createToolBar();
+    actions_ = new WindowActions(*this, prompts_);
     createGrid();
     createPane();
-    createMatrixTools();
     createStatusBar();
+    createMatrixTools();
+    document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
     viewMenu_ = new ViewMenu(*this);
-    addMatrixViewItems();
-    document_->setShowOperations([this] { return viewMenu_->showOperations(); });
+    connectActions();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -113,125 +109,68 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
 
     setTabOrder(s, res);
     s->setFocus();
-    // What the last run kept: the layout, and the grid if the user asked for it.
-    new WindowMemory(*this);
-    // Shortcuts and the menus' Alt letters, once every menu has its items.
-    assignKeys(*this);
+    // What the last run kept: the recent files, the layout, and the grid if the user
+    // asked for it.
+    auto* recent = new RecentMatrices(*this, *actions_->submenu("recentMatricesItem"));
+    connect(files_, &MatrixFiles::opened, recent, &RecentMatrices::opened);
+    new WindowMemory(*this, *Splitter1, *actions_->action("restoreMatrix"));
 
     // Only now may values be compared with zero and one.
     initConstants();
 }
 
 TForm2::~TForm2() {
-    destroyMatrixTools();
+    // Before the window's own members go: the undo stack tells the menu items about its
+    // last steps as it is taken down, and the tools hold the history.
+    delete files_;
+    delete clipboard_;
+    delete check_;
+    if (history_)
+        disconnect(&history_->stack(), nullptr, this, nullptr);
+    delete history_;
 }
 
-QAction* TForm2::makeAction(const char* name, const char* caption, const char* hint,
-                            const QIcon& icon, void (TForm2::*handler)()) {
-    auto* action = new QAction(tr8(caption), this);
-    action->setObjectName(name);
-    action->setToolTip(tr8(hint));
-    action->setStatusTip(tr8(hint));
-    if (!icon.isNull())
-        action->setIcon(icon);
-    // The menus show no pictures.
-    action->setIconVisibleInMenu(false);
-    connect(action, &QAction::triggered, this,
-            [this, handler] { guarded(prompts_, this, [this, handler] { (this->*handler)(); }); });
-    // Registered with the window too, so its shortcut works wherever the focus is.
-    addAction(action);
-    return action;
-}
+void TForm2::connectActions() {
+    WindowActions& a = *actions_;
+    a.on("changeDim", [this] { changeDimExecute(); });
+    a.on("GSV", [this] { GSVExecute(); });
+    a.on("inverse", [this] { startRun(RunKind::inverse); });
+    a.on("Save", [this] { SaveExecute(); });
+    a.on("print", [this] { printExecute(); });
+    a.on("exit", [this] { exitExecute(); });
+    a.on("about", [this] { aboutExecute(); });
+    a.on("help", [this] { helpExecute(); });
+    a.on("clS", [this] { clSExecute(); });
+    a.on("clR", [this] { clRExecute(); });
+    a.on("openMatrix", [this] {
+        if (!reductionRunning()) // the grid is being read
+            files_->openWithDialog();
+    });
+    a.on("saveMatrix", [this] { files_->saveWithDialog(); });
+    a.on("editUndo", [this] {
+        // Typing not yet handed to its cell is the newest edit.
+        history_->commitEditor();
+        history_->stack().undo();
+    });
+    a.on("editRedo", [this] {
+        history_->commitEditor();
+        history_->stack().redo();
+    });
+    a.on("editCut", [this] { clipboard_->cut(); });
+    a.on("editCopy", [this] { clipboard_->copy(); });
+    a.on("editPaste", [this] { clipboard_->paste(); });
+    a.on("editDelete", [this] { clipboard_->deleteRange(); });
+    showUndoSteps(history_->stack(), *a.action("editUndo"), *a.action("editRedo"));
 
-void TForm2::createActions() {
-    changeDim = makeAction("changeDim", texts::changeDimCaption, texts::changeDimHint,
-                           icons::dimension(), &TForm2::changeDimExecute);
-    GSV =
-        makeAction("GSV", texts::gsvCaption, texts::gsvHint, icons::reduce(), &TForm2::GSVExecute);
-    // Ctrl with the main Enter (Return) or the keypad Enter; the first is the one the
-    // menu shows. A window-wide context, so an open cell editor does not keep it.
-    GSV->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
-    GSV->setShortcutContext(Qt::WindowShortcut);
-    Save = makeAction("Save", texts::saveCaption, texts::saveHint, icons::save(),
-                      &TForm2::SaveExecute);
-    print = makeAction("print", texts::printCaption, texts::printHint, icons::print(),
-                       &TForm2::printExecute);
-    exit = makeAction("exit", texts::exitCaption, texts::exitHint, QIcon(), &TForm2::exitExecute);
-    about =
-        makeAction("about", texts::aboutCaption, texts::aboutHint, QIcon(), &TForm2::aboutExecute);
-    help = makeAction("help", texts::helpCaption, texts::helpHint, QIcon(), &TForm2::helpExecute);
-    clS = makeAction("clS", texts::clSCaption, texts::clSHint, icons::clearInput(),
-                     &TForm2::clSExecute);
-    clR = makeAction("clR", texts::clRCaption, texts::clRHint, icons::clearResult(),
-                     &TForm2::clRExecute);
-    document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
-}
-
-void TForm2::createMenus() {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName("MainMenu1");
-
-    // In Qt a menu item is its action; the items' names stay as aliases of them.
-    N4 = MainMenu1->addMenu(tr8(texts::menuFile));
-    N4->setObjectName("N4");
-    N4->addAction(N1 = Save);
-    N4->addAction(document_->exportPdf);
-    N4->addAction(document_->exportLatex);
-    N4->addSeparator();
-    N4->addAction(document_->preview);
-    N4->addAction(N3 = print);
-    N4->addSeparator();
-    N4->addAction(N2 = exit);
-
-    N5 = MainMenu1->addMenu(tr8(texts::menuCalc));
-    N5->setObjectName("N5");
-    N5->addAction(N8 = GSV);
-    N5->addAction(N9 = changeDim);
-
-    N11 = MainMenu1->addMenu(tr8(texts::menuClear));
-    N11->setObjectName("N11");
-    N11->addAction(N12 = clS);
-    N11->addAction(N13 = clR);
-
-    N6 = MainMenu1->addMenu(tr8(texts::menuHelp));
-    N6->setObjectName("N6");
-    N6->addAction(N10 = help);
-    N6->addAction(N7 = about);
-}
-
-void TForm2::createToolBar() {
-    ToolBar1 = addToolBar(QString());
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    // Nor can the window's context menu (on the menu bar) hide it: that item would have
-    // no caption, and nothing would bring the toolbar back.
-    ToolBar1->toggleViewAction()->setVisible(false);
-
-    auto button = [this](QAction* action, const char* name) {
-        ToolBar1->addAction(action);
-        QWidget* widget = ToolBar1->widgetForAction(action);
-        widget->setObjectName(name);
-        return widget;
+    // Shown by default; hidden, the grid has its bare look without headers.
+    QAction* numbers = a.action("rowColumnNumbers");
+    auto showNumbers = [this](bool on) {
+        s->horizontalHeader()->setVisible(on);
+        s->verticalHeader()->setVisible(on);
     };
-    auto separator = [this](const char* name) {
-        QAction* action = ToolBar1->addSeparator();
-        action->setObjectName(name);
-        return action;
-    };
-    ToolButton1 = button(Save, "ToolButton1");
-    ToolButton1->installEventFilter(new NoToolTip(ToolButton1));
-    ToolButton2 = button(print, "ToolButton2");
-    ToolButton5 = separator("ToolButton5");
-    go = button(GSV, "go");
-    ToolButton4 = button(changeDim, "ToolButton4");
-    ToolButton3 = separator("ToolButton3");
-    ToolButton6 = button(clS, "ToolButton6");
-    ToolButton7 = button(clR, "ToolButton7");
+    connect(numbers, &QAction::toggled, this, showNumbers);
+    showNumbers(numbers->isChecked());
+    connect(a.action("noBound"), &QAction::toggled, this, [this] { check_->recheckAll(); });
 }
 
 void TForm2::createGrid() {
@@ -270,8 +209,7 @@ void TForm2::createPane() {
         QMenu* menu = res->createStandardContextMenu(at);
         menu->setObjectName("paneMenu");
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        document_->addPaneItems(*menu);
-        addMatrixPaneItems(*menu);
+        actions_->addPaneItems(*menu);
         menu->popup(res->viewport()->mapToGlobal(at));
     });
 }
@@ -348,7 +286,7 @@ void TForm2::setGridColCount(int cols) {
     s->scrollTo(s->currentIndex());
 }
 
-GridTexts TForm2::readGrid() const {
+GridTexts TForm2::gridTexts() const {
     // An open cell editor has not handed its text to the cell yet; what has been typed
     // so far is the cell's text, so hand it over first. The editor stays open.
     QModelIndex current = s->currentIndex();
@@ -395,17 +333,40 @@ bool TForm2::reductionRunning() const {
 }
 
 void TForm2::GSVExecute() {
+    startRun(RunKind::reduction);
+}
+
+void TForm2::startRun(RunKind kind) {
     if (worker_->running())
         return;
     // Read on this thread, before anything is disabled: the worker gets its own copy.
-    GridTexts grid = readGrid();
-    runningGrid_ = grid;
+    GridTexts grid = gridTexts();
+    runningKind_ = kind;
+    switch (kind) {
+    case RunKind::reduction:
+        runningGrid_ = grid;
+        break;
+    case RunKind::inverse: {
+        // A|I for the typed part of the grid, reduced and reported as the grid is.
+        const GridTexts a = typedPart(grid);
+        if (a.size.row != a.size.col) {
+            prompts_.showMessage(this, QString(), tr8(explain::notSquare), Prompts::Icon::None);
+            throw EAbort();
+        }
+        runningOrder_ = a.size.row;
+        grid = withIdentity(a);
+        break;
+    }
+    }
     setReducing(true);
+    // One set of options for every kind of run: a refusal, a cancel or a spent budget
+    // end alike.
     ReduceOptions options;
     options.decimalSeparator = decimalSeparator_.toStdString();
     options.numberBound = numberBound();
     options.memoryLimit = memoryLimit_;
-    worker_->start(reductionOf(std::move(grid), std::move(options), viewMenu_->showOperations()));
+    worker_->start(reductionOf(std::move(grid), std::move(options),
+                               actions_->action("showOperations")->isChecked()));
 }
 
 void TForm2::cancelReduction() {
@@ -425,23 +386,7 @@ void TForm2::setReducing(bool reducing) {
     // the menus and the scroll bars do not.
     s->setEnabled(!reducing);
     res->setReadOnly(reducing);
-    if (reducing) {
-        // What changes the grid or the pane, by whichever menu it came: off for the run,
-        // and back as it was (the undo items follow their stack).
-        offForRun_.clear();
-        for (const char* name : {"GSV", "changeDim", "clS", "clR", "inverse", "editCut",
-                                 "editPaste", "editDelete", "editUndo", "editRedo"})
-            if (auto* action = findChild<QAction*>(QLatin1String(name));
-                action && action->isEnabled()) {
-                action->setEnabled(false);
-                offForRun_.append(action);
-            }
-    } else {
-        for (const QPointer<QAction>& action : std::as_const(offForRun_))
-            if (action)
-                action->setEnabled(true);
-        offForRun_.clear();
-    }
+    actions_->setRunning(reducing);
     if (dimensionDialog_)
         dimensionDialog_->setEnabled(!reducing);
     if (reducing) {
@@ -485,9 +430,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     using End = ReductionOutcome::End;
     // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
     // step view; the last reduction of the grid stays what it was.
-    if (const std::int32_t n = std::exchange(runningInverse_, 0);
-        n > 0 && outcome.end == End::finished) {
-        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps), n);
+    if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {
+        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
         return;
     }
     switch (outcome.end) {
@@ -583,7 +527,7 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    clearResultUndoably();
+    clearPaneUndoably(*res, history_->stack());
 }
 
 void TForm2::clSExecute() {
@@ -599,6 +543,43 @@ void TForm2::clearGrid() {
     QModelIndex current = s->currentIndex();
     if (QWidget* editor = current.isValid() ? s->indexWidget(current) : nullptr)
         s->itemDelegateForIndex(current)->setEditorData(editor, current);
+}
+
+void TForm2::createMatrixTools() {
+    history_ = new GridHistory(*s, this);
+    clipboard_ = new GridClipboard(*s, *history_, prompts_, maxGridSize, this);
+    files_ = new MatrixFiles(*this, *s, *history_, prompts_, maxGridSize,
+                             {s->viewport(), res->viewport()});
+    connect(files_, &MatrixFiles::dropped, this, &TForm2::openMatrixFile);
+    check_ = new GridCheck(
+        *s,
+        [this] {
+            return GridCheck::Rules{decimalSeparator_.toStdString(), numberBound()};
+        },
+        this);
+    // Where am I: the current cell, left of the fields that follow.
+    addStatusField(cellPosition(*s, this));
+}
+
+void TForm2::addStatusField(QWidget* field) {
+    StatusBar1->addPermanentWidget(field);
+}
+
+NumberBound TForm2::numberBound() const {
+    return actions_->action("noBound")->isChecked() ? NumberBound::unbounded : NumberBound::classic;
+}
+
+void TForm2::explainRefusal(const Refusal& refusal) {
+    if (refusal.message != messages::numberOutOfRange)
+        return;
+    StatusBar1->showMessage(tr8(numberBound() == NumberBound::classic ? texts::boundExplained
+                                                                      : texts::unboundedExplained));
+}
+
+bool TForm2::openMatrixFile(const QString& path) {
+    if (reductionRunning())
+        return false; // the grid is being read
+    return guarded(prompts_, this, [this, &path] { files_->open(path); });
 }
 
 } // namespace korvalen::ui

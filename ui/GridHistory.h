@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -56,6 +57,7 @@ public:
     // Sets one cell's text, making the item when needed; for the changes passed to
     // record().
     static void setText(QTableWidget& grid, int row, int col, const QString& text);
+    void setText(int row, int col, const QString& text) { setText(grid_, row, col, text); }
 
     // Applies one side of a change: the size, then the texts.
     void apply(const Change& change, bool forward);
@@ -76,5 +78,9 @@ private:
     Snapshot shadow_; // the grid as the last command left it
     bool applying_ = false;
 };
+
+// The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
+// and are on only while there is a step to undo or redo.
+void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo);
 
 } // namespace korvalen::ui

@@ -1,13 +1,13 @@
 #include "ui/RecentMatrices.h"
 
-#include "ui/Form.h"
-#include "ui/MatrixFiles.h"
+#include "ui/MainWindow.h"
 #include "ui/programSettings.h"
 #include "ui/texts.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 
 namespace korvalen::ui {
@@ -23,18 +23,9 @@ QString canonical(const QString& path) {
 
 } // namespace
 
-RecentMatrices::RecentMatrices(TForm2& form) : QObject(&form), form_(form) {
+RecentMatrices::RecentMatrices(MainWindow& window, QMenu& recent)
+    : QObject(&window.widget()), menu(&recent), window_(window) {
     setObjectName("recentMatrices");
-    menu = new QMenu(QString::fromUtf8(texts::recentMatricesCaption), &form);
-    menu->setObjectName("recentMatricesMenu");
-    QAction* after = form.findChild<QAction*>("openMatrix");
-    const QList<QAction*> items = form.N4->actions();
-    const qsizetype at = items.indexOf(after);
-    QAction* before = at >= 0 ? items.value(at + 1) : items.value(0);
-    form.N4->insertMenu(before, menu);
-    menu->menuAction()->setObjectName("recentMatricesItem");
-    menu->menuAction()->setIconVisibleInMenu(false);
-
     // The settings file is the user's to edit: only absolute names, each once.
     for (const QString& path : programSettings().value(recentKey).toStringList()) {
         if (path.isEmpty() || !QFileInfo(path).isAbsolute())
@@ -44,8 +35,6 @@ RecentMatrices::RecentMatrices(TForm2& form) : QObject(&form), form_(form) {
             files_ << file;
     }
     rebuild();
-    if (auto* matrixFiles = form.findChild<MatrixFiles*>())
-        connect(matrixFiles, &MatrixFiles::opened, this, &RecentMatrices::opened);
 }
 
 void RecentMatrices::opened(const QString& path) {
@@ -87,9 +76,9 @@ void RecentMatrices::rebuild() {
         connect(entry, &QAction::triggered, this, [this, file] {
             // Opened again, it goes to the top; a file that failed is shown and forgotten.
             // While a reduction reads the grid nothing opens, and nothing has failed.
-            if (form_.reductionRunning())
+            if (window_.reductionRunning())
                 return;
-            if (!form_.openMatrixFile(file))
+            if (!window_.openMatrixFile(file))
                 forget(file);
         });
     }

@@ -10,7 +10,7 @@ class QMenu;
 
 namespace korvalen::ui {
 
-class TForm2;
+class MainWindow;
 
 class RecentMatrices : public QObject {
     Q_OBJECT
@@ -19,9 +19,9 @@ public:
     // How many files the list keeps.
     static constexpr int kept = 6;
 
-    // The submenu goes into "Файл" right after "Открыть матрицу…" (at its top when
-    // there is no such item), with the files the last run kept.
-    explicit RecentMatrices(TForm2& form);
+    // Fills the submenu of "Файл" with the files the last run kept; the window tells
+    // it of every file opened.
+    RecentMatrices(MainWindow& window, QMenu& menu);
 
     // A matrix file was opened: it goes to the top of the list.
     void opened(const QString& path);
@@ -34,7 +34,7 @@ private:
     void store() const;
     void rebuild();
 
-    TForm2& form_;
+    MainWindow& window_;
     QStringList files_;
 };
 

@@ -1,9 +1,7 @@
 #include "ui/WindowMemory.h"
 
-#include "ui/Form.h"
 #include "ui/GridHistory.h"
-#include "ui/RecentMatrices.h"
-#include "ui/ViewMenu.h"
+#include "ui/MainWindow.h"
 #include "ui/izmRazm.h"
 #include "ui/programSettings.h"
 #include "ui/texts.h"
@@ -11,7 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QMenu>
+#include <QMainWindow>
 #include <QSplitter>
 #include <QTableWidget>
 
@@ -22,29 +20,16 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString stateKey = QStringLiteral("window/state");
 const QString splitterKey = QStringLiteral("window/splitter");
-const QString restoreMatrixKey = QStringLiteral("view/restoreMatrix");
 const QString rowsKey = QStringLiteral("matrix/rows");
 const QString colsKey = QStringLiteral("matrix/columns");
 const QString cellsKey = QStringLiteral("matrix/cells");
 
 } // namespace
 
-WindowMemory::WindowMemory(TForm2& form) : QObject(&form), form_(form) {
+WindowMemory::WindowMemory(MainWindow& window, QSplitter& splitter, QAction& restoreMatrix)
+    : QObject(&window.widget()), restoreMatrixAction(&restoreMatrix), window_(window),
+      splitter_(splitter) {
     setObjectName("windowMemory");
-    restoreMatrixAction = new QAction(QString::fromUtf8(texts::restoreMatrixCaption), &form);
-    restoreMatrixAction->setObjectName("restoreMatrix");
-    restoreMatrixAction->setToolTip(QString::fromUtf8(texts::restoreMatrixHint));
-    restoreMatrixAction->setStatusTip(QString::fromUtf8(texts::restoreMatrixHint));
-    restoreMatrixAction->setCheckable(true);
-    restoreMatrixAction->setIconVisibleInMenu(false);
-    restoreMatrixAction->setChecked(programSettings().value(restoreMatrixKey, false).toBool());
-    connect(restoreMatrixAction, &QAction::toggled, this,
-            [](bool on) { programSettings().setValue(restoreMatrixKey, on); });
-    if (ViewMenu* view = form.viewMenu())
-        view->menu->addAction(restoreMatrixAction);
-
-    new RecentMatrices(form);
-
     restore();
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             &WindowMemory::save);
@@ -52,16 +37,16 @@ WindowMemory::WindowMemory(TForm2& form) : QObject(&form), form_(form) {
 
 void WindowMemory::restore() {
     QSettings settings = programSettings();
-    form_.restoreGeometry(settings.value(geometryKey).toByteArray());
+    window_.widget().restoreGeometry(settings.value(geometryKey).toByteArray());
     // Where the docks were, not whether they show: a dock opens with what it shows.
     QList<QDockWidget*> hidden;
-    for (QDockWidget* dock : form_.findChildren<QDockWidget*>())
+    for (QDockWidget* dock : window_.widget().findChildren<QDockWidget*>())
         if (dock->isHidden())
             hidden << dock;
-    form_.restoreState(settings.value(stateKey).toByteArray());
+    window_.widget().restoreState(settings.value(stateKey).toByteArray());
     for (QDockWidget* dock : hidden)
         dock->hide();
-    form_.Splitter1->restoreState(settings.value(splitterKey).toByteArray());
+    splitter_.restoreState(settings.value(splitterKey).toByteArray());
     if (restoreMatrixAction->isChecked())
         restoreGrid();
 }
@@ -78,13 +63,13 @@ void WindowMemory::restoreGrid() {
     if (!rowsOk || !colsOk || rows < 1 || cols < 1 || rows > maxGridSize || cols > maxGridSize ||
         cells.size() != qsizetype(rows) * cols)
         return;
-    GridHistory& history = form_.gridHistory();
+    GridHistory& history = window_.gridHistory();
     history.record(QString(), [&] {
-        form_.s->setRowCount(rows);
-        form_.s->setColumnCount(cols);
+        window_.setGridRowCount(rows);
+        window_.setGridColCount(cols);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                GridHistory::setText(*form_.s, r, c, cells[r * cols + c]);
+                history.setText(r, c, cells[r * cols + c]);
     });
     // Where the last run ended is no step to undo.
     history.stack().clear();
@@ -92,9 +77,9 @@ void WindowMemory::restoreGrid() {
 
 void WindowMemory::save() {
     QSettings settings = programSettings();
-    settings.setValue(geometryKey, form_.saveGeometry());
-    settings.setValue(stateKey, form_.saveState());
-    settings.setValue(splitterKey, form_.Splitter1->saveState());
+    settings.setValue(geometryKey, window_.widget().saveGeometry());
+    settings.setValue(stateKey, window_.widget().saveState());
+    settings.setValue(splitterKey, splitter_.saveState());
     if (!restoreMatrixAction->isChecked()) {
         // Nothing of the user's matrix stays behind unasked.
         settings.remove(rowsKey);
@@ -103,8 +88,8 @@ void WindowMemory::save() {
         return;
     }
     // What is being typed into a cell counts, as it does for a reduction.
-    form_.gridHistory().commitEditor();
-    const GridHistory::Snapshot grid = form_.gridHistory().snapshot();
+    window_.gridHistory().commitEditor();
+    const GridHistory::Snapshot grid = window_.gridHistory().snapshot();
     QStringList cells;
     cells.reserve(qsizetype(grid.texts.size()));
     for (const QString& text : grid.texts)

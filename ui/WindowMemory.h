@@ -8,18 +8,20 @@
 #include <QObject>
 
 class QAction;
+class QSplitter;
 
 namespace korvalen::ui {
 
-class TForm2;
+class MainWindow;
 
 class WindowMemory : public QObject {
     Q_OBJECT
 
 public:
-    // Adds its item to "Вид" and restores what the last run kept. Made last in the
-    // window's constructor, so everything it restores exists.
-    explicit WindowMemory(TForm2& form);
+    // Restores what the last run kept; `restoreMatrix` is the item of "Вид" that says
+    // whether the grid is kept. Made last in the window's constructor, so everything
+    // it restores exists.
+    WindowMemory(MainWindow& window, QSplitter& splitter, QAction& restoreMatrix);
 
     // Keeps the layout, and the grid when the item is on (else forgets it). Runs when
     // the application is about to quit.
@@ -31,7 +33,8 @@ private:
     void restore();
     void restoreGrid();
 
-    TForm2& form_;
+    MainWindow& window_;
+    QSplitter& splitter_;
 };
 
 } // namespace korvalen::ui

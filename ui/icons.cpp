@@ -161,4 +161,31 @@ QIcon window() {
     return QIcon::fromTheme(applicationId(), bundled);
 }
 
+// Three small matrices one after another, joined by arrows: a reduction step by step.
+QIcon stepwise() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        const QColor ink(0x30, 0x3a, 0x48), paper(0xfb, 0xfb, 0xf8), pivot(255, 200, 87);
+        p.setPen(QPen(ink, 1.0));
+        for (int k = 0; k < 2; ++k) {
+            const QRectF r(0.5 + k * 8, 3.5 + k * 4, 7, 7);
+            p.setBrush(paper);
+            p.drawRect(r);
+            p.fillRect(QRectF(r.left() + 0.5 + k * 3, r.top() + 0.5 + k * 3, 3, 3), pivot);
+        }
+        p.setPen(QPen(QColor(0x2f, 0x6d, 0xb5), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 2), QPointF(14, 2));
+        p.drawLine(QPointF(12, 0.5), QPointF(14, 2));
+        p.drawLine(QPointF(12, 3.5), QPointF(14, 2));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace korvalen::ui::icons

@@ -12,6 +12,7 @@ QIcon reduce();
 QIcon dimension();
 QIcon clearInput();
 QIcon clearResult();
+QIcon stepwise();
 QIcon window();
 
 } // namespace korvalen::ui::icons

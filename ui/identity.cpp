@@ -1,6 +1,6 @@
 #include "ui/identity.h"
 
-#include "ui/Form.h"
+#include "ui/MainWindow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -78,7 +78,7 @@ std::optional<QString> matrixFileArgument(const QStringList& arguments) {
     return files.value(0);
 }
 
-void openStartFile(TForm2& form, const QString& file) {
+void openStartFile(MainWindow& form, const QString& file) {
     if (!file.isEmpty())
         form.openMatrixFile(file);
 }

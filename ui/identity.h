@@ -25,9 +25,9 @@ std::optional<int> answerWithoutWindow(const QStringList& arguments);
 // usage error: it is written to standard error, and the result is nothing.
 std::optional<QString> matrixFileArgument(const QStringList& arguments);
 
-class TForm2;
+class MainWindow;
 // Opens the command line's matrix file into the shown window, as "Открыть матрицу…"
 // does (a file that cannot be opened is shown with its reason); nothing for no file.
-void openStartFile(TForm2& form, const QString& file);
+void openStartFile(MainWindow& form, const QString& file);
 
 } // namespace korvalen::ui

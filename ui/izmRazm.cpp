@@ -3,8 +3,8 @@
 #include "arith/convert.h"
 #include "arith/exceptions.h"
 #include "command/messages.h"
-#include "ui/Form.h"
 #include "ui/GridHistory.h"
+#include "ui/MainWindow.h"
 #include "ui/guarded.h"
 #include "ui/texts.h"
 #include "ui/windowPlacement.h"
@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -71,7 +72,7 @@ std::optional<QString> applyField(const QLineEdit* edit, const std::function<voi
 
 } // namespace
 
-TForm1::TForm1(TForm2& form2) : QWidget(&form2, Qt::Window), form2_(form2) {
+TForm1::TForm1(MainWindow& form2) : QWidget(&form2.widget(), Qt::Window), form2_(form2) {
     setObjectName("Form1");
     setWindowTitle(tr8(texts::dimCaption));
     // A tool of the main window: it does not keep the program alive once that closes.
@@ -150,7 +151,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Each opening beside the main window, wherever that is now, and on its screen.
     if (!event->spontaneous())
-        placeBeside(*this, form2_);
+        placeBeside(*this, form2_.widget());
 }
 
 void TForm1::changeEvent(QEvent* event) {

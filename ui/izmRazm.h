@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace korvalen::ui {
 
-class TForm2;
+class MainWindow;
 
 // The largest row or column count the dialog gives the grid: the largest n at which an
 // n x n grid of integers -9..9 reduces and shows its report within about a second on
@@ -23,7 +23,7 @@ class TForm1 : public QWidget {
 
 public:
     // Made once, after the main window; reads the grid's size once, here.
-    explicit TForm1(TForm2& form2);
+    explicit TForm1(MainWindow& form2);
 
     QLabel* Label1;
     QLineEdit* Edit2;
@@ -43,7 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    TForm2& form2_;
+    MainWindow& form2_;
 };
 
 } // namespace korvalen::ui

@@ -65,7 +65,8 @@ inline void fillLowerOnes(TForm2& form2, int n) {
     form2.setGridColCount(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            form2.s->setItem(r, c, new QTableWidgetItem(c <= r ? QStringLiteral("1") : QString()));
+            part<QTableWidget>(form2, "s")
+                ->setItem(r, c, new QTableWidgetItem(c <= r ? QStringLiteral("1") : QString()));
 }
 
 } // namespace korvalen::ui::testing

@@ -93,6 +93,15 @@ private:
     QTimer timer_;
 };
 
+// A part of the window by its object name, as the tests find the widgets and actions a
+// user sees; a part that is missing ends the test run with its name.
+template <class T> T* part(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
 // The open editor of the grid's current cell, if any.
 inline QWidget* cellEditor(QTableWidget* grid) {
     QModelIndex index = grid->currentIndex();
@@ -174,10 +183,11 @@ inline void fillHardGrid(TForm2& form) {
     form.setGridColCount(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            form.s->setItem(r, c,
-                            new QTableWidgetItem(QStringLiteral("%1/%2")
-                                                     .arg(40000 + (r * 7 + c * 3) % 97)
-                                                     .arg(39999 - (r * 5 + c * 11) % 89)));
+            part<QTableWidget>(form, "s")->setItem(
+                r, c,
+                new QTableWidgetItem(QStringLiteral("%1/%2")
+                                         .arg(40000 + (r * 7 + c * 3) % 97)
+                                         .arg(39999 - (r * 5 + c * 11) % 89)));
 }
 
 inline bool waitForReduction(const TForm2& form) {
@@ -242,7 +252,7 @@ public:
             fileDialog->selectFile(path);
             return true;
         };
-        form2.Save->trigger();
+        part<QAction>(form2, "Save")->trigger();
         prompts.onDialog = nullptr;
     }
 };

@@ -132,16 +132,19 @@ private slots:
                 QVERIFY(items[i]->isSeparator() || !items[i]->isIconVisibleInMenu());
             }
         }
-        QCOMPARE(window->form2.GSV->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
-        QVERIFY(window->form2.GSV->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        QCOMPARE(part<QAction>(window->form2, "GSV")->shortcut().toString(),
+                 QStringLiteral("Ctrl+Enter"));
+        QVERIFY(part<QAction>(window->form2, "GSV")
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
         // The usual keys of saving, printing, ending and help; none elsewhere.
         const QMap<QString, QKeySequence> keys = {{"Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                                   {"print", QKeySequence(Qt::CTRL | Qt::Key_P)},
                                                   {"exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
                                                   {"help", QKeySequence(Qt::Key_F1)}};
-        for (QAction* a : window->form2.actions()) {
-            if (a == window->form2.GSV)
-                continue;
+        for (const char* name :
+             {"changeDim", "Save", "print", "exit", "about", "help", "clS", "clR"}) {
+            QAction* a = part<QAction>(window->form2, name);
             const QList<QKeySequence> expectedKeys = keys.contains(a->objectName())
                                                          ? QList{keys[a->objectName()]}
                                                          : QList<QKeySequence>{};
@@ -282,16 +285,16 @@ private slots:
 
     void changeDimShowsTheDialogModeless() {
         QVERIFY(window->form1.isHidden());
-        window->form2.changeDim->trigger();
+        part<QAction>(window->form2, "changeDim")->trigger();
         QVERIFY(window->form1.isVisible());
         QVERIFY(!window->form1.isModal());
         QVERIFY(!QApplication::activeModalWidget());
         // The main window still works while the dialog is open.
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines().size(), 22);
-        window->form2.changeDim->trigger();
+        part<QAction>(window->form2, "changeDim")->trigger();
         QVERIFY(window->form1.isVisible());
     }
 };

@@ -20,7 +20,7 @@ private slots:
         window->form2.setGridRowCount(2);
         window->form2.setGridColCount(2);
         QVERIFY(typeIntoCell(window->grid(), 1, 1, "7", true));
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         QCOMPARE(window->grid()->rowCount(), 2);
         QCOMPARE(window->grid()->columnCount(), 2);
         for (int r = 0; r < 2; ++r)
@@ -29,7 +29,7 @@ private slots:
                 QVERIFY(!item || item->text().isEmpty());
             }
         // The open editor was emptied too: the reduction sees an empty grid.
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines().mid(1),
                  lines({"******************************************************************",
@@ -39,11 +39,11 @@ private slots:
 
     void clearResultLeavesNoLines() {
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->form2.resultLines().size() > 1);
         const QString before = window->grid()->item(0, 0)->text();
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         QCOMPARE(window->form2.resultLines(), QStringList());
         QCOMPARE(window->grid()->item(0, 0)->text(), before);
     }

@@ -297,14 +297,14 @@ private slots:
         QCOMPARE(QString(copyTable->text()).remove('&'),
                  QString::fromUtf8("Копировать результат как таблицу"));
         typeRows({{"2", "1", "3"}, {"4", "1", "5"}});
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QGuiApplication::clipboard()->setText("untouched");
         copyTable->trigger();
         // The last block: x = 1, y = 1, tab-separated, a line end after each row.
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\t1\n0\t1\t1\n"));
         // Pasted back into the grid it is that matrix.
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         grid()->setCurrentCell(0, 0);
         press(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(block(0, 0, 2, 3), (Cells{{"1", "0", "1"}, {"0", "1", "1"}}));

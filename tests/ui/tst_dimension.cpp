@@ -27,7 +27,7 @@ private:
     QPushButton* ok() const { return form1->findChild<QPushButton*>("Button1"); }
     QPushButton* cancel() const { return form1->findChild<QPushButton*>("Button2"); }
     void open() {
-        form2->changeDim->trigger();
+        part<QAction>(*form2, "changeDim")->trigger();
         QVERIFY(form1->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(form1.get(), waitLimitMs));
         form1->activateWindow();
@@ -166,8 +166,8 @@ private slots:
         retype(rows(), rowsText);
         retype(cols(), colsText);
         QTest::mouseClick(ok(), Qt::LeftButton);
-        QCOMPARE(form2->s->rowCount(), rowsAfter);
-        QCOMPARE(form2->s->columnCount(), colsAfter);
+        QCOMPARE(part<QTableWidget>(*form2, "s")->rowCount(), rowsAfter);
+        QCOMPARE(part<QTableWidget>(*form2, "s")->columnCount(), colsAfter);
         if (message.isEmpty()) {
             QVERIFY(prompts->boxes.empty());
         } else {
@@ -184,16 +184,16 @@ private slots:
     }
 
     void resizingKeepsTheCellsInside() {
-        QVERIFY(typeIntoCell(form2->s, 0, 0, "1"));
-        QVERIFY(typeIntoCell(form2->s, 1, 1, "2"));
-        QVERIFY(typeIntoCell(form2->s, 4, 4, "3"));
+        QVERIFY(typeIntoCell(part<QTableWidget>(*form2, "s"), 0, 0, "1"));
+        QVERIFY(typeIntoCell(part<QTableWidget>(*form2, "s"), 1, 1, "2"));
+        QVERIFY(typeIntoCell(part<QTableWidget>(*form2, "s"), 4, 4, "3"));
         open();
         retype(rows(), "2");
         retype(cols(), "2");
         QTest::mouseClick(ok(), Qt::LeftButton);
-        QCOMPARE(form2->s->item(0, 0)->text(), QStringLiteral("1"));
-        QCOMPARE(form2->s->item(1, 1)->text(), QStringLiteral("2"));
-        form2->GSV->trigger();
+        QCOMPARE(part<QTableWidget>(*form2, "s")->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(part<QTableWidget>(*form2, "s")->item(1, 1)->text(), QStringLiteral("2"));
+        part<QAction>(*form2, "GSV")->trigger();
         QVERIFY(waitForReduction(*form2));
         QCOMPARE(form2->resultLines().value(2), QStringLiteral("1 ,       0      "));
     }
@@ -204,8 +204,8 @@ private slots:
         retype(cols(), "oops");
         QTest::mouseClick(cancel(), Qt::LeftButton);
         QVERIFY(form1->isHidden());
-        QCOMPARE(form2->s->rowCount(), 10);
-        QCOMPARE(form2->s->columnCount(), 10);
+        QCOMPARE(part<QTableWidget>(*form2, "s")->rowCount(), 10);
+        QCOMPARE(part<QTableWidget>(*form2, "s")->columnCount(), 10);
         QVERIFY(prompts->boxes.empty());
         open();
         QCOMPARE(rows()->text(), QStringLiteral("3"));
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(okClicks.count(), 0);
         QCOMPARE(cancelClicks.count(), 0);
         QVERIFY(form1->isVisible());
-        QCOMPARE(form2->s->rowCount(), 10);
+        QCOMPARE(part<QTableWidget>(*form2, "s")->rowCount(), 10);
         QVERIFY(!ok()->isDefault());
         QVERIFY(!ok()->autoDefault());
         QVERIFY(!cancel()->autoDefault());

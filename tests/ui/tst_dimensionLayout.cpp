@@ -26,7 +26,7 @@ class TestDimensionLayout : public QObject {
 
 private:
     static bool open(Window& window) {
-        window.form2.changeDim->trigger();
+        part<QAction>(window.form2, "changeDim")->trigger();
         return QTest::qWaitForWindowExposed(&window.form1, waitLimitMs);
     }
 

@@ -67,8 +67,8 @@ class TestDocument : public QObject {
     // The report of the n x n matrix with ones on and below the diagonal.
     QStringList reportOfLowerOnes(int n) {
         fillLowerOnes(*form2, n);
-        form2->clR->trigger();
-        form2->GSV->trigger();
+        part<QAction>(*form2, "clR")->trigger();
+        part<QAction>(*form2, "GSV")->trigger();
         if (!waitForReduction(*form2))
             return {};
         return form2->resultLines();

@@ -3,7 +3,6 @@
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
-#include "ui/ViewMenu.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -45,9 +44,9 @@ private:
     }
 
     void reduce1234() {
-        QVERIFY(!window->form2.viewMenu()->showOperations());
+        QVERIFY(!part<QAction>(window->form2, "showOperations")->isChecked());
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
     }
@@ -62,8 +61,8 @@ private slots:
         QAction* action = exportAction();
         QVERIFY(action);
         QCOMPARE(QString(action->text()).remove('&'), QString::fromUtf8("Экспорт в LaTeX…"));
-        const QList<QAction*> items = window->form2.N4->actions();
-        QCOMPARE(items.indexOf(action), items.indexOf(window->form2.Save) + 2);
+        const QList<QAction*> items = part<QMenu>(window->form2, "N4")->actions();
+        QCOMPARE(items.indexOf(action), items.indexOf(part<QAction>(window->form2, "Save")) + 2);
     }
 
     void dialogOffersBothBrackets() {
@@ -100,7 +99,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, operations);
         // "Вид → Показывать операции" labels the arrows.
-        QAction* shown = window->form2.viewMenu()->showOperationsAction;
+        QAction* shown = part<QAction>(window->form2, "showOperations");
         if (shown->isChecked())
             shown->trigger();
         reduce1234();
@@ -121,11 +120,11 @@ private slots:
     // The last reduction is the one exported, not what the pane holds.
     void exportsTheLastReduction() {
         reduce1234();
-        window->form2.clR->trigger();
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         QVERIFY(typeIntoCell(window->grid(), 0, 0, "-1/2"));
         QVERIFY(typeIntoCell(window->grid(), 0, 1, "3/4"));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         const QString file = exportTo(dir.filePath("fractions.tex"));
         QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));

@@ -44,7 +44,7 @@ private:
 
     void reduce1234() {
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
     }
@@ -65,8 +65,8 @@ private slots:
         QAction* action = exportAction();
         QVERIFY(action);
         QCOMPARE(QString(action->text()).remove('&'), QString::fromUtf8("Экспорт в PDF…"));
-        const QList<QAction*> items = window->form2.N4->actions();
-        QCOMPARE(items.indexOf(action), items.indexOf(window->form2.Save) + 1);
+        const QList<QAction*> items = part<QMenu>(window->form2, "N4")->actions();
+        QCOMPARE(items.indexOf(action), items.indexOf(part<QAction>(window->form2, "Save")) + 1);
     }
 
     void writesTheDocumentWithItsTitle() {

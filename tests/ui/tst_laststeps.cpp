@@ -42,7 +42,7 @@ private slots:
         QVERIFY(typeIntoCell(grid(), 0, 1, "2"));
         QVERIFY(typeIntoCell(grid(), 1, 0, "3"));
         QVERIFY(typeIntoCell(grid(), 1, 1, "4"));
-        form2->GSV->trigger();
+        part<QAction>(*form2, "GSV")->trigger();
         QVERIFY(waitForReduction(*form2));
         QCOMPARE(form2->lastSteps().size(), std::size_t(4));
         QCOMPARE(form2->lastSteps().back().cells, (std::vector<std::string>{"1", "0", "0", "1"}));
@@ -56,7 +56,7 @@ private slots:
 
         // A refused run keeps them.
         QVERIFY(typeIntoCell(grid(), 2, 2, "x"));
-        form2->GSV->trigger();
+        part<QAction>(*form2, "GSV")->trigger();
         QVERIFY(waitForReduction(*form2));
         QCOMPARE(prompts->boxes.size(), std::size_t(1));
         QCOMPARE(form2->lastSteps().size(), std::size_t(4));

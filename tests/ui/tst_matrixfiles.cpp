@@ -87,7 +87,7 @@ private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     void fileMenu() {
-        const QList<QAction*> items = window->form2.N4->actions();
+        const QList<QAction*> items = part<QMenu>(window->form2, "N4")->actions();
         QVERIFY(items.size() >= 4);
         QCOMPARE(items[0]->objectName(), QStringLiteral("openMatrix"));
         QCOMPARE(QString(items[0]->text()).remove('&'), QString::fromUtf8("Открыть матрицу…"));
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(QString(items[2]->text()).remove('&'), QString::fromUtf8("Сохранить матрицу…"));
         QCOMPARE(items[2]->shortcut().toString(), QStringLiteral("Ctrl+Shift+S"));
         QVERIFY(items[3]->isSeparator());
-        QVERIFY(items.contains(window->form2.Save));
+        QVERIFY(items.contains(part<QAction>(window->form2, "Save")));
     }
 
     void open_data() {
@@ -164,7 +164,7 @@ private slots:
         const QByteArray sep = name.endsWith("csv") ? ";" : "\t";
         QCOMPARE(fileBytes(path), firstLine + sep + " 3,5 " + sep + "\r\n");
 
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         window->form2.setGridRowCount(7);
         choose("openMatrix", path);
         QVERIFY(window->prompts.boxes.empty());
@@ -178,14 +178,14 @@ private slots:
         const QString path = dir.filePath("new.tsv");
         choose("saveMatrix", path);
         QCOMPARE(fileBytes(path), QByteArray("\xD0\x90\xD0\xB1\t-1\r\n"));
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         QVERIFY(window->form2.openMatrixFile(path));
         QCOMPARE(all(), (Cells{{QString::fromUtf8("Аб"), "-1"}}));
     }
 
     void openedMatrixIsReduced() {
         QVERIFY(window->form2.openMatrixFile(write("m.csv", "1;2\n3;4\n")));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->form2.resultLines(), QStringList{QString()} + wholeRunOf1234());

@@ -17,7 +17,7 @@ class TestNoBound : public WindowSuite {
 private:
     QAction* noBound() const { return window->form2.findChild<QAction*>("noBound"); }
     void reduce() {
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
     }
 

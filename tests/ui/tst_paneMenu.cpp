@@ -2,8 +2,6 @@
 // LaTeX", which copy the last reduction whatever the pane holds now.
 #include "tests/ui/support.h"
 
-#include "ui/ViewMenu.h"
-
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -41,7 +39,7 @@ private:
 
     // "Вид → Показывать операции" is remembered between windows: every test sets it.
     void showOperations(bool on) {
-        QAction* shown = window->form2.viewMenu()->showOperationsAction;
+        QAction* shown = part<QAction>(window->form2, "showOperations");
         if (shown->isChecked() != on)
             shown->trigger();
     }
@@ -49,7 +47,7 @@ private:
     void reduce1234(bool operations = false) {
         showOperations(operations);
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
     }
@@ -99,7 +97,7 @@ private slots:
     // lines before the blocks.
     void copyReportCarriesTheShownOperations() {
         reduce1234(true);
-        QVERIFY(window->form2.viewMenu()->showOperations());
+        QVERIFY(part<QAction>(window->form2, "showOperations")->isChecked());
         QGuiApplication::clipboard()->clear();
         QMenu* menu = openMenu();
         QVERIFY(menu);
@@ -162,7 +160,7 @@ private slots:
     void refusedRunKeepsTheLastReduction() {
         reduce1234();
         QVERIFY(typeIntoCell(window->grid(), 2, 2, "x"));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
         window->prompts.boxes.clear();

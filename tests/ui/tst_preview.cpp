@@ -51,7 +51,7 @@ private:
             printDialog->printer()->setOutputFileName(pdf);
             return true;
         };
-        window->form2.print->trigger();
+        part<QAction>(window->form2, "print")->trigger();
         window->prompts.onDialog = nullptr;
     }
 
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(preview);
         QCOMPARE(QString(preview->text()).remove('&'),
                  QString::fromUtf8("Предварительный просмотр"));
-        QVERIFY(window->form2.N4->actions().contains(preview));
+        QVERIFY(part<QMenu>(window->form2, "N4")->actions().contains(preview));
     }
 
     void previewShowsAsManyPagesAsThePrint_data() {
@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, typedNote);
         fillLowerOnes(window->form2, size);
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         if (typedNote) {
             window->pane()->setFocus();
@@ -108,7 +108,7 @@ private slots:
 
     // Text the user typed, with no report, prints as the pane shows it.
     void typedTextPrintsAsPlainText() {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->pane()->setFocus();
         typeText(window->pane(), QString::fromUtf8("Задача 1: без отчёта"));
         QCOMPARE(previewPages(), 1);
@@ -124,7 +124,7 @@ private slots:
 
     void previewCancelledPrintsNothing() {
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(previewPages(), 1);
         QVERIFY(window->prompts.boxes.empty());

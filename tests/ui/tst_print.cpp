@@ -28,7 +28,7 @@ private slots:
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QFAIL("pdftotext (poppler-utils) is needed");
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         window->pane()->setFocus();
         typeText(window->pane(), QString::fromUtf8("конец отчёта"));
@@ -41,7 +41,7 @@ private slots:
             printDialog->printer()->setOutputFileName(pdf);
             return true;
         };
-        window->form2.print->trigger();
+        part<QAction>(window->form2, "print")->trigger();
         QVERIFY(window->prompts.boxes.empty());
         QVERIFY(QFile::exists(pdf));
 
@@ -74,7 +74,7 @@ private slots:
             return true;
         };
         const QStringList before = window->form2.resultLines();
-        window->form2.print->trigger();
+        part<QAction>(window->form2, "print")->trigger();
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
         QCOMPARE(window->prompts.boxes[0].icon, Prompts::Icon::Error);
         QCOMPARE(window->prompts.boxes[0].text,
@@ -88,7 +88,7 @@ private slots:
             asked = qobject_cast<QPrintDialog*>(&dialog) != nullptr;
             return false;
         };
-        window->form2.print->trigger();
+        part<QAction>(window->form2, "print")->trigger();
         QVERIFY(asked);
         QVERIFY(window->prompts.boxes.empty());
     }

@@ -35,9 +35,11 @@ private slots:
         RecordingPrompts prompts;
         TForm2 form2(prompts, QStringLiteral(","));
         QCOMPARE(form2.windowTitle(), QString::fromUtf8("Korvalen v 1.0"));
-        QCOMPARE(form2.Save->text(), QString::fromUtf8("&Сохранить")); // '&': the Alt letter
-        QCOMPARE(form2.GSV->toolTip(), QString::fromUtf8("привести к главному ступенчатому виду"));
-        QCOMPARE(form2.clR->text(), QString::fromUtf8("очистить &результат"));
+        QCOMPARE(part<QAction>(form2, "Save")->text(),
+                 QString::fromUtf8("&Сохранить")); // '&': the Alt letter
+        QCOMPARE(part<QAction>(form2, "GSV")->toolTip(),
+                 QString::fromUtf8("привести к главному ступенчатому виду"));
+        QCOMPARE(part<QAction>(form2, "clR")->text(), QString::fromUtf8("очистить &результат"));
 
         // The window's own save dialog speaks Russian, its filters stay the program's.
         QStringList acceptTexts;
@@ -50,7 +52,7 @@ private slots:
                 filters = fileDialog->nameFilters();
             return false;
         };
-        form2.Save->trigger();
+        part<QAction>(form2, "Save")->trigger();
         QVERIFY2(acceptTexts.contains(QString::fromUtf8("&Сохранить")),
                  qPrintable(acceptTexts.join('|')));
         QVERIFY2(acceptTexts.contains(QString::fromUtf8("Отмена")),

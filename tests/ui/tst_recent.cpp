@@ -37,7 +37,7 @@ QStringList entries(TForm2& form) {
 }
 
 QString cellText(TForm2& form, int r, int c) {
-    const QTableWidgetItem* item = form.s->item(r, c);
+    const QTableWidgetItem* item = part<QTableWidget>(form, "s")->item(r, c);
     return item ? item->text() : QString();
 }
 
@@ -67,7 +67,7 @@ private slots:
     void emptyAtFirstRightAfterOpen() {
         Window window;
         QMenu* menu = recentOf(window.form2).menu;
-        const QList<QAction*> items = window.form2.N4->actions();
+        const QList<QAction*> items = part<QMenu>(window.form2, "N4")->actions();
         const qsizetype open = items.indexOf(window.form2.findChild<QAction*>("openMatrix"));
         QVERIFY(open >= 0);
         QCOMPARE(items.value(open + 1), menu->menuAction());
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(window.form2.openMatrixFile(a));
         QVERIFY(window.form2.openMatrixFile(b));
         fillHardGrid(window.form2);
-        window.form2.GSV->trigger();
+        part<QAction>(window.form2, "GSV")->trigger();
         QVERIFY(window.form2.reductionRunning());
         recentOf(window.form2).menu->actions().at(1)->trigger();
         QCoreApplication::processEvents();

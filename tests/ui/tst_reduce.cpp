@@ -64,7 +64,7 @@ private slots:
     void decimalSeparatorIsTheWindows() {
         // With "," a decimal comma is a number; with "." the same text is refused.
         QVERIFY(typeIntoCell(window->grid(), 0, 0, "0,5"));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(window->form2.resultLines().value(2), QStringLiteral("1/2  "));
@@ -72,8 +72,8 @@ private slots:
         RecordingPrompts otherPrompts;
         TForm2 dotted(otherPrompts, QStringLiteral("."));
         dotted.show();
-        QVERIFY(typeIntoCell(dotted.s, 0, 0, "0,5"));
-        dotted.GSV->trigger();
+        QVERIFY(typeIntoCell(part<QTableWidget>(dotted, "s"), 0, 0, "0,5"));
+        part<QAction>(dotted, "GSV")->trigger();
         QVERIFY(waitForReduction(dotted));
         QCOMPARE(otherPrompts.boxes.size(), size_t(1));
         QCOMPARE(dotted.resultLines(), QStringList{QString()});
@@ -108,9 +108,9 @@ private slots:
 
     void twoRunsFollowEachOther() {
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(),
                  QStringList{QString()} + wholeRunOf1234() + wholeRunOf1234());
@@ -122,11 +122,11 @@ private slots:
     }
 
     void reportFollowsTypedTextOnItsOwnLine() {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->pane()->setFocus();
         typeText(window->pane(), QString::fromUtf8("заметка"));
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(),
                  QStringList{QString::fromUtf8("заметка")} + wholeRunOf1234());
@@ -149,7 +149,7 @@ private slots:
             expected << QString::fromStdString(l);
         QElapsedTimer timer;
         timer.start();
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         qInfo("40 x 40: %lld lines in %lld ms", static_cast<long long>(expected.size()),
               static_cast<long long>(timer.elapsed()));

@@ -48,7 +48,7 @@ private slots:
         if (how == "keys")
             Window::pressCtrlEnter(cellEditor(grid()));
         else
-            window->form2.GSV->trigger();
+            part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
 
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(typeIntoCell(grid(), 0, 0, "1"));
         QVERIFY(typeIntoCell(grid(), 9, 9, "1/50000"));
         grid()->setCurrentCell(0, 0);
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
         QCOMPARE(window->prompts.boxes[0].text,

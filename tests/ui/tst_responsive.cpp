@@ -4,6 +4,7 @@
 // wait on conditions (progress seen, the run ended), never on time.
 #include "tests/ui/support.h"
 
+#include "ui/Actions.h"
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
 
@@ -46,7 +47,8 @@ private:
         QVERIFY(!window->grid()->testAttribute(Qt::WA_SetCursor));
         QVERIFY(!window->pane()->isReadOnly());
         for (QAction* a :
-             {window->form2.GSV, window->form2.changeDim, window->form2.clS, window->form2.clR})
+             {part<QAction>(window->form2, "GSV"), part<QAction>(window->form2, "changeDim"),
+              part<QAction>(window->form2, "clS"), part<QAction>(window->form2, "clR")})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(window->form1.isEnabled());
         QVERIFY(progress()->isHidden());
@@ -56,10 +58,10 @@ private:
     void checkNextRunWorks() {
         window->form2.setGridRowCount(2);
         window->form2.setGridColCount(2);
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         QVERIFY(window->type1234(false));
         const QStringList before = window->form2.resultLines();
-        QSignalSpy messages(window->form2.StatusBar1, &QStatusBar::messageChanged);
+        QSignalSpy messages(window->form2.statusBar(), &QStatusBar::messageChanged);
         Window::pressCtrlEnter(QApplication::focusWidget());
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(), before + wholeRunOf1234());
@@ -83,21 +85,26 @@ private slots:
         QVERIFY(!window->grid()->isEnabled());
         QCOMPARE(window->grid()->cursor().shape(), Qt::BusyCursor);
         QVERIFY(window->pane()->isReadOnly());
-        for (const char* name : {"GSV", "changeDim", "clS", "clR", "inverse", "editCut",
-                                 "editPaste", "editDelete", "editUndo", "editRedo"}) {
-            auto* a = window->form2.findChild<QAction*>(name);
-            QVERIFY2(a, name);
-            QVERIFY2(!a->isEnabled(), name);
+        // As the table says; saving, printing and the views are not among them.
+        int off = 0;
+        for (const ActionRow& row : actionTable()) {
+            auto* a = window->form2.findChild<QAction*>(row.name);
+            QVERIFY2(a, row.name);
+            if (row.offDuringRun) {
+                ++off;
+                QVERIFY2(!a->isEnabled(), row.name);
+            }
         }
+        QCOMPARE(off, 10);
         QVERIFY(!window->form1.isEnabled());
         // Saving, printing and the menus stay usable.
-        QVERIFY(window->form2.Save->isEnabled());
-        QVERIFY(window->form2.print->isEnabled());
-        window->form2.N4->popup(window->form2.mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY_WITH_TIMEOUT(window->form2.N4->isVisible(), waitLimitMs);
-        window->form2.N4->close();
+        QVERIFY(part<QAction>(window->form2, "Save")->isEnabled());
+        QVERIFY(part<QAction>(window->form2, "print")->isEnabled());
+        part<QMenu>(window->form2, "N4")->popup(window->form2.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY_WITH_TIMEOUT(part<QMenu>(window->form2, "N4")->isVisible(), waitLimitMs);
+        part<QMenu>(window->form2, "N4")->close();
         // A second start is ignored.
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(window->form2.reductionRunning());
         window->form2.cancelReduction();
         QVERIFY(waitForReduction(window->form2));
@@ -125,7 +132,7 @@ private slots:
         QFETCH(bool, byButton);
         const QStringList before = window->form2.resultLines();
         QVERIFY(startHardRun());
-        QSignalSpy messages(window->form2.StatusBar1, &QStatusBar::messageChanged);
+        QSignalSpy messages(window->form2.statusBar(), &QStatusBar::messageChanged);
         if (byButton)
             QTest::mouseClick(cancelButton(), Qt::LeftButton);
         else
@@ -184,7 +191,7 @@ private slots:
         window->prompts.onBox = [this, &idleAtTheBox](const RecordingPrompts::Box&) {
             idleAtTheBox = !window->form2.reductionRunning() && window->grid()->isEnabled();
         };
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(window->form2.reductionRunning());
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), size_t(1));
@@ -221,7 +228,7 @@ private slots:
             form2.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form2, waitLimitMs));
             fillHardGrid(form2);
-            form2.GSV->trigger();
+            part<QAction>(form2, "GSV")->trigger();
             QVERIFY(form2.reductionRunning());
             auto* bar = form2.findChild<QProgressBar*>("ReductionProgress");
             QVERIFY(QTest::qWaitFor([bar] { return bar->value() > 0; }, waitLimitMs));
@@ -232,7 +239,7 @@ private slots:
             });
             QTimer::singleShot(0, &form2, [&] {
                 if (byExitAction)
-                    form2.exit->trigger();
+                    part<QAction>(form2, "exit")->trigger();
                 else
                     form2.close();
             });

@@ -31,14 +31,14 @@ private slots:
         QCOMPARE(fileBytes(path), "\r\n" + crlfJoined(wholeRunOf1234()));
         QVERIFY(fileBytes(path).startsWith("\r\n*****"));
         // Saving again replaces the file, with no question.
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->saveAs(path);
         QCOMPARE(fileBytes(path), QByteArray());
         QCOMPARE(window->prompts.dialogsRun, 2);
     }
 
     void saveAfterClearIsEmpty() {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         QCOMPARE(window->form2.resultLines(), QStringList());
         const QString path = dir.filePath("empty.txt");
         window->saveAs(path);
@@ -46,13 +46,13 @@ private slots:
         QCOMPARE(QFile(path).size(), 0);
         // The next report's asterisks become the first line.
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->form2.resultLines(), wholeRunOf1234());
     }
 
     void saveCyrillicAsCp1251() {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->pane()->setFocus();
         typeText(window->pane(), QString::fromUtf8("Ответ: ёЁ №1"));
         QTest::keyClick(window->pane(), Qt::Key_Return);
@@ -83,7 +83,7 @@ private slots:
 
     void saveFailureShowsTheReason() {
         QVERIFY(window->type1234(false));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         const QStringList before = window->form2.resultLines();
         const QString path = dir.filePath("no/such/folder/out.txt");
@@ -110,7 +110,7 @@ private slots:
             saving = fileDialog->acceptMode() == QFileDialog::AcceptSave;
             return false; // cancelled
         };
-        window->form2.Save->trigger();
+        part<QAction>(window->form2, "Save")->trigger();
         QCOMPARE(suffix, QStringLiteral("txt"));
         QCOMPARE(filters, lines({"текстовый (*.txt)", "все файлы (*)"}));
         QVERIFY(saving);
@@ -125,7 +125,7 @@ private slots:
                 offered = fileDialog->selectedFiles().value(0);
             return false;
         };
-        window->form2.Save->trigger();
+        part<QAction>(window->form2, "Save")->trigger();
         QCOMPARE(QFileInfo(offered), QFileInfo(dir.filePath("nosuffix.txt")));
     }
 };

@@ -42,7 +42,7 @@ private slots:
     void typedCharacterSavedAsItsByte() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, saved);
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->pane()->setFocus();
         typeText(window->pane(), typed);
         const QString path = dir.filePath(QStringLiteral("chars.txt"));
@@ -55,7 +55,7 @@ private slots:
 
     // Shift+Enter breaks the line inside one paragraph; the file gets a line end there.
     void lineBreakInsideAParagraphIsALineEnd() {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         window->pane()->setFocus();
         typeText(window->pane(), QStringLiteral("ab"));
         QTest::keyClick(window->pane(), Qt::Key_Return, Qt::ShiftModifier);

@@ -43,7 +43,7 @@ private:
 
     // Puts the text into the pane as the user would: paste it.
     void pasteIntoPane(const QString& text) {
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         QGuiApplication::clipboard()->setText(text);
         window->pane()->setFocus();
         QTest::keyClick(window->pane(), Qt::Key_V, Qt::ControlModifier);

@@ -36,7 +36,7 @@ QSplitter* splitterOf(TForm2& form) {
 }
 
 QString cellText(TForm2& form, int r, int c) {
-    const QTableWidgetItem* item = form.s->item(r, c);
+    const QTableWidgetItem* item = part<QTableWidget>(form, "s")->item(r, c);
     return item ? item->text() : QString();
 }
 
@@ -118,7 +118,8 @@ private slots:
             timedOut = true;
             QCoreApplication::exit(1);
         });
-        QTimer::singleShot(0, &first->form2, [&first] { first->form2.exit->trigger(); });
+        QTimer::singleShot(0, &first->form2,
+                           [&first] { part<QAction>(first->form2, "exit")->trigger(); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!timedOut);
         first.reset();
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(second.form1.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("4"));
         QVERIFY(!second.form2.gridHistory().stack().canUndo());
         // And the restored matrix reduces as typed.
-        second.form2.GSV->trigger();
+        part<QAction>(second.form2, "GSV")->trigger();
         QVERIFY(waitForReduction(second.form2));
         QVERIFY(second.prompts.boxes.empty());
         QVERIFY(second.form2.resultLines().size() > 2);
@@ -244,7 +245,7 @@ private slots:
             offered = static_cast<QFileDialog&>(dialog).directory().absolutePath();
             return false;
         };
-        second.form2.Save->trigger();
+        part<QAction>(second.form2, "Save")->trigger();
         QCOMPARE(second.prompts.dialogsRun, 1);
         QCOMPARE(offered, folder);
         // Cancelled: the folder stays the one last chosen.
@@ -265,7 +266,7 @@ private slots:
             offered = static_cast<QFileDialog&>(dialog).directory().absolutePath();
             return false;
         };
-        window.form2.Save->trigger();
+        part<QAction>(window.form2, "Save")->trigger();
         QCOMPARE(window.prompts.dialogsRun, 1);
         QVERIFY(!offered.isEmpty());
         QVERIFY(offered != gone);
@@ -301,7 +302,7 @@ private slots:
             offered << static_cast<QFileDialog&>(dialog).directory().absolutePath();
             return false;
         };
-        second.form2.Save->trigger();
+        part<QAction>(second.form2, "Save")->trigger();
         second.form2.findChild<QAction*>("exportPdf")->trigger();
         QCOMPARE(offered, (QStringList{texts, pdfs}));
     }

@@ -2,9 +2,9 @@
 // Alt-letter keys of the menus, pressed as a user presses them.
 #include "tests/ui/support.h"
 
+#include "ui/Actions.h"
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
-#include "ui/menuKeys.h"
 #include "ui/texts.h"
 
 #include <QKeySequence>
@@ -75,27 +75,24 @@ class TestShortcuts : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    // The table itself: one letter per caption, the caption's own text around it.
+    // The table itself: every item of a menu marks one letter of its own caption, and
+    // the marked caption reads as the caption.
     void tableMarksOneLetterEach() {
-        QSet<QString> captions;
-        for (const char* marked : acceleratedCaptions) {
-            const QString text = QString::fromUtf8(marked);
-            QVERIFY2(!markedLetter(text).isNull(), marked);
-            const QString caption = QString(text).remove(QLatin1Char('&'));
-            QCOMPARE(caption.size(), text.size() - 1);
-            QVERIFY2(!captions.contains(caption), marked);
-            captions.insert(caption);
-            QCOMPARE(withAccelerator(caption), text);
+        for (const ActionRow& row : actionTable()) {
+            if (row.menu == Menu::pane)
+                continue;
+            const QString caption = QString::fromUtf8(row.caption);
+            const QString text = markedCaption(caption, row.letter);
+            QVERIFY2(!markedLetter(text).isNull(), row.name);
+            QCOMPARE(QString(text).remove(QLatin1Char('&')), caption);
         }
-        // A caption the table does not know, or one already marked, is left alone.
-        QCOMPARE(withAccelerator("Нет такого"), QStringLiteral("Нет такого"));
-        QCOMPARE(withAccelerator("В&ыход"), QStringLiteral("В&ыход"));
-        // A caption that names a thing after the table's words takes their letter; the
-        // whole caption wins over a beginning.
-        QCOMPARE(withAccelerator("Отменить «правка ячейки»"),
+        // An '&' of a caption shows as itself; the letter is the first of its kind.
+        QCOMPARE(markedCaption("A&B", "B"), QStringLiteral("A&&&B"));
+        QCOMPARE(markedCaption(QString::fromUtf8("Отменить «правка ячейки»"), "О"),
                  QString::fromUtf8("&Отменить «правка ячейки»"));
-        QCOMPARE(withAccelerator("Сохранить матрицу…"), QString::fromUtf8("Сохранить &матрицу…"));
-        QCOMPARE(withAccelerator("Сохранитьматрицу"), QString::fromUtf8("Сохранитьматрицу"));
+        QCOMPARE(markedCaption(QString::fromUtf8("Сохранить матрицу…"), "м"),
+                 QString::fromUtf8("Сохранить &матрицу…"));
+        QCOMPARE(markedCaption(QStringLiteral("Нет"), nullptr), QStringLiteral("Нет"));
     }
 
     // The undo items keep their letter as their captions follow the last change.
@@ -118,7 +115,7 @@ private slots:
     // Every menu and every item of the window marks a letter; none collide within a
     // menu, nor between the menus of the bar.
     void everyMenuItemHasItsOwnLetter() {
-        QMenuBar* bar = window->form2.MainMenu1;
+        QMenuBar* bar = window->form2.menuBar();
         QSet<QChar> menuLetters;
         for (QAction* action : bar->actions()) {
             QMenu* menu = action->menu();
@@ -131,9 +128,9 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        QCOMPARE(window->form2.N4->title(), QString::fromUtf8("&Файл"));
-        QCOMPARE(window->form2.Save->text(), QString::fromUtf8("&Сохранить"));
-        QCOMPARE(window->form2.clS->text(), QString::fromUtf8("очистить &ввод"));
+        QCOMPARE(part<QMenu>(window->form2, "N4")->title(), QString::fromUtf8("&Файл"));
+        QCOMPARE(part<QAction>(window->form2, "Save")->text(), QString::fromUtf8("&Сохранить"));
+        QCOMPARE(part<QAction>(window->form2, "clS")->text(), QString::fromUtf8("очистить &ввод"));
     }
 
     // Alt and the menu's letter opens it; the item's letter chooses the item.
@@ -244,15 +241,17 @@ private slots:
     // item's own shortcut, for the items of the menu bar's menus.
     void menusCarryTheShortcuts() {
         const QList<std::pair<QAction*, QString>> expected = {
-            {window->form2.Save, "Ctrl+S"},    {window->form2.print, "Ctrl+P"},
-            {window->form2.exit, "Ctrl+Q"},    {window->form2.help, "F1"},
-            {window->form2.GSV, "Ctrl+Enter"},
+            {part<QAction>(window->form2, "Save"), "Ctrl+S"},
+            {part<QAction>(window->form2, "print"), "Ctrl+P"},
+            {part<QAction>(window->form2, "exit"), "Ctrl+Q"},
+            {part<QAction>(window->form2, "help"), "F1"},
+            {part<QAction>(window->form2, "GSV"), "Ctrl+Enter"},
         };
         for (const auto& [action, key] : expected) {
             QCOMPARE(action->shortcut().toString(), key);
             QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
             bool inMenu = false;
-            for (QAction* m : window->form2.MainMenu1->actions())
+            for (QAction* m : window->form2.menuBar()->actions())
                 inMenu = inMenu || m->menu()->actions().contains(action);
             QVERIFY2(inMenu, qPrintable(action->objectName()));
         }

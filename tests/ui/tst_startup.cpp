@@ -34,8 +34,8 @@ private slots:
         QVERIFY(form1.isHidden());
         // A reduction right after start compares with the real 0 and 1.
         form2.show();
-        QVERIFY(typeIntoCell(form2.s, 0, 0, "2"));
-        form2.GSV->trigger();
+        QVERIFY(typeIntoCell(part<QTableWidget>(form2, "s"), 0, 0, "2"));
+        part<QAction>(form2, "GSV")->trigger();
         QVERIFY(waitForReduction(form2));
         QVERIFY(prompts.boxes.empty());
         QCOMPARE(form2.resultLines(),
@@ -94,13 +94,13 @@ private slots:
         RecordingPrompts prompts;
         TForm2 form2(prompts, QStringLiteral(","));
         form2.show();
-        QVERIFY(typeIntoCell(form2.s, 0, 0, "1/"));
-        form2.GSV->trigger();
+        QVERIFY(typeIntoCell(part<QTableWidget>(form2, "s"), 0, 0, "1/"));
+        part<QAction>(form2, "GSV")->trigger();
         QVERIFY(waitForReduction(form2));
         QCOMPARE(prompts.boxes.size(), size_t(1));
         QCOMPARE(prompts.boxes[0].icon, Prompts::Icon::None);
-        QVERIFY(typeIntoCell(form2.s, 0, 0, "\b\b1"));
-        form2.GSV->trigger();
+        QVERIFY(typeIntoCell(part<QTableWidget>(form2, "s"), 0, 0, "\b\b1"));
+        part<QAction>(form2, "GSV")->trigger();
         QVERIFY(waitForReduction(form2));
         QCOMPARE(prompts.boxes.size(), size_t(1));
         QCOMPARE(form2.resultLines().size(), 6);
@@ -294,12 +294,12 @@ private slots:
         form2.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form2, waitLimitMs));
         if (dialogOpen) {
-            form2.changeDim->trigger();
+            part<QAction>(form2, "changeDim")->trigger();
             QVERIFY(QTest::qWaitForWindowExposed(&form1, waitLimitMs));
         }
         // Unsaved results do not hold the program back.
-        QVERIFY(typeIntoCell(form2.s, 0, 0, "1"));
-        form2.GSV->trigger();
+        QVERIFY(typeIntoCell(part<QTableWidget>(form2, "s"), 0, 0, "1"));
+        part<QAction>(form2, "GSV")->trigger();
         QVERIFY(waitForReduction(form2));
         bool timedOut = false;
         QTimer::singleShot(waitLimitMs, &form2, [&timedOut] {
@@ -308,7 +308,7 @@ private slots:
         });
         QTimer::singleShot(0, &form2, [&] {
             if (byExitAction)
-                form2.exit->trigger();
+                part<QAction>(form2, "exit")->trigger();
             else
                 form2.close();
         });

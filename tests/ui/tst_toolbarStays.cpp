@@ -33,9 +33,9 @@ private:
 
 private slots:
     void menuBarContextMenuCannotHideTheToolbar() {
-        QToolBar* toolbar = window->form2.ToolBar1;
+        QToolBar* toolbar = part<QToolBar>(window->form2, "ToolBar1");
         QVERIFY(toolbar->isVisible());
-        for (QAction* action : contextMenuOf(window->form2.MainMenu1)) {
+        for (QAction* action : contextMenuOf(window->form2.menuBar())) {
             // The step view's panel may be offered, with the separator Qt puts after
             // the panels.
             if (action->isSeparator())
@@ -48,7 +48,7 @@ private slots:
     }
 
     void toolbarHasNoContextMenu() {
-        QToolBar* toolbar = window->form2.ToolBar1;
+        QToolBar* toolbar = part<QToolBar>(window->form2, "ToolBar1");
         QVERIFY(contextMenuOf(toolbar).isEmpty());
         QVERIFY(toolbar->isVisible());
     }

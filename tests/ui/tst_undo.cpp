@@ -52,7 +52,7 @@ public:
         grid()->setRangeSelected(QTableWidgetSelectionRange(r1, c1, r2, c2), true);
     }
     void resizeWithTheDialog(const QString& rows, const QString& cols) {
-        window->form2.changeDim->trigger();
+        part<QAction>(window->form2, "changeDim")->trigger();
         window->form1.Edit1->setText(rows);
         window->form1.Edit2->setText(cols);
         QTest::mouseClick(window->form1.Button1, Qt::LeftButton);
@@ -97,8 +97,9 @@ private slots:
             t.selectRange(0, 1, 9, 9);
             press(Qt::Key_Delete);
         }) << QString::fromUtf8("удаление");
-        QTest::newRow("clear input") << Action([](TestUndo& t) { t.window->form2.clS->trigger(); })
-                                     << QString::fromUtf8("очистить ввод");
+        QTest::newRow("clear input")
+            << Action([](TestUndo& t) { part<QAction>(t.window->form2, "clS")->trigger(); })
+            << QString::fromUtf8("очистить ввод");
         QTest::newRow("shrink") << Action([](TestUndo& t) { t.resizeWithTheDialog("1", "1"); })
                                 << QString::fromUtf8("изменение размерности");
         QTest::newRow("grow") << Action([](TestUndo& t) { t.resizeWithTheDialog("12", "11"); })
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(cell(1, 1), QStringLiteral("4"));
         QCOMPARE(cell(9, 9), QStringLiteral("99"));
         // The restored matrix reduces as it was typed.
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QVERIFY(window->prompts.boxes.empty());
         // 99 in the last cell: the whole 10 x 10 grid is printed.
@@ -192,15 +193,15 @@ private slots:
 
     void clearResultIsUndone() {
         typeMatrix();
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         const QStringList report = window->form2.resultLines();
         QVERIFY(report.size() > 2);
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         QCOMPARE(window->form2.resultLines(), QStringList());
         QCOMPARE(undoText(), QString::fromUtf8("Отменить «очистить результат»"));
         // A report made after the clear stays when the clear is undone.
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         window->form2.findChild<QAction*>("editUndo")->trigger();
         QCOMPARE(window->form2.resultLines(), report + report.mid(1));
@@ -210,9 +211,9 @@ private slots:
 
     void clearOfAnEmptyPaneIsNoStep() {
         typeMatrix();
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         const QString before = undoText();
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         QCOMPARE(undoText(), before);
     }
 };

@@ -8,7 +8,6 @@
 #include "command/exact_value.h"
 #include "command/report_writer.h"
 #include "ui/StepView.h"
-#include "ui/ViewMenu.h"
 
 #include <QDockWidget>
 #include <QFontDatabase>
@@ -108,12 +107,11 @@ int replayReport(const QStringList& pane, int from) {
 class TestViewMenu : public WindowSuite {
     Q_OBJECT
 
-    ViewMenu& view() { return *window->form2.viewMenu(); }
     QLabel* resultField() { return window->form2.findChild<QLabel*>("resultField"); }
     StepView* stepView() { return window->form2.findChild<StepView*>("StepView"); }
 
     void reduce() {
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
     }
 
@@ -133,19 +131,20 @@ private slots:
     void cleanupTestCase() { resetSettings(); }
 
     void menuAfterCalculationsWithItsItemsOff() {
-        const QList<QAction*> menus = window->form2.MainMenu1->actions();
-        QMenu* calc = window->form2.N5;
+        const QList<QAction*> menus = window->form2.menuBar()->actions();
+        QMenu* calc = part<QMenu>(window->form2, "N5");
         const qsizetype at = menus.indexOf(calc->menuAction());
         QMenu* menu = menus.value(at + 1)->menu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("viewMenu"));
         QCOMPARE(QString(menu->title()).remove('&'), QStringLiteral("Вид"));
-        for (QAction* a :
-             {view().showOperationsAction, view().rightSideAction, view().monospaceAction}) {
+        for (QAction* a : {part<QAction>(window->form2, "showOperations"),
+                           part<QAction>(window->form2, "rightSide"),
+                           part<QAction>(window->form2, "monospace")}) {
             QVERIFY(a->isCheckable());
             QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
         }
-        QVERIFY(!view().stepwise->isCheckable());
+        QVERIFY(!part<QAction>(window->form2, "stepwise")->isCheckable());
         QVERIFY(stepView()->isHidden());
         QCOMPARE(resultField()->text(), QString());
         // The result field is a permanent one of the window's status bar.
@@ -153,21 +152,21 @@ private slots:
     }
 
     void itemsAreRemembered() {
-        view().showOperationsAction->setChecked(true);
-        view().monospaceAction->setChecked(true);
+        part<QAction>(window->form2, "showOperations")->setChecked(true);
+        part<QAction>(window->form2, "monospace")->setChecked(true);
         window = std::make_unique<Window>();
         QVERIFY(window->active());
-        QVERIFY(view().showOperationsAction->isChecked());
-        QVERIFY(!view().rightSideAction->isChecked());
-        QVERIFY(view().monospaceAction->isChecked());
-        view().showOperationsAction->setChecked(false);
-        view().monospaceAction->setChecked(false);
-        view().rightSideAction->setChecked(true);
+        QVERIFY(part<QAction>(window->form2, "showOperations")->isChecked());
+        QVERIFY(!part<QAction>(window->form2, "rightSide")->isChecked());
+        QVERIFY(part<QAction>(window->form2, "monospace")->isChecked());
+        part<QAction>(window->form2, "showOperations")->setChecked(false);
+        part<QAction>(window->form2, "monospace")->setChecked(false);
+        part<QAction>(window->form2, "rightSide")->setChecked(true);
         window = std::make_unique<Window>();
         QVERIFY(window->active());
-        QVERIFY(!view().showOperationsAction->isChecked());
-        QVERIFY(view().rightSideAction->isChecked());
-        QVERIFY(!view().monospaceAction->isChecked());
+        QVERIFY(!part<QAction>(window->form2, "showOperations")->isChecked());
+        QVERIFY(part<QAction>(window->form2, "rightSide")->isChecked());
+        QVERIFY(!part<QAction>(window->form2, "monospace")->isChecked());
         resetSettings();
     }
 
@@ -188,7 +187,7 @@ private slots:
 
     void operationsInThePaneAndTheFile() {
         QTemporaryDir dir;
-        view().showOperationsAction->trigger();
+        part<QAction>(window->form2, "showOperations")->trigger();
         QVERIFY(window->type1234(false));
         reduce();
         const QStringList expected = QStringList{QString()} + wholeRunOf1234WithOperations();
@@ -198,20 +197,20 @@ private slots:
         window->saveAs(path);
         QCOMPARE(fileBytes(path), crlfJoined(expected));
         // Off again: the next report is the classic one.
-        view().showOperationsAction->trigger();
-        window->form2.clR->trigger();
+        part<QAction>(window->form2, "showOperations")->trigger();
+        part<QAction>(window->form2, "clR")->trigger();
         reduce();
         QCOMPARE(window->form2.resultLines(), wholeRunOf1234());
         resetSettings();
     }
 
     void operationsReplayOnRandomGrids() {
-        view().showOperationsAction->setChecked(true);
+        part<QAction>(window->form2, "showOperations")->setChecked(true);
         std::mt19937 rng(2026);
         for (int i = 0; i < 250; ++i) {
             const auto m = korvalen::testing::randomMatrix(rng, 1 + rng() % 5, 1 + rng() % 5, 30);
-            window->form2.clS->trigger();
-            window->form2.clR->trigger();
+            part<QAction>(window->form2, "clS")->trigger();
+            part<QAction>(window->form2, "clR")->trigger();
             for (std::size_t r = 0; r < m.size(); ++r)
                 for (std::size_t c = 0; c < m[r].size(); ++c)
                     window->grid()->setItem(
@@ -257,7 +256,7 @@ private slots:
         QCOMPARE(resultField()->toolTip(), pivots);
         // A refused entry leaves the last result standing, with the report.
         window->grid()->setItem(5, 5, new QTableWidgetItem(QStringLiteral("x")));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
         window->prompts.boxes.clear();
@@ -292,7 +291,7 @@ private slots:
         QFETCH(QStringList, cells);
         QFETCH(QStringList, solution);
         QFETCH(QString, textbook);
-        view().rightSideAction->trigger();
+        part<QAction>(window->form2, "rightSide")->trigger();
         for (int r = 0; r < cells.size(); ++r) {
             const QStringList row = cells[r].split(QLatin1Char(' '));
             for (int c = 0; c < row.size(); ++c)
@@ -363,14 +362,14 @@ private slots:
         reduce();
         const QFont before = window->pane()->font();
         window->saveAs(dir.filePath("a.txt"));
-        view().monospaceAction->trigger();
+        part<QAction>(window->form2, "monospace")->trigger();
         QCOMPARE(window->pane()->font().family(),
                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         QCOMPARE(stepView()->findChild<QTableWidget*>("stepTable")->font().family(),
                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         window->saveAs(dir.filePath("b.txt"));
         QCOMPARE(fileBytes(dir.filePath("b.txt")), fileBytes(dir.filePath("a.txt")));
-        view().monospaceAction->trigger();
+        part<QAction>(window->form2, "monospace")->trigger();
         QCOMPARE(window->pane()->font(), before);
         resetSettings();
     }

@@ -55,11 +55,11 @@ private slots:
         // Remembered: a new window starts without them.
         RecordingPrompts prompts;
         TForm2 next(prompts, QStringLiteral(","));
-        QVERIFY(next.s->horizontalHeader()->isHidden());
+        QVERIFY(part<QTableWidget>(next, "s")->horizontalHeader()->isHidden());
         numbers()->trigger();
         QVERIFY(!grid()->verticalHeader()->isHidden());
         TForm2 third(prompts, QStringLiteral(","));
-        QVERIFY(!third.s->horizontalHeader()->isHidden());
+        QVERIFY(!part<QTableWidget>(third, "s")->horizontalHeader()->isHidden());
     }
 
     void currentCellInTheStatusBar() {

@@ -33,7 +33,7 @@ private slots:
                                                             .arg(main.y())
                                                             .arg(main.width())
                                                             .arg(main.height())));
-        window.form2.changeDim->trigger();
+        part<QAction>(window.form2, "changeDim")->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(&window.form1, waitLimitMs));
         const QRect dialog = window.form1.frameGeometry();
         QVERIFY2(available().contains(dialog), qPrintable(QStringLiteral("dialog %1,%2 %3x%4")
