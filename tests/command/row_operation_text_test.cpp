@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"columnInARowOperation", "R2 - 3C1", 1, 7, rowop::columnOperation},
         Refused{"exchangeWithItself", "R1 ↔ R1", 1, 6, rowop::exchangeWithItself},
         Refused{"factorBeyondBound", "R2 + 50000R1", 1, 6, rowop::numberOutOfRange},
-        Refused{"quotientBeyondBound", "R3 / 0,00001", 1, 1, rowop::numberOutOfRange},
+        Refused{"quotientBeyondBound", "R3 / 0,00001", 1, 6, rowop::numberOutOfRange},
         Refused{"tooManyPlaces", "R3 * 0,0000000001", 1, 6, rowop::numberOutOfRange},
         Refused{"exponentBeyondUnbounded", "R3 * 1e2000", 1, 6, rowop::numberOutOfRange, 3,
                 commaOptions(NumberBound::unbounded)},
