@@ -2,6 +2,7 @@
 // step report, exactly the lines the program's result pane would receive.
 
 #include "arith/compl.h"
+#include "cli/apply_mode.h"
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse] [--memory-limit BYTES] [FILE]\n"
+    "                   [--solve | --inverse | --apply STEPS] [--memory-limit BYTES]\n"
+    "                   [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -48,6 +50,13 @@ constexpr const char* usage =
     "                         after the report writes its rank and its solution\n"
     "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
     "                         report, or that A is singular\n"
+    "  --apply STEPS          applies your own row operations to the matrix and prints\n"
+    "                         them as a report with their > lines (or LaTeX), then an\n"
+    "                         empty line and the verdict line; steps separated by\n"
+    "                         ';' or line ends, operations of a step by ', ' (R2 - 3R1,\n"
+    "                         R1 <-> R2, R3 * 1/2, II - 3*I, (2) - 3(1)); --apply @FILE\n"
+    "                         reads the steps from FILE. A refused operation is exit 2\n"
+    "                         with 'operation N, column C: ...' on standard error\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
@@ -99,6 +108,7 @@ int main(int argc, char** argv) {
     korvalen::LatexOptions latexOptions;
     bool solve = false;
     bool inverse = false;
+    std::optional<std::string> applySteps;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -133,6 +143,10 @@ int main(int argc, char** argv) {
             solve = true;
         } else if (arg == "--inverse") {
             inverse = true;
+        } else if (arg == "--apply" || arg.rfind("--apply=", 0) == 0) {
+            if (arg == "--apply" && i + 1 >= argc)
+                return fail("--apply needs the steps, or @FILE");
+            applySteps = arg == "--apply" ? argv[++i] : arg.substr(std::strlen("--apply="));
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -178,6 +192,19 @@ int main(int argc, char** argv) {
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    if (applySteps && (solve || inverse))
+        return fail(std::string("--apply and ") + (solve ? "--solve" : "--inverse") +
+                    " are different modes; give one (see --help)");
+    if (applySteps) {
+        korvalen::initConstants();
+        try {
+            return korvalen::cli::applyMode(
+                *applySteps, grid,
+                {separator, numberBound, latex, latexOptions.brackets, outputPath});
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
     if (latex && (solve || inverse))
         return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;
