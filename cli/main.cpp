@@ -3,6 +3,7 @@
 
 #include "arith/compl.h"
 #include "cli/apply_mode.h"
+#include "cli/check_mode.h"
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
@@ -31,8 +32,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse | --apply STEPS] [--memory-limit BYTES]\n"
-    "                   [FILE]\n"
+    "                   [--solve | --inverse | --apply STEPS | --check]\n"
+    "                   [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -57,6 +58,12 @@ constexpr const char* usage =
     "                         R1 <-> R2, R3 * 1/2, II - 3*I, (2) - 3(1)); --apply @FILE\n"
     "                         reads the steps from FILE. A refused operation is exit 2\n"
     "                         with 'operation N, column C: ...' on standard error\n"
+    "  --check                reads FILE as a worked chain of matrices (blank, tab or ';'\n"
+    "                         between cells; an empty line, ~ or -> between matrices;\n"
+    "                         '> R2 - 3R1' lines naming a step's operations; a saved\n"
+    "                         report or LaTeX too) and prints a verdict for every step\n"
+    "                         and for the last matrix; exit 1 for a wrong step or an\n"
+    "                         unfinished reduction\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
@@ -68,7 +75,8 @@ constexpr const char* usage =
     "  --version              show the version\n"
     "\n"
     "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage, unreadable input\n"
-    "or a failed write.\n";
+    "or a failed write; with --check 0 every step right, 1 a wrong step or an\n"
+    "unfinished reduction, 2 a chain that cannot be read.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
@@ -109,6 +117,7 @@ int main(int argc, char** argv) {
     bool solve = false;
     bool inverse = false;
     std::optional<std::string> applySteps;
+    bool check = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -147,6 +156,8 @@ int main(int argc, char** argv) {
             if (arg == "--apply" && i + 1 >= argc)
                 return fail("--apply needs the steps, or @FILE");
             applySteps = arg == "--apply" ? argv[++i] : arg.substr(std::strlen("--apply="));
+        } else if (arg == "--check") {
+            check = true;
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -175,6 +186,13 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
+    if (check && (solve || inverse || latex || outputPath))
+        return fail(std::string("--check and ") +
+                    (solve     ? "--solve"
+                     : inverse ? "--inverse"
+                     : latex   ? "--latex"
+                               : "--output") +
+                    " cannot be combined: --check prints verdict lines (see --help)");
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
         return fail("--output writes the report, not LaTeX: redirect the standard output");
@@ -185,6 +203,8 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail("cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
+    if (check)
+        return korvalen::cli::runCheck(bytes, inputName, {separator, memoryLimit});
     auto read = korvalen::readGridText(bytes, inputName);
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
