@@ -1,5 +1,6 @@
 #include "command/determinant_steps.h"
 
+#include "command/cramer.h"
 #include "command/exact_value.h"
 #include "command/method_reduction.h"
 #include "command/result_summary.h"
@@ -87,6 +88,25 @@ void DeterminantSteps::finish() {
     else if (n_ > 1)
         lines_("det A = " + product);
     lines_("det A = " + plainValue(value_));
+}
+
+mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n) {
+    if (steps.empty())
+        throw std::invalid_argument("determinant of an empty stream");
+    mpq_class factor = 1;
+    for (const Step& step : steps)
+        for (const RowOp& op : step.ops)
+            if (op.kind == RowOp::Kind::exchange)
+                factor = -factor;
+            else if (op.kind == RowOp::Kind::scale)
+                factor /= op.factor;
+    const Step& last = steps.back();
+    std::vector<std::vector<mpq_class>> a(static_cast<std::size_t>(n),
+                                          std::vector<mpq_class>(static_cast<std::size_t>(n)));
+    for (std::int32_t r = 0; r < last.rows && r < n; ++r)
+        for (std::int32_t c = 0; c < last.cols && c < n; ++c)
+            a[r][c] = exactValue(last.cell(r, c));
+    return factor * eliminationDeterminant(std::move(a));
 }
 
 MethodChoice determinantMethod(const MethodChoice& choice) {

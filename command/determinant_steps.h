@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace korvalen {
 
@@ -49,6 +50,14 @@ private:
     mpq_class factor_ = 1;    // det A = factor_ * det A<index_>
     mpq_class value_;
 };
+
+// The determinant of the n x n matrix whose whole stream of blocks this is, by any
+// method: undoing the operations, det A = (-1)^exchanges / (product of the scale
+// factors) * det(last block), the last block's determinant by elimination (a product
+// of its diagonal when it is triangular, as every method's last block is). For the
+// status bar under a method whose last block is not the identity (determinant() of
+// command/result_summary.h reads the identity there).
+mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n);
 
 // The steps' method for a determinant: the Jordan-Gauss method goes to the diagonal
 // form, every other one to an echelon form by the Gauss method's forward pass.

@@ -116,6 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceRow{"jordan_integer", {Method::jordan, PivotRule::integer}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The status bar's determinant from the stream of every method and pivot rule.
+TEST(StreamDeterminant, EqualsAnIndependentEliminationForEveryMethod) {
+    std::mt19937 rng(61);
+    for (Method method : {Method::classic, Method::gauss, Method::jordan})
+        for (PivotRule rule : {PivotRule::first, PivotRule::unit, PivotRule::integer})
+            for (int i = 0; i < 100; ++i) {
+                const std::size_t n = 1 + rng() % 5;
+                const QMatrix a = testing::randomMatrix(rng, n, n, 20);
+                struct Keep : StepSink {
+                    std::vector<Step> steps;
+                    void step(const Step& s) override { steps.push_back(s); }
+                } keep;
+                reduceByMethod(testing::gridOf(a), {}, {method, rule}, keep);
+                ASSERT_EQ(streamDeterminant(keep.steps, static_cast<std::int32_t>(n)),
+                          testing::referenceDeterminant(a))
+                    << nameOf(method) << " " << nameOf(rule) << " matrix " << i;
+            }
+}
+
 TEST(DeterminantSteps, NamesTheMatrixAsEnteredWhenItIsTriangularAlready) {
     std::vector<std::string> lines;
     writeDeterminant(
