@@ -279,4 +279,35 @@ TEST(MethodsCli, LatexOfTheDeterminantAndOfCramer) {
     EXPECT_NE(cramer.out.find("x_{3} = \\frac{\\Delta_{3}}{\\Delta} = -1"), std::string::npos);
 }
 
+// The budget holds under every method and for the determinant: the blocks so far, then
+// exit 2 and no value.
+TEST(MethodsCli, OutOfMemoryIsExitTwoUnderEveryMethod) {
+    std::string input;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c)
+            input += std::to_string((r * 37 + c * 11 + r * c) % 19 - 9) + (c < 39 ? ";" : "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--method", "gauss"},
+                                                 {"--method", "jordan"},
+                                                 {"--pivot", "unit"},
+                                                 {"--pivot", "integer"},
+                                                 {"--det"}}) {
+        auto limited = args;
+        limited.insert(limited.end(), {"--memory-limit", "35000"});
+        const CliRun run = cli(limited, input);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, "korvalen-cli: out of memory; the report is incomplete\n");
+        const CliRun whole = cli(args, input);
+        EXPECT_EQ(whole.status, 0);
+        EXPECT_LT(run.out.size(), whole.out.size());
+        EXPECT_EQ(whole.out.rfind(run.out, 0), 0u) << "the blocks written are the report's first";
+        if (args[0] == "--det") {
+            // No value of the determinant after a run cut short.
+            const std::string value =
+                whole.out.substr(whole.out.rfind('\n', whole.out.size() - 2) + 1);
+            ASSERT_EQ(value.rfind("det A = ", 0), 0u);
+            EXPECT_EQ(run.out.find(value), std::string::npos) << value;
+        }
+    }
+}
+
 } // namespace
