@@ -239,6 +239,36 @@ TEST(IntegerRule, KeepsAnIntegerMatrixIntegerUnderGauss) {
     }
 }
 
+// A stop raised while the blocks arrive ends the run between row operations, with the
+// blocks finished so far; a refused cell streams nothing.
+TEST(MethodRun, StopsWhenTheControlSaysSo) {
+    struct StopAfterFirst : StepSink {
+        RunControl& control;
+        int blocks = 0;
+        explicit StopAfterFirst(RunControl& c) : control(c) {}
+        void step(const Step&) override {
+            ++blocks;
+            control.stop.store(true);
+        }
+    };
+    RunControl control;
+    StopAfterFirst sink(control);
+    ReduceOptions options;
+    options.control = &control;
+    const GridTexts grid = testing::gridOf(testing::valuesOf({{"2", "1"}, {"4", "5"}}));
+    const auto outcome = reduceByMethod(grid, options, {Method::jordan, PivotRule::unit}, sink);
+    EXPECT_EQ(std::get<RunEnd>(outcome), RunEnd::cancelled);
+    EXPECT_EQ(sink.blocks, 1);
+
+    GridTexts bad = grid;
+    bad.text(1, 0) = "1/0";
+    Collector none;
+    const auto refused = reduceByMethod(bad, {}, {Method::gauss, PivotRule::integer}, none);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(refused));
+    EXPECT_EQ(std::get<Refusal>(refused).row, 1);
+    EXPECT_TRUE(none.steps.empty());
+}
+
 const ChoiceRow choiceRows[] = {
     {"classic_first", {Method::classic, PivotRule::first}},
     {"classic_unit", {Method::classic, PivotRule::unit}},
