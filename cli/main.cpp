@@ -10,10 +10,15 @@
 #include "cli/refused_cell.h"
 #include "cli/report_file.h"
 #include "cli/separator_option.h"
+#include "command/back_substitution.h"
+#include "command/cramer.h"
+#include "command/determinant_steps.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
 #include "command/latex.h"
+#include "command/method.h"
+#include "command/method_texts.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 #include "command/solution.h"
@@ -32,7 +37,9 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse | --apply STEPS | --check]\n"
+    "                   [--solve | --inverse | --det | --cramer | --apply STEPS |\n"
+    "                    --check]\n"
+    "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
     "                   [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
@@ -64,6 +71,19 @@ constexpr const char* usage =
     "                         report or LaTeX too) and prints a verdict for every step\n"
     "                         and for the last matrix; exit 1 for a wrong step or an\n"
     "                         unfinished reduction\n"
+    "  --det                  reduces the square matrix to triangular form and writes\n"
+    "                         each block with its operations, the determinant's\n"
+    "                         bookkeeping after it (det A = -det A1) and det A last\n"
+    "  --cramer               Cramer's rule for an n x (n+1) system A|b: D, D1 ... Dn\n"
+    "                         and x1 = D1/D ...\n"
+    "  --method M             classic (default): forward and backward pass; gauss: the\n"
+    "                         forward pass to echelon form only (with --solve, the back\n"
+    "                         substitution follows); jordan: each step scales its pivot\n"
+    "                         to 1 and clears its column above and below\n"
+    "  --pivot P              first (default): the first nonzero entry; unit: an entry\n"
+    "                         1 or -1 where there is one, else the simplest; integer:\n"
+    "                         fraction-free, a*Ri - b*Rp, each new row divided by the\n"
+    "                         gcd of its entries\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
@@ -74,9 +94,10 @@ constexpr const char* usage =
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage, unreadable input\n"
-    "or a failed write; with --check 0 every step right, 1 a wrong step or an\n"
-    "unfinished reduction, 2 a chain that cannot be read.\n";
+    "Exit status: 0 reduced, 1 an entry was refused (or --det, --cramer of a matrix\n"
+    "of another shape), 2 bad usage, unreadable input or a failed write; with --check\n"
+    "0 every step right, 1 a wrong step or an unfinished reduction, 2 a chain that\n"
+    "cannot be read.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
@@ -118,6 +139,9 @@ int main(int argc, char** argv) {
     bool inverse = false;
     std::optional<std::string> applySteps;
     bool check = false;
+    bool determinant = false;
+    bool cramer = false;
+    korvalen::MethodChoice choice;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -158,6 +182,31 @@ int main(int argc, char** argv) {
             applySteps = arg == "--apply" ? argv[++i] : arg.substr(std::strlen("--apply="));
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--det") {
+            determinant = true;
+        } else if (arg == "--cramer") {
+            cramer = true;
+        } else if (arg == "--method" || arg.rfind("--method=", 0) == 0 || arg == "--pivot" ||
+                   arg.rfind("--pivot=", 0) == 0) {
+            const bool method = arg.rfind("--method", 0) == 0;
+            const std::string option = method ? "--method" : "--pivot";
+            std::string name;
+            if (arg == option) {
+                if (i + 1 >= argc)
+                    return fail(option + (method ? " needs classic, gauss or jordan"
+                                                 : " needs first, unit or integer"));
+                name = argv[++i];
+            } else {
+                name = arg.substr(option.size() + 1);
+            }
+            if (method && korvalen::methodNamed(name))
+                choice.method = *korvalen::methodNamed(name);
+            else if (!method && korvalen::pivotRuleNamed(name))
+                choice.pivot = *korvalen::pivotRuleNamed(name);
+            else
+                return fail(option + " takes " +
+                            (method ? "classic, gauss or jordan" : "first, unit or integer") +
+                            ", not '" + name + "'");
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -186,12 +235,22 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
-    if (check && (solve || inverse || latex || outputPath))
+    {
+        // One mode at a time: the first two given are named.
+        std::vector<std::string> modes;
+        for (const auto& [given, name] :
+             {std::pair{solve, "--solve"}, std::pair{inverse, "--inverse"},
+              std::pair{determinant, "--det"}, std::pair{cramer, "--cramer"},
+              std::pair{applySteps.has_value(), "--apply"}, std::pair{check, "--check"}})
+            if (given)
+                modes.push_back(name);
+        if (modes.size() > 1)
+            return fail(modes[0] + " and " + modes[1] +
+                        " are different modes; give one (see --help)");
+    }
+    if (check && (latex || outputPath))
         return fail(std::string("--check and ") +
-                    (solve     ? "--solve"
-                     : inverse ? "--inverse"
-                     : latex   ? "--latex"
-                               : "--output") +
+                    (latex ? "--latex" : "--output") +
                     " cannot be combined: --check prints verdict lines (see --help)");
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
@@ -210,11 +269,6 @@ int main(int argc, char** argv) {
         return fail(failure->message);
     const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
-    if (solve && inverse)
-        return fail("--solve and --inverse reduce different matrices; give one (see --help)");
-    if (applySteps && (solve || inverse))
-        return fail(std::string("--apply and ") + (solve ? "--solve" : "--inverse") +
-                    " are different modes; give one (see --help)");
     if (applySteps) {
         korvalen::initConstants();
         try {
@@ -225,11 +279,21 @@ int main(int argc, char** argv) {
             return fail(e.what());
         }
     }
+    if (inverse && choice.method == korvalen::Method::gauss)
+        return fail("--inverse needs the reduced form, which --method gauss does not reach");
     if (latex && (solve || inverse))
         return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;
     if (inverse && grid.size.row != grid.size.col) {
         std::cerr << korvalen::explain::notSquare << '\n';
+        return 1;
+    }
+    if (determinant && grid.size.row != grid.size.col) {
+        std::cerr << korvalen::explain::notSquare << '\n';
+        return 1;
+    }
+    if (cramer && !korvalen::isCramerShape(grid.size)) {
+        std::cerr << korvalen::methodText::notCramerShape << '\n';
         return 1;
     }
     // The inverse reduces A|I, with the same passes and report.
@@ -262,21 +326,30 @@ int main(int argc, char** argv) {
         korvalen::StepSink& sink = solve || inverse ? static_cast<korvalen::StepSink&>(keeper)
                                    : latex          ? static_cast<korvalen::StepSink&>(fragment)
                                                     : static_cast<korvalen::StepSink&>(report);
-        const auto outcome = korvalen::reduce(reduced, options, sink);
+        const auto outcome =
+            determinant
+                ? korvalen::writeDeterminant(grid, options, choice, lines,
+                                             latex ? std::optional(latexOptions) : std::nullopt)
+            : cramer ? korvalen::writeCramer(grid, options, lines, latex)
+                     : korvalen::reduceBy(reduced, options, choice, sink);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';
             return 1;
         }
-        if (latex)
+        if (latex && !determinant && !cramer)
             fragment.finish();
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
             if (solve) {
-                after = {""};
-                for (std::string& line :
-                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid.size),
-                                             korvalen::Notation::plain))
+                // The Gauss method ends in an echelon form: its back substitution comes
+                // first, and the solution reads the reduced form of that block.
+                if (choice.method == korvalen::Method::gauss)
+                    after = korvalen::backSubstitutionLines(*keeper.last(), grid.size);
+                after.push_back("");
+                for (std::string& line : korvalen::solutionLines(
+                         korvalen::solveSystem(korvalen::reducedForm(*keeper.last()), grid.size),
+                         korvalen::Notation::plain))
                     after.push_back(std::move(line));
             } else if (inverse) {
                 after = korvalen::inverseLines(*keeper.last(), order);
