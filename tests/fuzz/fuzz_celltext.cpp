@@ -8,7 +8,7 @@
 #include "arith/celltext.h"
 #include "arith/compl.h"
 #include "tests/arith/four_fraction.h"
-#include "tests/fuzz/display_text.h"
+#include "tests/display_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "command/reduction.h"
 #include "command/report_writer.h"
 #include "tests/arith/four_fraction.h"
-#include "tests/fuzz/display_text.h"
+#include "tests/display_text.h"
 
 #include <algorithm>
 #include <cstdint>

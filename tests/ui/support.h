@@ -4,7 +4,7 @@
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "tests/ui/documentSupport.h"
 
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

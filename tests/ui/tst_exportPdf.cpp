@@ -2,7 +2,7 @@
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 
 #include "tests/ui/documentSupport.h"
 #include "ui/Form.h"
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QMenu>
 #include <QPrintDialog>

@@ -7,7 +7,7 @@
 
 #include "command/exact_value.h"
 #include "command/report_writer.h"
-#include "ui/StepView.h"
+#include "ui/steps/StepView.h"
 
 #include <QDockWidget>
 #include <QFontDatabase>

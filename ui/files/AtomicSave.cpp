@@ -1,6 +1,6 @@
-#include "ui/atomicSave.h"
+#include "ui/files/AtomicSave.h"
 
-#include "ui/fileErrors.h"
+#include "ui/files/FileErrors.h"
 
 #include <QSaveFile>
 #include <cerrno>

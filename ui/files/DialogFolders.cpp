@@ -1,6 +1,6 @@
-#include "ui/dialogFolders.h"
+#include "ui/files/DialogFolders.h"
 
-#include "ui/programSettings.h"
+#include "ui/files/ProgramSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

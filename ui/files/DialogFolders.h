@@ -3,7 +3,7 @@
 // folder of the file chosen in each dialog, by the dialog's object name.
 #pragma once
 
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <memory>
 

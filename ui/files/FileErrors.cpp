@@ -1,4 +1,4 @@
-#include "ui/fileErrors.h"
+#include "ui/files/FileErrors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "ui/MatrixFiles.h"
+#include "ui/files/MatrixFiles.h"
 
 #include "arith/exceptions.h"
 #include "command/matrix_text.h"
 #include "command/text_decoding.h"
-#include "ui/GridHistory.h"
-#include "ui/atomicSave.h"
-#include "ui/fileErrors.h"
-#include "ui/prompts.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/files/AtomicSave.h"
+#include "ui/files/FileErrors.h"
+#include "ui/grid/GridHistory.h"
+#include "ui/program/Prompts.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,8 +1,8 @@
-#include "ui/RecentMatrices.h"
+#include "ui/files/RecentMatrices.h"
 
 #include "ui/MainWindow.h"
-#include "ui/programSettings.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/files/ProgramSettings.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "ui/WindowMemory.h"
+#include "ui/files/WindowMemory.h"
 
-#include "ui/GridHistory.h"
 #include "ui/MainWindow.h"
+#include "ui/Texts.h"
+#include "ui/files/ProgramSettings.h"
+#include "ui/grid/GridHistory.h"
 #include "ui/izmRazm.h"
-#include "ui/programSettings.h"
-#include "ui/texts.h"
 
 #include <QAction>
 #include <QCoreApplication>

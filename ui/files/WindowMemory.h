@@ -2,7 +2,7 @@
 // sizes, the matrix files opened last ("Файл → Недавние матрицы"), and, when the user turns on "Вид
 // → Восстанавливать матрицу при запуске", the grid's size and texts at exit. A first run looks as
 // the window is built. (The items of "Вид" keep themselves; the file dialogs' folders are in
-// ui/dialogFolders.h.)
+// ui/files/DialogFolders.h.)
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "ui/CellPosition.h"
+#include "ui/grid/CellPosition.h"
 
-#include "ui/texts.h"
+#include "ui/Texts.h"
 
 #include <QLabel>
 #include <QTableWidget>

@@ -1,4 +1,4 @@
-#include "ui/GridCheck.h"
+#include "ui/grid/GridCheck.h"
 
 #include "arith/exceptions.h"
 #include "command/messages.h"

@@ -1,9 +1,9 @@
-#include "ui/GridClipboard.h"
+#include "ui/grid/GridClipboard.h"
 
 #include "command/matrix_text.h"
-#include "ui/GridHistory.h"
-#include "ui/prompts.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/grid/GridHistory.h"
+#include "ui/program/Prompts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "ui/GridHistory.h"
+#include "ui/grid/GridHistory.h"
 
 #include "ui/Actions.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ui/GridKeys.h"
+#include "ui/grid/GridKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

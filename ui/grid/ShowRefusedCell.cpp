@@ -1,4 +1,4 @@
-#include "ui/refusedCell.h"
+#include "ui/grid/ShowRefusedCell.h"
 
 #include <QTableWidget>
 

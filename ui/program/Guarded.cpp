@@ -1,4 +1,4 @@
-#include "ui/guarded.h"
+#include "ui/program/Guarded.h"
 
 #include "arith/exceptions.h"
 

@@ -3,7 +3,7 @@
 // unwinds through Qt's own frames.
 #pragma once
 
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <functional>
 

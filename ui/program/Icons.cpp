@@ -1,6 +1,6 @@
-#include "ui/icons.h"
+#include "ui/program/Icons.h"
 
-#include "ui/identity.h"
+#include "ui/program/Identity.h"
 
 #include <QPainter>
 #include <QPainterPath>

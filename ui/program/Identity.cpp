@@ -1,4 +1,4 @@
-#include "ui/identity.h"
+#include "ui/program/Identity.h"
 
 #include "ui/MainWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/qtTranslations.h"
+#include "ui/program/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/windowPlacement.h"
+#include "ui/program/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,15 +1,15 @@
-#include "ui/DocumentActions.h"
+#include "ui/report/DocumentActions.h"
 
 #include "arith/exceptions.h"
 #include "command/matrix_text.h"
 #include "command/report_writer.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
-#include "ui/PdfExport.h"
-#include "ui/ReportDocument.h"
-#include "ui/atomicSave.h"
-#include "ui/guarded.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/files/AtomicSave.h"
+#include "ui/program/Guarded.h"
+#include "ui/report/PdfExport.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QAction>
 #include <QClipboard>

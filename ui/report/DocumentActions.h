@@ -4,7 +4,7 @@
 #pragma once
 
 #include "command/latex.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QObject>
 #include <functional>

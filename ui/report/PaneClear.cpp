@@ -1,6 +1,6 @@
-#include "ui/PaneClear.h"
+#include "ui/report/PaneClear.h"
 
-#include "ui/texts.h"
+#include "ui/Texts.h"
 
 #include <QPlainTextEdit>
 #include <QUndoCommand>

@@ -1,4 +1,4 @@
-#include "ui/paneText.h"
+#include "ui/report/PaneText.h"
 
 #include <QLatin1Char>
 #include <QStringDecoder>

@@ -1,9 +1,9 @@
-#include "ui/PdfExport.h"
+#include "ui/report/PdfExport.h"
 
 #include "arith/exceptions.h"
-#include "ui/ReportDocument.h"
-#include "ui/fileErrors.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/files/FileErrors.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QDir>
 #include <QPageLayout>

@@ -1,4 +1,4 @@
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include "command/report.h"
 

@@ -1,6 +1,6 @@
-#include "ui/runSummary.h"
+#include "ui/steps/DoneMessage.h"
 
-#include "ui/texts.h"
+#include "ui/Texts.h"
 
 namespace korvalen::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ReductionWorker.h"
+#include "ui/steps/ReductionWorker.h"
 
 #include "arith/exceptions.h"
 #include "command/report_writer.h"

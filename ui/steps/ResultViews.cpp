@@ -1,4 +1,4 @@
-#include "ui/ViewMenu.h"
+#include "ui/steps/ResultViews.h"
 
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
@@ -8,8 +8,8 @@
 #include "command/solution.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
-#include "ui/StepView.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/steps/StepView.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -35,12 +35,12 @@ QStringList qLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-ViewMenu::ViewMenu(MainWindow& window)
+ResultViews::ResultViews(MainWindow& window)
     : QObject(&window.widget()), window_(window), actions_(window.windowActions()),
       paneFont_(window.pane().font()) {
-    setObjectName("viewMenuHandler");
+    setObjectName("resultViews");
     actions_.on("stepwise", [this] { openStepView(); });
-    connect(actions_.action("monospace"), &QAction::toggled, this, &ViewMenu::applyMonospace);
+    connect(actions_.action("monospace"), &QAction::toggled, this, &ResultViews::applyMonospace);
 
     stepView = new StepView(&window.widget());
     window.widget().addDockWidget(Qt::RightDockWidgetArea, stepView);
@@ -53,23 +53,23 @@ ViewMenu::ViewMenu(MainWindow& window)
     applyMonospace(actions_.action("monospace")->isChecked());
 }
 
-bool ViewMenu::rightSide() const {
+bool ResultViews::rightSide() const {
     return actions_.action("rightSide")->isChecked();
 }
 
-void ViewMenu::applyMonospace(bool on) {
+void ResultViews::applyMonospace(bool on) {
     // Only how the pane looks: its text, and so the saved file, stay as they are.
     window_.pane().setFont(on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : paneFont_);
     stepView->setMonospace(on);
 }
 
-void ViewMenu::openStepView() {
+void ResultViews::openStepView() {
     stepView->show();
     stepView->raise();
     stepView->setFocus();
 }
 
-void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
+void ResultViews::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     stepView->setSolution({});
@@ -96,7 +96,7 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
 }
 
-void ViewMenu::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     inverseSteps_ = std::move(steps);
     const bool whole = !inverseSteps_.empty() && isReducedEchelon(inverseSteps_.back());

@@ -20,13 +20,13 @@ class MainWindow;
 class StepView;
 class WindowActions;
 
-class ViewMenu : public QObject {
+class ResultViews : public QObject {
     Q_OBJECT
 
 public:
     // Hangs the step view (hidden) and the status bar's result field on the window, and
     // makes "Вид → Пошагово" and "Моноширинный шрифт" work.
-    explicit ViewMenu(MainWindow& window);
+    explicit ResultViews(MainWindow& window);
 
     bool rightSide() const;
 

@@ -1,7 +1,7 @@
-#include "ui/StepView.h"
+#include "ui/steps/StepView.h"
 
 #include "command/op_typography.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
 
 #include <QEvent>
 #include <QFontDatabase>
