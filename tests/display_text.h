@@ -1,18 +1,15 @@
-// What both fuzz targets need: stopping at the first violated property, and reading a
-// display text back under its own strict grammar.
+// The tests' one reader of display texts: a cell of a printed block read back under
+// the display grammar's own strict rules, so that a test compares values and a text
+// that formatValue could not have made is caught.
 #pragma once
 
 #include <gmpxx.h>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
-namespace korvalen::fuzz {
-
-// A failed property is a crash, which libFuzzer records with its input.
-inline void check(bool holds) {
-    if (!holds)
-        __builtin_trap();
-}
+namespace korvalen::testing {
 
 struct DisplayValue {
     mpz_class numerator;
@@ -51,4 +48,14 @@ inline std::optional<DisplayValue> readDisplayText(std::string_view text) {
     return DisplayValue{*n, *d};
 }
 
-} // namespace korvalen::fuzz
+// The value a display text shows, in lowest terms; throws when the text is not one.
+inline mpq_class displayValue(std::string_view text) {
+    const std::optional<DisplayValue> v = readDisplayText(text);
+    if (!v)
+        throw std::invalid_argument("not a display text: \"" + std::string(text) + "\"");
+    mpq_class q(v->numerator, v->denominator);
+    q.canonicalize(); // the denominator may carry the sign
+    return q;
+}
+
+} // namespace korvalen::testing

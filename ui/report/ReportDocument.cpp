@@ -18,7 +18,8 @@ namespace korvalen::ui {
 
 namespace {
 
-const QString blockSeparator = QStringLiteral("---------");
+const QString separatorLine =
+    QString::fromLatin1(blockSeparator.data(), qsizetype(blockSeparator.size()));
 const QString runHeaderLine = QString::fromLatin1(runHeader.data(), qsizetype(runHeader.size()));
 // Continuation lines of a wrapped line start here.
 const QString continuation = QStringLiteral("  ");
@@ -202,11 +203,11 @@ ReportDocument::ReportDocument(QStringList lines, QDate date) : date_(date) {
     // A block: row lines, then an empty line, the separator and an empty line.
     auto blockEnd = [&lines](qsizetype i) -> qsizetype {
         qsizetype k = i;
-        while (k < lines.size() && !lines[k].isEmpty() && lines[k] != blockSeparator &&
+        while (k < lines.size() && !lines[k].isEmpty() && lines[k] != separatorLine &&
                lines[k] != runHeaderLine)
             ++k;
         if (k == i || k + 2 >= lines.size() || !lines[k].isEmpty() ||
-            lines[k + 1] != blockSeparator || !lines[k + 2].isEmpty())
+            lines[k + 1] != separatorLine || !lines[k + 2].isEmpty())
             return -1;
         return k;
     };
