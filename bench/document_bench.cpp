@@ -10,7 +10,7 @@
 #include "arith/compl.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,7 @@
 #include "arith/compl.h"
 #include "command/memory_budget.h"
 #include "command/reduction.h"
+#include "command/report.h"
 #include "command/report_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -146,7 +147,7 @@ std::size_t longestText(const std::vector<std::string>& lines) {
     std::size_t longest = 0;
     for (const std::string& line : lines) {
         if (line.find_first_of("*-0123456789") == std::string::npos || line.front() == '*' ||
-            line == "---------")
+            line == korvalen::blockSeparator)
             continue; // the header and the block ends
         std::size_t run = 0;
         for (char c : line) {

@@ -8,7 +8,7 @@
 //                                  are done (or after STEPS steps: --cancel FILE STEPS)
 //                                  and prints how long the window took to be idle
 #include "ui/Form.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,6 +12,9 @@ namespace korvalen {
 inline constexpr std::string_view runHeader =
     "******************************************************************";
 
+// The line that ends every block, between two empty lines: nine hyphens.
+inline constexpr std::string_view blockSeparator = "---------";
+
 // One row line: for each cell text t, t, a blank, the separator ",  " except after
 // the last column, then 7 - 2 * length(t) alignment blanks when that is positive,
 // after the last column too.

@@ -32,7 +32,7 @@ void writeBlock(const Step& step, const ReportWriter::LineSink& lines) {
         lines(rowLine(row));
     }
     lines(std::string());
-    lines(std::string("---------"));
+    lines(std::string(blockSeparator));
     lines(std::string());
 }
 

@@ -1,6 +1,6 @@
-// Exact matrices for the tests of what a reduction means: a reference Gauss-Jordan
-// over the rationals that also writes a stream of blocks, random grids, and blocks
-// built by hand.
+// Exact matrices for the tests of what a reduction means: the reference Gauss-Jordan
+// over the rationals, a stream of blocks written as the passes write one, random
+// grids, and blocks built by hand.
 #pragma once
 
 #include "command/reduction.h"
@@ -89,6 +89,37 @@ inline mpq_class referenceDeterminant(QMatrix a) {
         }
     }
     return det;
+}
+
+// The reduced row echelon form by Gauss-Jordan over the rationals, written plainly:
+// the test suites' one reference reduction. The form is unique, so any correct
+// elimination ends in it, whatever its order of steps. `rank`, when given, receives
+// the number of pivots.
+inline QMatrix referenceRref(QMatrix a, int* rank = nullptr) {
+    const std::size_t rows = a.size(), cols = a.at(0).size();
+    std::size_t lead = 0;
+    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
+        std::size_t p = lead;
+        while (p < rows && sgn(a[p][c]) == 0)
+            ++p;
+        if (p == rows)
+            continue;
+        std::swap(a[p], a[lead]);
+        const mpq_class pivot = a[lead][c];
+        for (auto& v : a[lead])
+            v /= pivot;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (r == lead || sgn(a[r][c]) == 0)
+                continue;
+            const mpq_class f = a[r][c];
+            for (std::size_t j = 0; j < cols; ++j)
+                a[r][j] -= f * a[lead][j];
+        }
+        ++lead;
+    }
+    if (rank)
+        *rank = static_cast<int>(lead);
+    return a;
 }
 
 // A product of exact matrices.

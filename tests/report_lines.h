@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command/reduction.h"
+#include "command/report.h"
 #include "command/report_writer.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,14 @@ inline std::vector<Block> blocksOf(const std::vector<std::string>& lines) {
     EXPECT_FALSE(lines.empty());
     if (lines.empty())
         return blocks;
-    EXPECT_EQ(lines[0], std::string(66, '*'));
+    EXPECT_EQ(lines[0], runHeader);
     Block current;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty()) {
             EXPECT_LT(i + 2, lines.size());
             if (i + 2 >= lines.size())
                 break;
-            EXPECT_EQ(lines[i + 1], "---------");
+            EXPECT_EQ(lines[i + 1], blockSeparator);
             EXPECT_EQ(lines[i + 2], "");
             blocks.push_back(current);
             current.clear();

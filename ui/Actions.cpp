@@ -1,9 +1,9 @@
 #include "ui/Actions.h"
 
-#include "ui/guarded.h"
-#include "ui/icons.h"
-#include "ui/programSettings.h"
-#include "ui/texts.h"
+#include "ui/Texts.h"
+#include "ui/files/ProgramSettings.h"
+#include "ui/program/Guarded.h"
+#include "ui/program/Icons.h"
 
 #include <QAction>
 #include <QEvent>

@@ -5,7 +5,7 @@
 // the features that own a command connect their handler to its row by name.
 #pragma once
 
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,13 +30,13 @@ enum class Menu { none, file, edit, calc, view, clear, help, pane };
 struct MenuRow {
     Menu menu;
     const char* name;   // the menu's object name
-    const char* title;  // from ui/texts.h
+    const char* title;  // from ui/Texts.h
     const char* letter; // its Alt letter, as in ActionRow
 };
 
 struct ActionRow {
     const char* name;    // the action's object name
-    const char* caption; // from ui/texts.h, without its letter
+    const char* caption; // from ui/Texts.h, without its letter
     // The Alt letter: the caption's first occurrence of it (case counts) is underlined.
     // None for the items of the pane's menu, whose letters are Qt's own items'.
     const char* letter = nullptr;

@@ -7,29 +7,29 @@
 #include "command/messages.h"
 #include "command/result_summary.h"
 #include "ui/Actions.h"
-#include "ui/CellPosition.h"
-#include "ui/DocumentActions.h"
-#include "ui/GridCheck.h"
-#include "ui/GridClipboard.h"
-#include "ui/GridColumns.h"
-#include "ui/GridHistory.h"
-#include "ui/GridKeys.h"
-#include "ui/MatrixFiles.h"
-#include "ui/PaneClear.h"
-#include "ui/RecentMatrices.h"
-#include "ui/ReductionWorker.h"
-#include "ui/ViewMenu.h"
-#include "ui/WindowMemory.h"
-#include "ui/atomicSave.h"
-#include "ui/dialogFolders.h"
-#include "ui/guarded.h"
-#include "ui/icons.h"
+#include "ui/Texts.h"
+#include "ui/files/AtomicSave.h"
+#include "ui/files/DialogFolders.h"
+#include "ui/files/MatrixFiles.h"
+#include "ui/files/RecentMatrices.h"
+#include "ui/files/WindowMemory.h"
+#include "ui/grid/CellPosition.h"
+#include "ui/grid/GridCheck.h"
+#include "ui/grid/GridClipboard.h"
+#include "ui/grid/GridColumns.h"
+#include "ui/grid/GridHistory.h"
+#include "ui/grid/GridKeys.h"
+#include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
-#include "ui/paneText.h"
-#include "ui/refusedCell.h"
-#include "ui/runSummary.h"
-#include "ui/texts.h"
-#include "ui/windowPlacement.h"
+#include "ui/program/Guarded.h"
+#include "ui/program/Icons.h"
+#include "ui/program/WindowPlacement.h"
+#include "ui/report/DocumentActions.h"
+#include "ui/report/PaneClear.h"
+#include "ui/report/PaneText.h"
+#include "ui/steps/DoneMessage.h"
+#include "ui/steps/ReductionWorker.h"
+#include "ui/steps/ResultViews.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -88,7 +88,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createStatusBar();
     createMatrixTools();
     document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
-    viewMenu_ = new ViewMenu(*this);
+    results_ = new ResultViews(*this);
     connectActions();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -431,7 +431,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
     // step view; the last reduction of the grid stays what it was.
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {
-        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
+        results_->inverted(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
         return;
     }
     switch (outcome.end) {
@@ -443,7 +443,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
-        viewMenu_->reduced(lastSteps_, lastGrid_);
+        results_->reduced(lastSteps_, lastGrid_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),

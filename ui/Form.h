@@ -4,7 +4,7 @@
 
 #include "command/reduction.h"
 #include "ui/MainWindow.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QList>
 #include <QLocale>
@@ -41,7 +41,7 @@ class MatrixFiles;
 class TForm1;
 class ReductionWorker;
 struct ReductionOutcome;
-class ViewMenu;
+class ResultViews;
 class WindowActions;
 
 class TForm2 : public QMainWindow, public MainWindow {
@@ -145,7 +145,7 @@ private:
     GridClipboard* clipboard_ = nullptr;
     MatrixFiles* files_ = nullptr;
     GridCheck* check_ = nullptr;
-    ViewMenu* viewMenu_ = nullptr;
+    ResultViews* results_ = nullptr;
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
     // The run under way: its kind, its grid (lastGrid() once a reduction has finished),

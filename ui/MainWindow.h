@@ -5,7 +5,7 @@
 
 #include "command/reduction.h"
 #include "command/steps.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QStringList>
 #include <vector>

@@ -3,11 +3,11 @@
 #include "arith/convert.h"
 #include "arith/exceptions.h"
 #include "command/messages.h"
-#include "ui/GridHistory.h"
 #include "ui/MainWindow.h"
-#include "ui/guarded.h"
-#include "ui/texts.h"
-#include "ui/windowPlacement.h"
+#include "ui/Texts.h"
+#include "ui/grid/GridHistory.h"
+#include "ui/program/Guarded.h"
+#include "ui/program/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGridLayout>

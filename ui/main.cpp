@@ -2,10 +2,10 @@
 // dimension dialog second, then the message loop. --help and --version are answered
 // before QApplication exists, so they need no display.
 #include "ui/Form.h"
-#include "ui/guarded.h"
-#include "ui/identity.h"
 #include "ui/izmRazm.h"
-#include "ui/qtTranslations.h"
+#include "ui/program/Guarded.h"
+#include "ui/program/Identity.h"
+#include "ui/program/QtTranslations.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -5,6 +5,7 @@
 #include "tests/arith/four_fraction.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace korvalen {
@@ -23,6 +24,11 @@ struct OpRow {
     const char* right;
     const char* shows;
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const OpRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class LeanArithmetic : public ::testing::TestWithParam<OpRow> {};
 

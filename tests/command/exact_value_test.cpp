@@ -2,6 +2,7 @@
 #include "command/exact_value.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace korvalen {
 namespace {
@@ -11,6 +12,11 @@ struct Good {
     const char* text;
     const char* value; // canonical
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const Good& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ExactValueGood : public ::testing::TestWithParam<Good> {};
 

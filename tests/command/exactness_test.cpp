@@ -1,5 +1,7 @@
 // The report's last block against an independent exact reduction, on matrices that
 // overflow 32 bits and on seeded random ones.
+#include "tests/display_text.h"
+#include "tests/exact_matrix.h"
 #include "tests/matrices.h"
 #include "tests/report_lines.h"
 
@@ -9,46 +11,10 @@ namespace korvalen {
 namespace {
 
 using testing::blocksOf;
+using testing::displayValue;
+using testing::QMatrix;
+using testing::referenceRref;
 using testing::Rows;
-using QMatrix = std::vector<std::vector<mpq_class>>;
-
-// Gauss-Jordan over the rationals: the reference the reports are checked against.
-QMatrix rref(QMatrix a, int* rank = nullptr) {
-    const std::size_t rows = a.size(), cols = a.at(0).size();
-    std::size_t lead = 0;
-    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
-        std::size_t p = lead;
-        while (p < rows && a[p][c] == 0)
-            ++p;
-        if (p == rows)
-            continue;
-        std::swap(a[p], a[lead]);
-        const mpq_class pivot = a[lead][c];
-        for (auto& v : a[lead])
-            v /= pivot;
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (r == lead || a[r][c] == 0)
-                continue;
-            const mpq_class f = a[r][c];
-            for (std::size_t j = 0; j < cols; ++j)
-                a[r][j] -= f * a[lead][j];
-        }
-        ++lead;
-    }
-    if (rank)
-        *rank = static_cast<int>(lead);
-    return a;
-}
-
-// A display text ("n" or "n/d", the sign possibly in the denominator) as a rational.
-mpq_class valueOf(const std::string& text) {
-    const auto slash = text.find('/');
-    mpq_class q = slash == std::string::npos ? mpq_class(mpz_class(text))
-                                             : mpq_class(mpz_class(text.substr(0, slash)),
-                                                         mpz_class(text.substr(slash + 1)));
-    q.canonicalize();
-    return q;
-}
 
 // Checks that the report's last block is the reduced row echelon form of `values`,
 // within the entered matrix's extent, and that no two printed blocks in a row are
@@ -61,7 +27,7 @@ void expectReportIsRref(const Rows& texts, const QMatrix& values) {
     for (std::size_t b = 1; b < blocks.size(); ++b)
         EXPECT_NE(blocks[b], blocks[b - 1]) << "block " << b << " repeats the one before";
 
-    const QMatrix expected = rref(values);
+    const QMatrix expected = referenceRref(values);
     std::size_t extentRows = 0, extentCols = 0;
     for (std::size_t r = 0; r < values.size(); ++r)
         for (std::size_t c = 0; c < values[r].size(); ++c)
@@ -78,7 +44,7 @@ void expectReportIsRref(const Rows& texts, const QMatrix& values) {
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             if (r < extentRows && c < extentCols) {
                 ASSERT_EQ(last[r].size(), extentCols);
-                EXPECT_EQ(valueOf(last[r][c]), expected[r][c])
+                EXPECT_EQ(displayValue(last[r][c]), expected[r][c])
                     << "cell (" << r << ", " << c << ") shows " << last[r][c];
             } else {
                 EXPECT_EQ(expected[r][c], 0) << "a nonzero value outside the printed extent";
@@ -224,7 +190,7 @@ TEST(Exactness, RandomMatricesReduceToTheirRrefWithTheChainLengthTheRankGives) {
         expectReportIsRref(g.texts, g.values);
 
         int rank = 0;
-        rref(g.values, &rank);
+        referenceRref(g.values, &rank);
         auto exact = testing::runOf(g.texts);
         exact->forwardPass();
         exact->backwardPass();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,11 @@ struct ValueCase {
     const char* text;
     const char* latex;
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const ValueCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class LatexValue : public ::testing::TestWithParam<ValueCase> {};
 

@@ -5,10 +5,12 @@
 #include "command/operations.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
+#include "tests/display_text.h"
 #include "tests/report_lines.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <stdexcept>
@@ -43,23 +45,13 @@ std::vector<Step> stepsOf(const GridTexts& grid, RunEnd expectedEnd = RunEnd::fi
     return sink.steps;
 }
 
-// A display text ("n" or "n/d", the sign possibly in the denominator) as a rational.
-mpq_class valueOf(const std::string& text) {
-    const auto slash = text.find('/');
-    mpq_class q = slash == std::string::npos ? mpq_class(mpz_class(text))
-                                             : mpq_class(mpz_class(text.substr(0, slash)),
-                                                         mpz_class(text.substr(slash + 1)));
-    q.canonicalize();
-    return q;
-}
-
 using Values = std::vector<std::vector<mpq_class>>;
 
 Values valuesOf(const Step& step) {
     Values v(static_cast<std::size_t>(step.rows), std::vector<mpq_class>(step.cols));
     for (std::int32_t r = 0; r < step.rows; ++r)
         for (std::int32_t c = 0; c < step.cols; ++c)
-            v[r][c] = valueOf(step.cell(r, c));
+            v[r][c] = testing::displayValue(step.cell(r, c));
     return v;
 }
 
@@ -80,14 +72,14 @@ void replay(const std::vector<std::string>& lines, Values& m) {
             const auto dst = std::stoul(g[1]) - 1, src = std::stoul(g[3]) - 1;
             ASSERT_LT(dst, m.size());
             ASSERT_LT(src, m.size());
-            const mpq_class k = valueOf(g[2]);
+            const mpq_class k = testing::displayValue(g[2].str());
             ASSERT_NE(k, 0) << "an addend with factor 0 is listed: " << line;
             for (std::size_t c = 0; c < m[dst].size(); ++c)
                 m[dst][c] += k * m[src][c];
         } else if (std::regex_match(line, g, scale)) {
             const auto row = std::stoul(g[1]) - 1;
             ASSERT_LT(row, m.size());
-            const mpq_class k = valueOf(g[2]);
+            const mpq_class k = testing::displayValue(g[2].str());
             ASSERT_NE(g[2], "1") << "a scale by 1 is listed";
             for (auto& v : m[row])
                 v *= k;
@@ -155,7 +147,7 @@ TEST(Stream, ReplayingTheOperationsOfEachBlockOnTheOneBeforeGivesIt) {
                 scales += op.kind == RowOp::Kind::scale;
                 adds += op.kind == RowOp::Kind::addMultiple;
                 if (op.kind != RowOp::Kind::exchange) {
-                    EXPECT_EQ(valueOf(op.factorText), op.factor);
+                    EXPECT_EQ(testing::displayValue(op.factorText), op.factor);
                 }
             }
         }
@@ -257,6 +249,11 @@ struct ExplainRow {
     RowOp op;
     const char* line;
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const ExplainRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ExplainLine : public ::testing::TestWithParam<ExplainRow> {};
 

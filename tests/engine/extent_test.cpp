@@ -1,6 +1,7 @@
 #include "tests/matrices.h"
 
 #include <iterator>
+#include <ostream>
 #include <random>
 
 namespace korvalen {
@@ -13,6 +14,11 @@ struct ExtentCase {
     Rows rows;
     rasm first, last;
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const ExtentCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const ExtentCase extentCases[] = {
     {"one_by_one_nonzero", {{"5"}}, {0, 0}, {0, 0}},

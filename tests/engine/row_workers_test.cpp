@@ -5,6 +5,7 @@
 #include <atomic>
 #include <latch>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,6 +22,11 @@ struct ThrowCase {
     bool callerThrows;
     bool helperThrows;
 };
+
+// A row prints as its name, in test names and failures alike.
+void PrintTo(const ThrowCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const ThrowCase throwCases[] = {
     {"on_the_caller", true, false},

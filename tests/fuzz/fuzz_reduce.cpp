@@ -12,9 +12,12 @@
 #include "arith/compl.h"
 #include "command/messages.h"
 #include "command/reduction.h"
+#include "command/report.h"
 #include "command/report_writer.h"
 #include "tests/arith/four_fraction.h"
-#include "tests/fuzz/display_text.h"
+#include "tests/display_text.h"
+#include "tests/exact_matrix.h"
+#include "tests/fuzz/check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,32 +85,6 @@ std::optional<std::string> expectedRefusal(const GridTexts& grid, Entered& enter
             }
         }
     return std::nullopt;
-}
-
-// Gauss-Jordan over exact rationals: the reduced row echelon form is unique, so any
-// correct elimination must end in this matrix.
-Rational referenceRref(Rational m) {
-    const std::size_t rows = m.size(), cols = m[0].size();
-    std::size_t lead = 0;
-    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
-        std::size_t p = lead;
-        while (p < rows && sgn(m[p][c]) == 0)
-            ++p;
-        if (p == rows)
-            continue;
-        std::swap(m[p], m[lead]);
-        const mpq_class pivot = m[lead][c];
-        for (auto& v : m[lead])
-            v /= pivot;
-        for (std::size_t r = 0; r < rows; ++r)
-            if (r != lead && sgn(m[r][c]) != 0) {
-                const mpq_class f = m[r][c];
-                for (std::size_t j = 0; j < cols; ++j)
-                    m[r][j] -= f * m[lead][j];
-            }
-        ++lead;
-    }
-    return m;
 }
 
 std::size_t rank(const Rational& rref) {
@@ -181,7 +158,7 @@ void checkReport(const std::vector<std::string>& lines, const Entered& entered) 
     const std::size_t printedCols = static_cast<std::size_t>(extent.col) + 1;
     const std::size_t blockLines = printedRows + 3;
 
-    check(!lines.empty() && lines[0] == std::string(66, '*'));
+    check(!lines.empty() && lines[0] == runHeader);
     check((lines.size() - 1) % blockLines == 0);
     const std::size_t blocks = (lines.size() - 1) / blockLines;
     check(blocks >= 1);
@@ -202,14 +179,14 @@ void checkReport(const std::vector<std::string>& lines, const Entered& entered) 
             check(texts.size() == printedCols);
             check(rowLine(texts) == lines[first + r]);
             for (std::size_t c = 0; c < printedCols; ++c) {
-                const auto v = fuzz::readDisplayText(texts[c]);
+                const auto v = testing::readDisplayText(texts[c]);
                 check(v.has_value());
                 m[r][c] = mpq_class(v->numerator, v->denominator);
                 m[r][c].canonicalize();
             }
         }
         check(lines[first + printedRows].empty());
-        check(lines[first + printedRows + 1] == "---------");
+        check(lines[first + printedRows + 1] == blockSeparator);
         check(lines[first + printedRows + 2].empty());
         // A run of equal snapshots is printed once, so neighbours differ.
         const auto rowsOf = [&](std::size_t start) {
@@ -220,7 +197,7 @@ void checkReport(const std::vector<std::string>& lines, const Entered& entered) 
         values.push_back(std::move(m));
     }
 
-    const Rational expected = referenceRref(entered.values);
+    const Rational expected = testing::referenceRref(entered.values);
     checkRref(values.back());
     for (std::size_t r = 0; r < expected.size(); ++r)
         for (std::size_t c = 0; c < expected[r].size(); ++c) {

@@ -2,9 +2,12 @@
 // a few ways of driving the real widgets the way a user does.
 #pragma once
 
+#include "command/report.h"
 #include "ui/Form.h"
+#include "ui/Texts.h"
+#include "ui/grid/GridHistory.h"
 #include "ui/izmRazm.h"
-#include "ui/prompts.h"
+#include "ui/program/Prompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -137,6 +140,10 @@ inline bool typeIntoCell(QTableWidget* grid, int row, int col, const QString& te
     return true;
 }
 
+// The line that ends every block of a report, as the window shows it.
+inline const QString separatorLine = QString::fromLatin1(
+    korvalen::blockSeparator.data(), qsizetype(korvalen::blockSeparator.size()));
+
 inline QStringList lines(std::initializer_list<const char*> texts) {
     QStringList out;
     for (const char* t : texts)
@@ -171,25 +178,28 @@ inline QStringList wholeRunOf1234() {
     });
 }
 
+// 60 x 60 fractions near 1 with five-digit sides: every elimination step multiplies
+// the sizes of the numbers, so a whole run takes minutes even optimised, while its
+// first step is done at once. Filled as one change of the grid, as a paste or an
+// opened file makes it: one step to undo, not 3,600.
+inline void fillHardGrid(TForm2& form) {
+    const int n = 60;
+    GridHistory& history = form.gridHistory();
+    history.record(QString::fromUtf8(texts::didPaste), [&] {
+        form.setGridRowCount(n);
+        form.setGridColCount(n);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                history.setText(r, c,
+                                QStringLiteral("%1/%2")
+                                    .arg(40000 + (r * 7 + c * 3) % 97)
+                                    .arg(39999 - (r * 5 + c * 11) % 89));
+    });
+}
+
 // Waits until the reduction started last has ended and its outcome is in the window:
 // the report in the pane, a message box, the status bar. Call it after every start of
 // a reduction (GSV, Ctrl+Enter) before looking at the outcome.
-// 60 x 60 fractions near 1 with five-digit sides: every elimination step multiplies
-// the sizes of the numbers, so a whole run takes minutes even optimised, while its
-// first step is done at once.
-inline void fillHardGrid(TForm2& form) {
-    const int n = 60;
-    form.setGridRowCount(n);
-    form.setGridColCount(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            part<QTableWidget>(form, "s")->setItem(
-                r, c,
-                new QTableWidgetItem(QStringLiteral("%1/%2")
-                                         .arg(40000 + (r * 7 + c * 3) % 97)
-                                         .arg(39999 - (r * 5 + c * 11) % 89)));
-}
-
 inline bool waitForReduction(const TForm2& form) {
     return QTest::qWaitFor([&form] { return !form.reductionRunning(); }, waitLimitMs);
 }

@@ -5,7 +5,7 @@
 
 #include "tests/ui/documentSupport.h"
 
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -126,7 +126,7 @@ private slots:
     // row lines wrap between cells, and every page holds whole blocks only.
     void twentyByTwentyKeepsEveryBlockWhole() {
         const QStringList lines = reportOfLowerOnes(20);
-        QCOMPARE(lines.count(QStringLiteral("---------")), 20);
+        QCOMPARE(lines.count(separatorLine), 20);
         const QString pdf = dir.filePath("twenty.pdf");
         {
             auto writer = a4Writer(pdf);
@@ -158,11 +158,11 @@ private slots:
                 body.removeFirst();
             }
             QVERIFY2(
-                !body.isEmpty() && body.last() == "---------",
+                !body.isEmpty() && body.last() == separatorLine,
                 qPrintable(QString("page %1 ends inside a block: %2").arg(p).arg(body.last())));
             qsizetype inBlock = 0;
             for (const QString& line : body) {
-                if (line != "---------") {
+                if (line != separatorLine) {
                     ++inBlock;
                     continue;
                 }
@@ -254,10 +254,10 @@ private slots:
         qsizetype total = 0;
         for (const QStringList& page : layout.pages) {
             total += page.size();
-            QVERIFY2(page.last().isEmpty() && page[page.size() - 2] == "---------",
+            QVERIFY2(page.last().isEmpty() && page[page.size() - 2] == separatorLine,
                      qPrintable(page.join('|')));
             QVERIFY(page.first() == stars ||
-                    (!page.first().isEmpty() && page.first() != "---------"));
+                    (!page.first().isEmpty() && page.first() != separatorLine));
         }
         QCOMPARE(total, lines.size());
     }

@@ -2,7 +2,7 @@
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -83,7 +83,7 @@ private slots:
         QVERIFY2(text.first().contains(ReportDocument::dateText(QDate::currentDate())),
                  qPrintable(all));
         QVERIFY2(all.contains(QString(66, QLatin1Char('*'))), qPrintable(all));
-        QCOMPARE(all.count("---------"), 4);
+        QCOMPARE(all.count(separatorLine), 4);
         QVERIFY2(all.contains(QRegularExpression("0 , +-2")), qPrintable(all));
         QVERIFY2(all.contains(QString::fromUtf8("стр. 1 из 1")), qPrintable(all));
         QCOMPARE(filesIn(dir.path()), QStringList{"report.pdf"});

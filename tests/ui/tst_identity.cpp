@@ -5,9 +5,9 @@
 
 #include "arith/exceptions.h"
 #include "ui/Form.h"
-#include "ui/guarded.h"
-#include "ui/icons.h"
-#include "ui/identity.h"
+#include "ui/program/Guarded.h"
+#include "ui/program/Icons.h"
+#include "ui/program/Identity.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The pane's text without the pane: its lines, what a report inserts, the saved bytes.
-#include "ui/paneText.h"
+#include "ui/report/PaneText.h"
 
 #include <QTest>
 #include <variant>

@@ -3,7 +3,7 @@
 
 #include "tests/ui/documentSupport.h"
 #include "ui/Form.h"
-#include "ui/ReportDocument.h"
+#include "ui/report/ReportDocument.h"
 
 #include <QMenu>
 #include <QPrintDialog>
@@ -101,7 +101,7 @@ private slots:
         if (size == 20)
             QVERIFY2(printed > 2, qPrintable(QString::number(printed)));
         const QString text = pdfPageText(pdf).join('\n');
-        QCOMPARE(text.count("---------"), size); // one block per forward step
+        QCOMPARE(text.count(separatorLine), size); // one block per forward step
         QVERIFY(text.contains(ReportDocument::pageNumberText(printed, printed)));
         QCOMPARE(pdfInfoField(pdf, "Title"), QStringLiteral("Korvalen"));
     }

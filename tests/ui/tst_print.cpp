@@ -50,7 +50,7 @@ private slots:
         QVERIFY(text.waitForFinished(waitLimitMs));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(QString(66, QLatin1Char('*'))), qPrintable(printed));
-        QCOMPARE(printed.count(QStringLiteral("---------")), 4);
+        QCOMPARE(printed.count(separatorLine), 4);
         QVERIFY2(printed.contains(QString::fromUtf8("конец отчёта")), qPrintable(printed));
         QVERIFY2(printed.contains("-2"), qPrintable(printed));
 

@@ -2,7 +2,7 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
-#include "ui/qtTranslations.h"
+#include "ui/program/QtTranslations.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

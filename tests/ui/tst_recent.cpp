@@ -3,9 +3,9 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
-#include "ui/RecentMatrices.h"
-#include "ui/identity.h"
-#include "ui/programSettings.h"
+#include "ui/files/ProgramSettings.h"
+#include "ui/files/RecentMatrices.h"
+#include "ui/program/Identity.h"
 
 #include <QCoreApplication>
 #include <QDir>

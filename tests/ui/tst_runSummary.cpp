@@ -1,5 +1,5 @@
 // The status bar's words when a reduction has ended.
-#include "ui/runSummary.h"
+#include "ui/steps/DoneMessage.h"
 
 #include <QTest>
 

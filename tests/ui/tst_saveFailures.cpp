@@ -3,7 +3,7 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
-#include "ui/fileErrors.h"
+#include "ui/files/FileErrors.h"
 
 #include <QClipboard>
 #include <QDir>

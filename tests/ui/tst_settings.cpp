@@ -5,11 +5,11 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
-#include "ui/GridHistory.h"
-#include "ui/WindowMemory.h"
-#include "ui/dialogFolders.h"
+#include "ui/files/DialogFolders.h"
+#include "ui/files/ProgramSettings.h"
+#include "ui/files/WindowMemory.h"
+#include "ui/grid/GridHistory.h"
 #include "ui/izmRazm.h"
-#include "ui/programSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

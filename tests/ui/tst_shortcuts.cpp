@@ -4,8 +4,8 @@
 
 #include "ui/Actions.h"
 #include "ui/Form.h"
+#include "ui/Texts.h"
 #include "ui/izmRazm.h"
-#include "ui/texts.h"
 
 #include <QKeySequence>
 #include <QLineEdit>

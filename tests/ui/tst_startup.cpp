@@ -4,9 +4,9 @@
 #include "arith/compl.h"
 #include "arith/exceptions.h"
 #include "ui/Form.h"
-#include "ui/guarded.h"
+#include "ui/Texts.h"
 #include "ui/izmRazm.h"
-#include "ui/texts.h"
+#include "ui/program/Guarded.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // operations above the table in a textbook's typography with words as tooltips, and
 // the marks of pivots, changed cells and pivot lines.
 #include "tests/exact_matrix.h"
-#include "ui/StepView.h"
+#include "ui/steps/StepView.h"
 
 #include <QApplication>
 #include <QLabel>

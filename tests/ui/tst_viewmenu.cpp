@@ -7,7 +7,7 @@
 
 #include "command/exact_value.h"
 #include "command/report_writer.h"
-#include "ui/StepView.h"
+#include "ui/steps/StepView.h"
 
 #include <QDockWidget>
 #include <QFontDatabase>
@@ -56,7 +56,7 @@ int replayReport(const QStringList& pane, int from) {
         if (line.startsWith(QLatin1String("> "))) {
             ops << line.mid(2);
         } else if (line.isEmpty()) {
-            if (pane.value(i + 1) != QLatin1String("---------") || pane.value(i + 2) != QString())
+            if (pane.value(i + 1) != separatorLine || pane.value(i + 2) != QString())
                 break; // the end of the report
             blocks.push_back(current);
             opsBefore.push_back(ops);

@@ -4,7 +4,7 @@
 
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
-#include "ui/windowPlacement.h"
+#include "ui/program/WindowPlacement.h"
 
 #include <QLabel>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // The reduction worker on its own, with jobs that play the reduction's part: a run
 // that goes on until it is stopped is mid-run for as long as the test needs.
-#include "ui/ReductionWorker.h"
+#include "ui/steps/ReductionWorker.h"
 
 #include "arith/exceptions.h"
 #include "tests/ui/support.h"

@@ -1,0 +1,163 @@
+#include "ui/report/DocumentActions.h"
+
+#include "arith/exceptions.h"
+#include "command/matrix_text.h"
+#include "command/report_writer.h"
+#include "ui/Actions.h"
+#include "ui/MainWindow.h"
+#include "ui/Texts.h"
+#include "ui/files/AtomicSave.h"
+#include "ui/program/Guarded.h"
+#include "ui/report/PdfExport.h"
+#include "ui/report/ReportDocument.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace korvalen::ui {
+
+namespace {
+
+QString tr8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A save dialog that remembers its folder and name between uses and asks nothing more.
+QFileDialog* saveDialog(QWidget* parent, const char* name, const char* suffix,
+                        const QStringList& filters) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(tr8(suffix));
+    dialog->setNameFilters(filters);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+} // namespace
+
+DocumentActions::DocumentActions(MainWindow& window, Prompts& prompts,
+                                 std::function<QPrinter&()> printer)
+    : QObject(&window.widget()), window_(window), prompts_(prompts), printer_(std::move(printer)) {
+    WindowActions& actions = window.windowActions();
+    actions.on("preview", [this] { previewExecute(); });
+    actions.on("exportPdf", [this] { exportPdfExecute(); });
+    actions.on("exportLatex", [this] { exportLatexExecute(); });
+    actions.on("copyReport", [this] { copyReportExecute(); });
+    actions.on("copyLatex", [this] { copyLatexExecute(); });
+    actions.on("copyResultTable", [this] { copyResultTableExecute(); });
+    for (const char* copy : {"copyReport", "copyLatex", "copyResultTable"})
+        actions.availableWhen(copy, [this] { return !window_.lastSteps().empty(); });
+}
+
+bool DocumentActions::showOperations() const {
+    return window_.windowActions().action("showOperations")->isChecked();
+}
+
+QString DocumentActions::lastReport() const {
+    QString text;
+    ReportWriter writer(
+        [&text](const std::string& line) {
+            text += QString::fromStdString(line);
+            text += QLatin1Char('\n');
+        },
+        showOperations());
+    for (const Step& step : window_.lastSteps())
+        writer.step(step);
+    return text;
+}
+
+QString DocumentActions::lastLatex(LatexBrackets brackets) const {
+    if (window_.lastSteps().empty())
+        return {};
+    LatexOptions options;
+    options.brackets = brackets;
+    options.showOperations = showOperations();
+    return QString::fromStdString(latexFragment(window_.lastSteps(), options));
+}
+
+void DocumentActions::printTo(QPrinter& printer) const {
+    printer.setDocName(tr8(texts::printJobTitle));
+    const bool painted = printPane(window_.pane(), printer);
+    if (!painted || printer.printerState() == QPrinter::Error ||
+        printer.printerState() == QPrinter::Aborted)
+        throw Exception(tr8(texts::printFailed).toStdString());
+}
+
+void DocumentActions::previewExecute() {
+    QPrinter& printer = printer_();
+    printer.setDocName(tr8(texts::printJobTitle));
+    QPrintPreviewDialog dialog(&printer, &window_.widget());
+    dialog.setObjectName("previewDialog");
+    // The preview asks for its pages and prints from it through the same job.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        guarded(prompts_, &window_.widget(), [this, target] { printTo(*target); });
+    });
+    prompts_.runDialog(dialog);
+}
+
+void DocumentActions::exportPdfExecute() {
+    if (!pdfDialog_)
+        pdfDialog_ =
+            saveDialog(&window_.widget(), "pdfDialog", texts::pdfSuffix, {tr8(texts::filterPdf)});
+    if (!prompts_.runDialog(*pdfDialog_))
+        return;
+    const QString fileName = pdfDialog_->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+    writePdf(window_.pane(), fileName, printer_().pageLayout());
+}
+
+void DocumentActions::exportLatexExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    if (!latexDialog_)
+        latexDialog_ =
+            saveDialog(&window_.widget(), "latexDialog", texts::latexSuffix,
+                       {tr8(texts::filterLatexBrackets), tr8(texts::filterLatexParentheses)});
+    if (!prompts_.runDialog(*latexDialog_))
+        return;
+    const QString fileName = latexDialog_->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+    // The choice of filter is the choice of brackets.
+    brackets_ = latexDialog_->selectedNameFilter() == tr8(texts::filterLatexParentheses)
+                    ? LatexBrackets::pmatrix
+                    : LatexBrackets::bmatrix;
+    if (const std::optional<QString> reason = saveWhole(fileName, lastLatex(brackets_).toUtf8()))
+        throw Exception(tr8(texts::exportLatexFailed)
+                            .arg(QDir::toNativeSeparators(fileName), *reason)
+                            .toStdString());
+}
+
+void DocumentActions::copyReportExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    QGuiApplication::clipboard()->setText(lastReport());
+}
+
+void DocumentActions::copyResultTableExecute() {
+    if (window_.lastSteps().empty())
+        return;
+    const Step& last = window_.lastSteps().back();
+    GridTexts block(rasm{last.rows, last.cols});
+    block.texts = last.cells;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+}
+
+void DocumentActions::copyLatexExecute() {
+    if (window_.lastSteps().empty())
+        throw Exception(tr8(texts::noReduction).toStdString());
+    QGuiApplication::clipboard()->setText(lastLatex(brackets_));
+}
+
+} // namespace korvalen::ui

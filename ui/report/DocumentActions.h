@@ -1,0 +1,62 @@
+// The report as a document, as the window offers it: print preview, export to PDF and
+// LaTeX, and copying the last report (its text, LaTeX, its last block as a table) from
+// the pane's context menu.
+#pragma once
+
+#include "command/latex.h"
+#include "ui/program/Prompts.h"
+
+#include <QObject>
+#include <functional>
+
+class QFileDialog;
+class QPrinter;
+class QWidget;
+
+namespace korvalen::ui {
+
+class MainWindow;
+
+class DocumentActions final : public QObject {
+    Q_OBJECT
+
+public:
+    // The printer is the window's own, so that the preview shows the job exactly as
+    // "Печать" prints it.
+    // Connects its items of "Файл" and of the pane's menu; the copy items are off
+    // while there is no reduction to copy.
+    DocumentActions(MainWindow& window, Prompts& prompts, std::function<QPrinter&()> printer);
+
+    // The last reduction's report and LaTeX fragment, each line ended by LF; empty
+    // before the first reduction.
+    QString lastReport() const;
+    QString lastLatex(LatexBrackets brackets) const;
+
+    // Prints the pane on the printer as a job titled "Korvalen"; throws when the
+    // printer fails.
+    void printTo(QPrinter& printer) const;
+
+public slots:
+    void previewExecute();
+    void exportPdfExecute();
+    void exportLatexExecute();
+    void copyReportExecute();
+    void copyLatexExecute();
+    // The last block of the last reduction, as a spreadsheet takes a range.
+    void copyResultTableExecute();
+
+private:
+    // Whether the operations are shown ("Вид"): then the LaTeX labels its arrows with
+    // them and the copied report carries their lines.
+    bool showOperations() const;
+
+    MainWindow& window_;
+    Prompts& prompts_;
+    std::function<QPrinter&()> printer_;
+    QFileDialog* pdfDialog_ = nullptr; // kept: they offer the name chosen last time
+    QFileDialog* latexDialog_ = nullptr;
+    // The brackets chosen in the last LaTeX export; the copy uses them too.
+    LatexBrackets brackets_ = LatexBrackets::bmatrix;
+};
+
+} // namespace korvalen::ui

@@ -1,0 +1,45 @@
+#include "ui/report/PaneClear.h"
+
+#include "ui/Texts.h"
+
+#include <QPlainTextEdit>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <utility>
+
+namespace korvalen::ui {
+
+namespace {
+
+class PaneClear final : public QUndoCommand {
+public:
+    PaneClear(QPlainTextEdit& pane, QString cleared)
+        : QUndoCommand(QString::fromUtf8(texts::clRCaption)), pane_(pane),
+          cleared_(std::move(cleared)) {}
+    void redo() override {
+        if (!pushed_) {
+            pushed_ = true;
+            return;
+        }
+        const QString now = pane_.toPlainText();
+        if (now.startsWith(cleared_))
+            pane_.setPlainText(now.mid(cleared_.size()));
+    }
+    void undo() override { pane_.setPlainText(cleared_ + pane_.toPlainText()); }
+
+private:
+    QPlainTextEdit& pane_;
+    QString cleared_;
+    bool pushed_ = false;
+};
+
+} // namespace
+
+void clearPaneUndoably(QPlainTextEdit& pane, QUndoStack& stack) {
+    const QString cleared = pane.toPlainText();
+    pane.clear();
+    if (!cleared.isEmpty())
+        stack.push(new PaneClear(pane, cleared));
+}
+
+} // namespace korvalen::ui

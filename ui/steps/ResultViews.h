@@ -1,0 +1,55 @@
+// What the window shows of a run besides the report: the step view, the solution when
+// the grid is read as a system A|b, the inverse, the fixed-pitch font of "Вид"; the
+// result field of the status bar. The main window makes one and tells it about every run.
+#pragma once
+
+#include "command/reduction.h"
+#include "command/steps.h"
+
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QMenu;
+
+namespace korvalen::ui {
+
+class MainWindow;
+class StepView;
+class WindowActions;
+
+class ResultViews : public QObject {
+    Q_OBJECT
+
+public:
+    // Hangs the step view (hidden) and the status bar's result field on the window, and
+    // makes "Вид → Пошагово" and "Моноширинный шрифт" work.
+    explicit ResultViews(MainWindow& window);
+
+    bool rightSide() const;
+
+    // After a reduction of `grid` that was not refused: the result field, the step
+    // view and, when the last column is the right side, the solution under the report.
+    // `steps` is the window's lastSteps(): the step view reads it where it is.
+    void reduced(const std::vector<Step>& steps, const GridTexts& grid);
+    // After the inverse's run of A|I, A being n x n: its report and the inverse (or
+    // "матрица вырождена") into the pane, the result field, and the blocks into the
+    // step view with the inverse under its table.
+    void inverted(QStringList report, std::vector<Step> steps, std::int32_t n);
+
+    StepView* stepView;
+    QLabel* resultField;
+
+private:
+    void applyMonospace(bool on);
+    void openStepView();
+
+    MainWindow& window_;
+    WindowActions& actions_;
+    QFont paneFont_;
+    std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
+};
+
+} // namespace korvalen::ui

@@ -1,0 +1,268 @@
+#include "ui/steps/StepView.h"
+
+#include "command/op_typography.h"
+#include "ui/Texts.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <set>
+#include <utility>
+
+namespace korvalen::ui {
+
+namespace {
+
+QString tr8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A display text as a textbook writes it: a true minus, the sign in front ("1/-2" is
+// "−1/2"). Text only: a block of thousands of cells must show at once.
+QString textbookText(const std::string& display) {
+    bool negative = false;
+    QString digits;
+    digits.reserve(static_cast<qsizetype>(display.size()));
+    for (char ch : display) {
+        if (ch == '-')
+            negative = !negative;
+        else
+            digits += QLatin1Char(ch);
+    }
+    if (negative && digits != QLatin1String("0"))
+        digits.prepend(QChar(0x2212));
+    return digits;
+}
+
+// Pale enough that the values stay readable; the pivot stands out most.
+const QColor pivotColour(255, 200, 87);
+const QColor changedColour(196, 224, 255);
+const QColor pivotLineColour(255, 242, 204);
+
+} // namespace
+
+StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepViewTitle), parent) {
+    setObjectName("StepView");
+    auto* content = new QWidget(this);
+    content->setObjectName("stepViewContent");
+    content->setFocusPolicy(Qt::StrongFocus);
+
+    previous_ = new QToolButton(content);
+    previous_->setObjectName("previous");
+    previous_->setText(QString::fromUtf8("◀"));
+    previous_->setToolTip(QString::fromUtf8(texts::stepPrevious));
+    next_ = new QToolButton(content);
+    next_->setObjectName("next");
+    next_->setText(QString::fromUtf8("▶"));
+    next_->setToolTip(QString::fromUtf8(texts::stepNext));
+    // The keys belong to the panel, not to the buttons.
+    previous_->setFocusPolicy(Qt::NoFocus);
+    next_->setFocusPolicy(Qt::NoFocus);
+    position_ = new QLabel(content);
+    position_->setObjectName("position");
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(previous_);
+    bar->addWidget(next_);
+    bar->addWidget(position_, 1);
+
+    operations_ = new QWidget(content);
+    operations_->setObjectName("operations");
+    operationsLayout_ = new QVBoxLayout(operations_);
+    operationsLayout_->setContentsMargins(0, 0, 0, 0);
+    operationsLayout_->setSpacing(2);
+
+    table_ = new QTableWidget(content);
+    table_->setObjectName("stepTable");
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    solution_ = new QLabel(content);
+    solution_->setObjectName("solution");
+    solution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    solution_->hide();
+
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(bar);
+    layout->addWidget(operations_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(solution_);
+    setWidget(content);
+
+    connect(previous_, &QToolButton::clicked, this, &StepView::previous);
+    connect(next_, &QToolButton::clicked, this, &StepView::next);
+    content->installEventFilter(this);
+    table_->installEventFilter(this);
+    setFocusProxy(content);
+    showStep(-1);
+}
+
+void StepView::setSteps(const std::vector<Step>* steps) {
+    steps_ = steps;
+    current_ = -1;
+    showStep(0);
+}
+
+void StepView::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    if (!tableFilled_)
+        fillTable();
+}
+
+void StepView::setSolution(const QStringList& lines) {
+    solution_->setText(lines.join(QLatin1Char('\n')));
+    solution_->setVisible(!lines.isEmpty());
+}
+
+void StepView::setMonospace(bool on) {
+    const QFont font = on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    table_->setFont(font);
+    solution_->setFont(font);
+}
+
+bool StepView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+            previous();
+            return true;
+        case Qt::Key_Right:
+            next();
+            return true;
+        case Qt::Key_Home:
+            first();
+            return true;
+        case Qt::Key_End:
+            last();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void StepView::showOperations(const Step& step) {
+    while (QLayoutItem* item = operationsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto add = [this](const QString& text, const QString& tip) {
+        auto* label = new QLabel(text, operations_);
+        label->setObjectName("operation");
+        label->setToolTip(tip);
+        operationsLayout_->addWidget(label);
+    };
+    if (current_ == 0) {
+        add(QString::fromUtf8(texts::stepEntered), QString());
+        return;
+    }
+    for (const RowOp& op : step.ops)
+        add(tr8(textbookOp(op)), tr8(opInWords(op)));
+}
+
+void StepView::showStep(int index) {
+    if (count() == 0) {
+        current_ = -1;
+        position_->setText(QString::fromUtf8(texts::stepNone));
+        table_->clear();
+        table_->setRowCount(0);
+        table_->setColumnCount(0);
+        tableFilled_ = true;
+        showOperations(Step{});
+        previous_->setEnabled(false);
+        next_->setEnabled(false);
+        return;
+    }
+    index = std::clamp(index, 0, count() - 1);
+    if (index == current_)
+        return;
+    current_ = index;
+    position_->setText(QString::fromUtf8(texts::stepPosition).arg(index + 1).arg(count()));
+    previous_->setEnabled(index > 0);
+    next_->setEnabled(index + 1 < count());
+    showOperations((*steps_)[static_cast<std::size_t>(index)]);
+    // Hidden, the panel waits until it is shown: a reduction costs nothing extra then.
+    tableFilled_ = false;
+    if (isVisible())
+        fillTable();
+}
+
+void StepView::fillTable() {
+    tableFilled_ = true;
+    if (current_ < 0 || current_ >= count())
+        return;
+    const Step& step = (*steps_)[static_cast<std::size_t>(current_)];
+    const Step* before =
+        current_ > 0 ? &(*steps_)[static_cast<std::size_t>(current_ - 1)] : nullptr;
+    if (before && (before->rows != step.rows || before->cols != step.cols))
+        before = nullptr;
+
+    std::set<std::pair<int, int>> pivots;
+    std::set<int> pivotRows, pivotCols;
+    for (const Pivot& p : step.pivots) {
+        pivots.emplace(p.row, p.col);
+        pivotRows.insert(p.row);
+        pivotCols.insert(p.col);
+    }
+
+    table_->setUpdatesEnabled(false);
+    table_->clearContents();
+    table_->setRowCount(step.rows);
+    table_->setColumnCount(step.cols);
+    QFont boldFont = table_->font();
+    boldFont.setBold(true);
+    auto header = [&](int index, bool pivot, const char* arrow) {
+        auto* item =
+            new QTableWidgetItem(pivot ? QString::fromUtf8(arrow) + QString::number(index + 1)
+                                       : QString::number(index + 1));
+        if (pivot)
+            item->setFont(boldFont);
+        return item;
+    };
+    for (int c = 0; c < step.cols; ++c)
+        table_->setHorizontalHeaderItem(c, header(c, pivotCols.count(c) > 0, "↓"));
+    for (int r = 0; r < step.rows; ++r)
+        table_->setVerticalHeaderItem(r, header(r, pivotRows.count(r) > 0, "→"));
+    for (int r = 0; r < step.rows; ++r)
+        for (int c = 0; c < step.cols; ++c) {
+            const std::string& text = step.cell(r, c);
+            auto* item = new QTableWidgetItem(textbookText(text));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            int mark = 0;
+            if (pivots.count({r, c}))
+                mark |= pivotCell;
+            if (before && before->cell(r, c) != text)
+                mark |= changedCell;
+            if (pivotRows.count(r))
+                mark |= pivotRow;
+            if (pivotCols.count(c))
+                mark |= pivotColumn;
+            item->setData(markRole, mark);
+            if (mark & pivotCell) {
+                item->setBackground(pivotColour);
+                item->setFont(boldFont);
+            } else if (mark & changedCell) {
+                item->setBackground(changedColour);
+            } else if (mark & (pivotRow | pivotColumn)) {
+                item->setBackground(pivotLineColour);
+            }
+            if (mark & changedCell)
+                item->setToolTip(
+                    QString::fromUtf8(texts::stepWas).arg(textbookText(before->cell(r, c))));
+            table_->setItem(r, c, item);
+        }
+    // Measured once, not at every insertion.
+    table_->resizeColumnsToContents();
+    table_->setUpdatesEnabled(true);
+}
+
+} // namespace korvalen::ui
