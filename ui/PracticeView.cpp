@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <string>
 
@@ -154,19 +155,26 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
 
     needSession_ = {exchange, scale, add, hint, solution, toReport, copy, toGrid};
 
+    // No exception may leave a handler into Qt's frames: a failure (no memory for a
+    // hint's run, say) is shown where the panel shows refusals.
+    const auto on = [this](auto* sender, auto signal, void (PracticeView::*slot)()) {
+        connect(sender, signal, this, [this, slot] { safely([this, slot] { (this->*slot)(); }); });
+    };
     connect(line_, &QLineEdit::returnPressed, this, [this] {
-        if (applyText(line_->text()))
-            line_->clear();
+        safely([this] {
+            if (applyText(line_->text()))
+                line_->clear();
+        });
     });
-    connect(factor_, &QLineEdit::returnPressed, this, &PracticeView::scaleSelected);
-    connect(exchange, &QPushButton::clicked, this, &PracticeView::exchangeSelected);
-    connect(scale, &QPushButton::clicked, this, &PracticeView::scaleSelected);
-    connect(add, &QPushButton::clicked, this, &PracticeView::addSelected);
-    connect(hint, &QPushButton::clicked, this, &PracticeView::showHint);
-    connect(solution, &QPushButton::clicked, this, &PracticeView::showSolution);
-    connect(toReport, &QPushButton::clicked, this, &PracticeView::sendToReport);
-    connect(copy, &QPushButton::clicked, this, &PracticeView::copyChain);
-    connect(toGrid, &QPushButton::clicked, this, &PracticeView::sendToGrid);
+    on(factor_, &QLineEdit::returnPressed, &PracticeView::scaleSelected);
+    on(exchange, &QPushButton::clicked, &PracticeView::exchangeSelected);
+    on(scale, &QPushButton::clicked, &PracticeView::scaleSelected);
+    on(add, &QPushButton::clicked, &PracticeView::addSelected);
+    on(hint, &QPushButton::clicked, &PracticeView::showHint);
+    on(solution, &QPushButton::clicked, &PracticeView::showSolution);
+    on(toReport, &QPushButton::clicked, &PracticeView::sendToReport);
+    on(copy, &QPushButton::clicked, &PracticeView::copyChain);
+    on(toGrid, &QPushButton::clicked, &PracticeView::sendToGrid);
     connect(restart_, &QPushButton::clicked, this, &PracticeView::restartRequested);
     refresh();
 }
@@ -329,6 +337,14 @@ void PracticeView::sendToReport() {
 void PracticeView::sendToGrid() {
     if (session_)
         emit toGridRequested(textsOf(session_->current()));
+}
+
+void PracticeView::safely(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        showError(QString::fromUtf8(failure.what()));
+    }
 }
 
 void PracticeView::showError(const QString& text) {

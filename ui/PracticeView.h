@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,7 @@ private:
     void undoStep();
     void refresh();
     void showError(const QString& text);
+    void safely(const std::function<void()>& handler);
     std::vector<int> selectedRows() const;
     QString factorText() const;
 
