@@ -777,7 +777,7 @@ private:
                 refuse(n.column, rowop::scaleByZero);
             k = n.value;
         }
-        if (peek().kind == Tok::row || peek().kind == Tok::times)
+        if (peek().kind == Tok::row)
             refuse(peek().column, rowop::rowTimesRow);
         expectEnd();
         return {scaleOp(target.row, k, column)};

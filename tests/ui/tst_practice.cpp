@@ -8,6 +8,7 @@
 #include "ui/PracticeView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,6 +117,11 @@ private slots:
         QCOMPARE(toReport.at(0).at(0).toStringList().join('\n') + '\n',
                  QString::fromUtf8(expected.readAll()));
 
+        // "Копировать мой ход решения" copies the same text.
+        QTest::mouseClick(view.findChild<QPushButton*>("copyButton"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 toReport.at(0).at(0).toStringList().join('\n') + '\n');
+
         // With the last column as the right-hand side, the solution too.
         view.setRightHandSide(true);
         QVERIFY2(labelText(view, "verdict").contains(QStringLiteral("x₃ = 3")),
@@ -143,6 +149,38 @@ private slots:
         // The next good step clears the message.
         typeStep(view, "R1 <-> R2");
         QVERIFY(!error->isVisible());
+    }
+
+    void showSolutionReportsTheRunFromTheCurrentMatrix() {
+        PracticeView view;
+        view.show();
+        QVERIFY(view.start(gridOf({{"2", "4"}, {"1", "3"}}), comma));
+        typeStep(view, "R1 <-> R2");
+        QSignalSpy report(&view, &PracticeView::reportRequested);
+        QTest::mouseClick(view.findChild<QPushButton*>("solutionButton"), Qt::LeftButton);
+        QCOMPARE(report.count(), 1);
+        // The program's own report of 1 3 / 2 4, whatever the steps before.
+        QCOMPARE(report.at(0).at(0).toStringList(), (QStringList{QString(66, '*'),
+                                                                 "1 ,       3      ",
+                                                                 "2 ,       4      ",
+                                                                 "",
+                                                                 "---------",
+                                                                 "",
+                                                                 "1 ,       3      ",
+                                                                 "0 ,       -2    ",
+                                                                 "",
+                                                                 "---------",
+                                                                 "",
+                                                                 "1 ,       3      ",
+                                                                 "0 ,       1      ",
+                                                                 "",
+                                                                 "---------",
+                                                                 "",
+                                                                 "1 ,       0      ",
+                                                                 "0 ,       1      ",
+                                                                 "",
+                                                                 "---------",
+                                                                 ""}));
     }
 
     void undoAndRedoFollowTheStack() {
