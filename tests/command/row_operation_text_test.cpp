@@ -2,6 +2,7 @@
 // every refusal with its message and column, and every operation read back from the
 // line --explain writes for it.
 #include "command/exact_value.h"
+#include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/row_operation_text.h"
 
@@ -62,6 +63,16 @@ TEST_P(AcceptedNotation, ReadsAsTheExpectedOperations) {
         const auto back = parseRowOperation(line, c.rows, c.options);
         ASSERT_TRUE(std::holds_alternative<std::vector<RowOp>>(back)) << line;
         EXPECT_EQ(std::get<std::vector<RowOp>>(back), std::vector<RowOp>{op}) << line;
+        // The step view's form too, its sign always in front.
+        const std::string textbook = textbookOp(op);
+        const auto again = parseRowOperation(textbook, c.rows, c.options);
+        ASSERT_TRUE(std::holds_alternative<std::vector<RowOp>>(again)) << textbook;
+        ASSERT_EQ(std::get<std::vector<RowOp>>(again).size(), 1u) << textbook;
+        const RowOp& read = std::get<std::vector<RowOp>>(again)[0];
+        EXPECT_EQ(read.kind, op.kind) << textbook;
+        EXPECT_EQ(read.row, op.row) << textbook;
+        EXPECT_EQ(read.other, op.other) << textbook;
+        EXPECT_EQ(read.factor, op.factor) << textbook;
     }
 }
 
