@@ -196,7 +196,8 @@ inline constexpr char unboundedExplained[] =
 
 // The practice panel: the student's own row operations.
 namespace korvalen::ui::texts::practice {
-inline constexpr char operationPlaceholder[] = "R2 - 3R1,  R1 <-> R2,  R3 * 1/2,  II - 3·I,  (2) - 3(1)";
+inline constexpr char operationPlaceholder[] =
+    "R2 - 3R1,  R1 <-> R2,  R3 * 1/2,  II - 3·I,  (2) - 3(1)";
 inline constexpr char operationTip[] =
     "Элементарное преобразование строк, Enter — выполнить.\n"
     "Прибавить кратное строки: R2 - 3R1, R2 + -3*R1, R2 → R2 − 3·R1, R2 := R2 - 3 R1, R2 += -3R1, "
@@ -224,7 +225,8 @@ inline constexpr char toReportTip[] = "дописать мой ход решен
 inline constexpr char copyButton[] = "Копировать мой ход решения";
 inline constexpr char toGridButton[] = "Перенести в сетку";
 inline constexpr char restartButton[] = "Начать заново с сетки";
-inline constexpr char gridChanged[] = "Сетка изменилась; здесь — матрица, с которой начато решение.";
+inline constexpr char gridChanged[] =
+    "Сетка изменилась; здесь — матрица, с которой начато решение.";
 // %1: the operation's number, %2: the character, %3: the reason.
 inline constexpr char errorAt[] = "операция %1, позиция %2: %3";
 inline constexpr char hintIs[] = "Подсказка: %1";
