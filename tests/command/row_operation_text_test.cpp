@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"colonEquals", "R2 := R2 - 3 R1", minus3R1},
         Accepted{"asciiArrow", "R2 -> R2 - 3R1", minus3R1},
         Accepted{"equals", "R2 = R2 - 3R1", minus3R1},
+        Accepted{"leftArrow", "R2 ← R2 - 3R1", minus3R1},
+        Accepted{"asciiLeftArrow", "R2 <- R2 - 3R1", minus3R1},
         Accepted{"plusAssign", "R2 += -3R1", minus3R1},
         Accepted{"minusAssign", "R2 -= 3R1", minus3R1}, Accepted{"roman", "II − 3·I", minus3R1},
         Accepted{"parenthesisedRows", "(2) - 3(1)", minus3R1},
@@ -119,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"exchangeParenthesised", "(1) <-> (2)", swap12},
         Accepted{"exchangeHarpoons", "R1 ⇄ R2", swap12},
         Accepted{"exchangeOrderKept", "R3 <-> R1", "> R3 <-> R1"},
+        Accepted{"exchangeLongArrow", "R1 ⟷ R2", swap12},
         // Scaling.
         Accepted{"scaleTimes", "R3 * 1/2", halfR3}, Accepted{"scaleAssign", "R3 *= 1/2", halfR3},
         Accepted{"scaleFactorFirst", "1/2 R3", halfR3}, Accepted{"scaleDivide", "R3 / 2", halfR3},
@@ -128,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"divideByNegativeDecimal", "R3 / -0,5", "> R3 *= -2"},
         Accepted{"parenthesisedNegativeFactor", "R3 * (-1/2)", "> R3 *= -1/2"},
         Accepted{"scaleByOneAsWritten", "R3 *= 1", "> R3 *= 1"},
+        Accepted{"longArrowBullet", "R3 ⟶ R3 ∙ 2", "> R3 *= 2"},
         // A combination that also scales its own row: scale, then add.
         Accepted{"fractionFree", "R2 → 2R2 − 3R1", "> R2 *= 2 | > R2 += -3 R1"},
         Accepted{"fractionFreeBare", "2R2 - 3R1", "> R2 *= 2 | > R2 += -3 R1"},
