@@ -323,6 +323,16 @@ QStringList PracticeView::chainLines() const {
     return lines;
 }
 
+QString PracticeView::chainLatex(LatexBrackets brackets) const {
+    if (!session_)
+        return {};
+    LatexOptions options;
+    options.brackets = brackets;
+    options.showOperations = true;
+    QString text = QString::fromStdString(latexFragment(session_->chain(), options));
+    return text + QLatin1Char('\n') + q(session_->verdictLine()) + QLatin1Char('\n');
+}
+
 void PracticeView::copyChain() {
     if (hasSteps())
         QApplication::clipboard()->setText(chainLines().join(QLatin1Char('\n')) +

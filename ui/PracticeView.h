@@ -5,6 +5,7 @@
 // window (the pane, the grid).
 #pragma once
 
+#include "command/latex.h"
 #include "command/practice.h"
 #include "command/reduction.h"
 #include "command/row_operation_text.h"
@@ -47,6 +48,9 @@ public:
     // The chain as the pane's report: the asterisks, every block with its "> " lines,
     // then an empty line and the verdict, as korvalen-cli --apply prints it.
     QStringList chainLines() const;
+    // The chain as LaTeX, the arrows labelled with the operations, then an empty line and
+    // the verdict: korvalen-cli --apply --latex's text.
+    QString chainLatex(LatexBrackets brackets = LatexBrackets::bmatrix) const;
 
 public slots:
     // Reads and applies one step; false (and the reason shown) when it is refused.

@@ -128,6 +128,17 @@ private slots:
                  qPrintable(labelText(view, "verdict")));
     }
 
+    void chainAsLatexIsTheTerminalsFragment() {
+        PracticeView view;
+        view.show();
+        QVERIFY(view.start(gridOf({{"1", "2"}, {"2", "4"}, {"1", "3"}}), comma));
+        typeStep(view, "R2 - 2R1, R3 - R1");
+        typeStep(view, "R2 <-> R3");
+        QFile expected(QStringLiteral(KORVALEN_CLI_EXPECTED "/apply_echelon.tex"));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(view.chainLatex(), QString::fromUtf8(expected.readAll()));
+    }
+
     void refusedOperationKeepsTheLineAndSaysWhy() {
         PracticeView view;
         view.show();
