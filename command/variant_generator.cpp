@@ -331,6 +331,9 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
     if (p.rows > 1 && isRowEchelon(a, p.rows, aCols))
         return "уже ступенчатый вид";
+    // Nor should it be mostly zeros: a quarter of A at most.
+    if (4 * std::count(a.begin(), a.end(), 0) > std::int64_t(a.size()))
+        return "слишком много нулей";
 
     const std::int32_t n = p.rows;
     const GridTexts reduced = p.kind == VariantKind::inverse ? withIdentity(grid) : grid;

@@ -169,25 +169,28 @@ void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
 } // namespace
 
 std::vector<std::string> latexEquations(const GridTexts& system) {
+    // One column per unknown, as a textbook prints a system: the terms right-aligned,
+    // the signs between them in columns of their own.
     std::vector<std::string> lines;
     const std::int32_t n = system.size.col - 1;
     for (std::int32_t r = 0; r < system.size.row; ++r) {
         std::string line;
+        bool any = false;
         for (std::int32_t c = 0; c < n; ++c) {
             const mpq_class k = exactValue(system.text(r, c));
+            if (c > 0)
+                line += k != 0 && any ? (k < 0 ? " &{}-{}& " : " &{}+{}& ") : " && ";
             if (k == 0)
                 continue;
-            const mpq_class size = abs(k);
-            if (line.empty())
-                line = k < 0 ? "-" : "";
-            else
-                line += k < 0 ? " - " : " + ";
-            if (size != 1)
-                line += latexValue(size.get_str());
+            if (k < 0 && !any)
+                line += "-";
+            if (abs(k) != 1)
+                line += latexValue(mpq_class(abs(k)).get_str());
             line += unknown(c);
+            any = true;
         }
-        if (line.empty())
-            line = "0";
+        if (!any)
+            line += "0";
         line += " &= " + latexValue(system.text(r, n));
         if (r + 1 < system.size.row)
             line += " \\\\";
@@ -206,10 +209,11 @@ std::vector<std::string> latexProblems(const GeneratedVariants& g, LatexBrackets
         out.push_back("\\[");
         if (isSystem(g.params.kind)) {
             out.push_back("\\left\\{");
-            out.push_back("\\begin{aligned}");
+            const std::string columns = std::to_string(v.grid.size.col - 1);
+            out.push_back("\\begin{alignedat}{" + columns + "}");
             for (std::string& line : latexEquations(v.grid))
                 out.push_back(std::move(line));
-            out.push_back("\\end{aligned}");
+            out.push_back("\\end{alignedat}");
             out.push_back("\\right.");
         } else {
             const bool det = g.params.kind == VariantKind::determinant;

@@ -11,9 +11,9 @@
 
 namespace korvalen {
 
-// The system A x = b of a grid whose last column is b, as the lines of an aligned
-// environment: "2x_{1} - x_{2} &= 5 \\" (a zero coefficient left out, 1 written as
-// nothing).
+// The system A x = b of a grid whose last column is b, as the lines of an alignedat
+// environment of n column pairs: "2x_{1} &{}-{}& x_{2} && &= 5 \\" (a zero coefficient
+// leaves its columns empty, a coefficient 1 is not written).
 std::vector<std::string> latexEquations(const GridTexts& system);
 
 // The whole document, line by line without line ends.
