@@ -30,6 +30,11 @@ SeededRandom::SeededRandom(std::uint64_t seed, std::uint64_t stream) {
         s_[0] = 1;
 }
 
+SeededRandom::SeededRandom(const std::array<std::uint64_t, 4>& state) : s_(state) {
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0)
+        throw std::invalid_argument("xoshiro256** has no all-zero state");
+}
+
 std::uint64_t SeededRandom::next() {
     const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
     const std::uint64_t t = s_[1] << 17;

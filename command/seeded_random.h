@@ -20,6 +20,9 @@ public:
     // each stream (one per variant) is fixed by (seed, stream) alone, so the third
     // variant of a seed is the same whether one asks for three or for forty.
     SeededRandom(std::uint64_t seed, std::uint64_t stream);
+    // The generator in a given state (not all zero), as its authors' reference output
+    // starts from.
+    explicit SeededRandom(const std::array<std::uint64_t, 4>& state);
 
     std::uint64_t next();
 

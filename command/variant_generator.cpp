@@ -331,6 +331,14 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
     if (p.rows > 1 && isRowEchelon(a, p.rows, aCols))
         return "уже ступенчатый вид";
+    // Nor an unknown that no equation holds, a column of zeros.
+    for (std::int32_t c = 0; c < aCols; ++c) {
+        bool zero = true;
+        for (std::int32_t r = 0; r < p.rows && zero; ++r)
+            zero = a[static_cast<std::size_t>(r) * aCols + c] == 0;
+        if (zero)
+            return "нулевой столбец " + std::to_string(c + 1);
+    }
     // Nor should it be mostly zeros: a quarter of A at most.
     if (4 * std::count(a.begin(), a.end(), 0) > std::int64_t(a.size()))
         return "слишком много нулей";
