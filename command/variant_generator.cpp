@@ -253,8 +253,6 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
         return "число свободных неизвестных задаётся только для free";
     const std::int32_t r = *p.rank;
     const std::string rankText = "ранг " + std::to_string(r);
-    if (r < 1)
-        return "ранг должен быть не меньше 1";
     if (p.kind == VariantKind::inverse || p.kind == VariantKind::determinant) {
         if (p.rows != p.cols)
             return std::string(explain::notSquare) + ": " + sizeText(p.rows, p.cols);
@@ -265,6 +263,8 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
         return std::nullopt;
     }
     if (p.kind == VariantKind::rank) {
+        if (r < 1)
+            return "ранг должен быть не меньше 1";
         if (r > std::min(p.rows, p.cols))
             return rankText + " больше, чем позволяет размер " + sizeText(p.rows, p.cols);
         return std::nullopt;
@@ -273,34 +273,28 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
     if (n < 1)
         return "у системы нужны столбцы неизвестных и последний столбец b: размер " +
                sizeText(p.rows, p.cols) + " слишком мал";
+    if (p.kind == VariantKind::unique && n > p.rows)
+        return "единственного решения нет: неизвестных (" + std::to_string(n) +
+               ") больше, чем уравнений (" + std::to_string(p.rows) + ")";
+    if (p.kind == VariantKind::freeUnknowns && (*p.freeCount < 1 || *p.freeCount >= n))
+        return "свободных неизвестных должно быть от 1 до " + std::to_string(n - 1) + " при " +
+               std::to_string(n) + " неизвестных";
+    if (p.kind == VariantKind::inconsistent && p.rows < 2)
+        return "несовместной системе нужны хотя бы два уравнения";
+    if (r < 1)
+        return "ранг должен быть не меньше 1";
     if (r > std::min(p.rows, n))
         return rankText + " больше, чем позволяет система " + std::to_string(p.rows) +
                " уравнений с " + std::to_string(n) + " неизвестными";
-    switch (p.kind) {
-    case VariantKind::unique:
-        if (n > p.rows)
-            return "единственного решения нет: неизвестных (" + std::to_string(n) +
-                   ") больше, чем уравнений (" + std::to_string(p.rows) + ")";
-        if (r != n)
-            return rankText + ": у системы с единственным решением ранг равен числу неизвестных " +
-                   std::to_string(n);
-        break;
-    case VariantKind::freeUnknowns:
-        if (*p.freeCount < 1 || *p.freeCount >= n)
-            return "свободных неизвестных должно быть от 1 до " + std::to_string(n - 1) + " при " +
-                   std::to_string(n) + " неизвестных";
-        if (r + *p.freeCount != n)
-            return rankText + " и свободных неизвестных " + std::to_string(*p.freeCount) +
-                   " не дают " + std::to_string(n) + " неизвестных";
-        break;
-    case VariantKind::inconsistent:
-        if (r + 1 > p.rows)
-            return rankText + ": у несовместной системы ранг (A|B) = " + std::to_string(r + 1) +
-                   " больше числа уравнений " + std::to_string(p.rows);
-        break;
-    default:
-        break;
-    }
+    if (p.kind == VariantKind::unique && r != n)
+        return rankText + ": у системы с единственным решением ранг равен числу неизвестных " +
+               std::to_string(n);
+    if (p.kind == VariantKind::freeUnknowns && r + *p.freeCount != n)
+        return rankText + " и свободных неизвестных " + std::to_string(*p.freeCount) + " не дают " +
+               std::to_string(n) + " неизвестных";
+    if (p.kind == VariantKind::inconsistent && r + 1 > p.rows)
+        return rankText + ": у несовместной системы ранг (A|B) = " + std::to_string(r + 1) +
+               " больше числа уравнений " + std::to_string(p.rows);
     return std::nullopt;
 }
 
