@@ -124,6 +124,9 @@ int runGenerate(const GenerateRequest& request, bool latex, LatexBrackets bracke
         if (given)
             return fail("--generate and " + option + " do not go together (see --help)");
     VariantParams params = request.params;
+    // Impossible parameters are refused before a seed is chosen and shown.
+    if (auto problem = parameterProblem(params))
+        return fail(*problem);
     if (!request.seedGiven) {
         std::random_device device;
         params.seed = (std::uint64_t(device()) << 32) ^ device();

@@ -325,6 +325,19 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
     if (p.rows > 1 && isRowEchelon(a, p.rows, aCols))
         return "уже ступенчатый вид";
+    // Nor the same equation twice, or once negated: rows of the whole matrix written.
+    for (std::int32_t i = 0; i < p.rows; ++i)
+        for (std::int32_t j = i + 1; j < p.rows; ++j) {
+            bool same = true, opposite = true;
+            for (std::int32_t c = 0; c < p.cols; ++c) {
+                const mpq_class& x = entries[static_cast<std::size_t>(i) * p.cols + c];
+                const mpq_class& y = entries[static_cast<std::size_t>(j) * p.cols + c];
+                same = same && x == y;
+                opposite = opposite && x == -y;
+            }
+            if (same || opposite)
+                return "строки " + std::to_string(i + 1) + " и " + std::to_string(j + 1);
+        }
     // Nor an unknown that no equation holds, a column of zeros.
     for (std::int32_t c = 0; c < aCols; ++c) {
         bool zero = true;
