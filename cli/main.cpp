@@ -73,13 +73,13 @@ constexpr const char* usage =
     "  --seed S               the seed that fixes the variants (without it one is chosen\n"
     "                         and written to standard error as \"seed S\")\n"
     "  --key                  the answer key instead: \"вариант N:\" and the answer as\n"
-    "                         --solve, --inverse or --det write it; with --latex a\n"
-    "                         LaTeX document of the problems or of the key\n"
+    "                         --solve and --inverse write it, or \"det A = -3\"; with\n"
+    "                         --latex a LaTeX document of the problems or of the key\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage, unreadable input\n"
-    "or a failed write.\n";
+    "Exit status: 0 reduced, 1 an entry was refused, 2 bad usage, unreadable input,\n"
+    "a failed write or parameters of --generate that cannot be met.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
