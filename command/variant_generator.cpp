@@ -96,18 +96,27 @@ std::vector<std::int32_t> choosePivotCols(SeededRandom& random, std::int32_t cou
 }
 
 // Right-hand side b = U x for a system's echelon form U: the system is consistent, and
-// with every pivot +-1 the solution keeps integer values.
+// with every pivot +-1 the solution keeps integer values. A few draws of x look for a
+// b within the bound, since the mixing that follows keeps the bound but cannot restore it.
 void appendRightSide(SeededRandom& random, const VariantParams& p, Rows& u, std::int32_t n) {
     const std::int64_t spread = std::min<std::int64_t>(p.maxEntry, 4);
-    std::vector<mpz_class> x(static_cast<std::size_t>(n));
-    for (auto& v : x)
-        v = random.between(-spread, spread);
-    for (auto& row : u) {
-        mpz_class b = 0;
-        for (std::int32_t c = 0; c < n; ++c)
-            b += row[c] * x[c];
-        row.push_back(b);
+    std::vector<mpz_class> b(u.size());
+    for (int draw = 0; draw < 16; ++draw) {
+        std::vector<mpz_class> x(static_cast<std::size_t>(n));
+        for (auto& v : x)
+            v = random.between(-spread, spread);
+        bool within = true;
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            b[i] = 0;
+            for (std::int32_t c = 0; c < n; ++c)
+                b[i] += u[i][c] * x[c];
+            within = within && abs(b[i]) <= p.maxEntry;
+        }
+        if (within)
+            break;
     }
+    for (std::size_t i = 0; i < u.size(); ++i)
+        u[i].push_back(b[i]);
 }
 
 // Hides the echelon form: row i becomes u_i plus small multiples of the rows above it
@@ -151,11 +160,9 @@ GridTexts candidate(SeededRandom& random, const VariantParams& p) {
     Rows u = echelonForm(random, p, choosePivotCols(random, r, width), width);
     if (isSystem(p.kind)) {
         appendRightSide(random, p, u, width);
-        // rank (A|b) = r + 1: row r, zero in A, gets a nonzero b.
+        // rank (A|b) = r + 1: row r, zero in A, gets b = +-1, the pivot of column b.
         if (p.kind == VariantKind::inconsistent)
-            u[static_cast<std::size_t>(r)].back() =
-                random.between(1, std::min<std::int64_t>(p.maxEntry, 4)) *
-                (random.chance(1, 2) ? 1 : -1);
+            u[static_cast<std::size_t>(r)].back() = random.chance(1, 2) ? 1 : -1;
     }
     const Rows a = mixDown(random, p, std::move(u));
     GridTexts grid(rasm{p.rows, p.cols});
