@@ -1,5 +1,6 @@
 #include "command/variant_key.h"
 
+#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/report.h"
 #include "command/result_summary.h"
@@ -23,6 +24,51 @@ std::vector<std::string> variantMatrixLines(const GeneratedVariants& generated) 
                 line += v.grid.text(r, c);
             }
             lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines.
+std::string equationLine(const GridTexts& grid, std::int32_t r) {
+    const std::int32_t n = grid.size.col - 1;
+    std::string line;
+    for (std::int32_t c = 0; c < n; ++c) {
+        const mpq_class k = exactValue(grid.text(r, c));
+        if (k == 0)
+            continue;
+        const mpq_class size = abs(k);
+        if (line.empty())
+            line = k < 0 ? "-" : "";
+        else
+            line += k < 0 ? " - " : " + ";
+        if (size != 1)
+            line += size.get_str() + "*";
+        line += "x" + std::to_string(c + 1);
+    }
+    return (line.empty() ? "0" : line) + " = " + grid.text(r, n);
+}
+
+} // namespace
+
+std::vector<std::string> problemLines(const GeneratedVariants& generated) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < generated.variants.size(); ++i) {
+        const GridTexts& grid = generated.variants[i].grid;
+        if (i > 0)
+            lines.emplace_back();
+        lines.push_back("Вариант " + std::to_string(i + 1));
+        for (std::int32_t r = 0; r < grid.size.row; ++r) {
+            if (isSystem(generated.params.kind)) {
+                lines.push_back(equationLine(grid, r));
+                continue;
+            }
+            std::vector<std::string_view> row;
+            for (std::int32_t c = 0; c < grid.size.col; ++c)
+                row.emplace_back(grid.text(r, c));
+            lines.push_back(rowLine(row));
         }
     }
     return lines;

@@ -13,6 +13,11 @@ namespace korvalen {
 // two variants: text that korvalen-cli and the window read back.
 std::vector<std::string> variantMatrixLines(const GeneratedVariants& generated);
 
+// The problems as plain text for a printed page: "Вариант N", then the system as
+// equations ("2*x1 - x2 + 3*x3 = 5") or the matrix's rows as the report writes them, an
+// empty line between variants.
+std::vector<std::string> problemLines(const GeneratedVariants& generated);
+
 // One answer per kind, each from the variant's own reduction.
 // A system: the rank line and the solution, as --solve writes them.
 std::vector<std::string> systemAnswerLines(const Variant& variant);
