@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
         return fail("--output writes the report, not LaTeX: redirect the standard output");
+    generate.params.memoryLimit = memoryLimit;
     if (generate.requested || !generate.firstOption.empty())
         return korvalen::cli::runGenerate(
             generate, latex, latexOptions.brackets, outputPath,
