@@ -453,7 +453,12 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
             ++out.candidates;
             Variant v;
             v.grid = candidate(random, p);
-            if (!variantDefect(p, v.grid, v.steps)) {
+            // Two students side by side should not get the same matrix.
+            const bool repeated =
+                std::any_of(out.variants.begin(), out.variants.end(), [&](const Variant& earlier) {
+                    return earlier.grid.texts == v.grid.texts;
+                });
+            if (!repeated && !variantDefect(p, v.grid, v.steps)) {
                 out.variants.push_back(std::move(v));
                 made = true;
             }

@@ -78,8 +78,9 @@ struct GenerationFailure {
     std::string reason;
 };
 
-// params.count variants, the i-th made from (seed, i) alone. A failure when the
-// parameters are impossible or no candidate met them within maxTriesPerVariant.
+// params.count variants, all different, the i-th made from the stream (seed, i) and
+// the variants before it (so the first three are the same whatever the count). A failure
+// when the parameters are impossible or no candidate met them within maxTriesPerVariant.
 std::variant<GenerationFailure, GeneratedVariants> generateVariants(const VariantParams& params);
 
 // Why the matrix does not meet the parameters when reduced (its kind, size, rank, free

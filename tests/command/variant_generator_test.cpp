@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,29 @@ TEST(Variants, TheSameSeedGivesTheSameVariantsAndEachVariantItsOwn) {
     const auto d = std::get<GeneratedVariants>(generateVariants(params));
     EXPECT_NE(d.variants.at(0).grid.texts, a.variants.at(0).grid.texts);
     EXPECT_NE(a.variants.at(0).grid.texts, a.variants.at(1).grid.texts);
+}
+
+// One equation a x = b with |a|, |b| <= 1 and a != 0: six systems in all. Six variants
+// are those six, each once; a seventh cannot be found.
+TEST(Variants, NoTwoVariantsAreTheSame) {
+    VariantParams params;
+    params.kind = VariantKind::unique;
+    params.rows = 1;
+    params.cols = 2;
+    params.maxEntry = 1;
+    params.count = 6;
+    params.seed = 9;
+    const auto six = std::get<GeneratedVariants>(generateVariants(params));
+    std::set<std::vector<std::string>> distinct;
+    for (const Variant& v : six.variants)
+        distinct.insert(v.grid.texts);
+    EXPECT_EQ(distinct,
+              (std::set<std::vector<std::string>>{
+                  {"1", "-1"}, {"1", "0"}, {"1", "1"}, {"-1", "-1"}, {"-1", "0"}, {"-1", "1"}}));
+    params.count = 7;
+    const auto seven = generateVariants(params);
+    ASSERT_TRUE(std::holds_alternative<GenerationFailure>(seven));
+    EXPECT_NE(std::get<GenerationFailure>(seven).reason.find("варианта 7"), std::string::npos);
 }
 
 struct Impossible {
