@@ -62,7 +62,10 @@ using Rows = std::vector<std::vector<mpz_class>>;
 // rows past the pivots are zero, and entries right of a pivot are small integers.
 Rows echelonForm(SeededRandom& random, const VariantParams& p,
                  const std::vector<std::int32_t>& pivotCols, std::int32_t width) {
-    const std::int64_t spread = std::min<std::int64_t>(p.maxEntry, 3);
+    // An inverse grows with every entry of both triangular factors: its entries stay
+    // smaller than its matrix's only when the factors hold little more than +-1.
+    const std::int64_t spread =
+        std::min<std::int64_t>(p.maxEntry, p.kind == VariantKind::inverse ? 1 : 3);
     const bool small = smallPivots(p) && pivotLimit(p) > 1;
     Rows u(static_cast<std::size_t>(p.rows), std::vector<mpz_class>(width));
     for (std::size_t i = 0; i < pivotCols.size(); ++i) {
@@ -134,7 +137,8 @@ Rows mixDown(SeededRandom& random, const VariantParams& p, Rows u) {
                       order[static_cast<std::size_t>(random.between(0, std::int64_t(j) - 1))]);
         for (std::size_t j : order) {
             std::vector<std::int64_t> fits;
-            for (std::int64_t k = -2; k <= 2; ++k) {
+            const std::int64_t reach = p.kind == VariantKind::inverse ? 1 : 2;
+            for (std::int64_t k = -reach; k <= reach; ++k) {
                 if (k == 0)
                     continue;
                 bool ok = true;

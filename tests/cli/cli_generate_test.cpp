@@ -247,9 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"inverse_not_square",
                 {"--generate", "inverse", "--size", "3x4"},
                 "матрица не квадратная"},
+        // One equation a x = b with |a|, |b| <= 1, a != 0: there are six, not seven.
         Refused{"unattainable",
-                {"--generate", "inverse", "--size", "8x8", "--max-entry", "1", "--seed", "1"},
-                "попыток"},
+                {"--generate", "unique", "--size", "1x2", "--max-entry", "1", "--variants", "7",
+                 "--seed", "1"},
+                "не вышло варианта 7"},
         Refused{"zero_entries", {"--generate", "det", "--max-entry", "0"}, "не меньше 1"},
         Refused{"no_variant", {"--generate", "det", "--variants", "0"}, "хотя бы один"},
         Refused{"unknown_kind", {"--generate", "matrix"}, "not 'matrix'"},

@@ -310,18 +310,5 @@ INSTANTIATE_TEST_SUITE_P(
         Impossible{"too_large", VariantKind::rank, 101, 5, {}, {}, "больше наибольшего"}),
     [](const ::testing::TestParamInfo<Impossible>& info) { return std::string(info.param.name); });
 
-// Possible in principle, but no integer inverse of an 8 x 8 matrix of entries -1, 0, 1
-// stays within 2 in size often enough: the generator gives up and says so.
-TEST(Variants, UnattainableParametersEndWithAMessage) {
-    VariantParams params;
-    params.kind = VariantKind::inverse;
-    params.rows = params.cols = 8;
-    params.maxEntry = 1;
-    params.seed = 1;
-    const auto made = generateVariants(params);
-    ASSERT_TRUE(std::holds_alternative<GenerationFailure>(made));
-    EXPECT_NE(std::get<GenerationFailure>(made).reason.find("попыток"), std::string::npos);
-}
-
 } // namespace
 } // namespace korvalen
