@@ -5,6 +5,7 @@
 #include "cli/apply_mode.h"
 #include "cli/check_mode.h"
 #include "cli/checked_output.h"
+#include "cli/generate_mode.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
@@ -41,6 +42,9 @@ constexpr const char* usage =
     "                    --check]\n"
     "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
     "                   [--memory-limit BYTES] [FILE]\n"
+    "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
+    "                   [--max-entry B] [--denominators D] [--variants N] [--seed S]\n"
+    "                   [--key] [--latex]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -91,13 +95,29 @@ constexpr const char* usage =
     "                         number above 46340 is refused\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
     "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
+    "  --generate KIND        variants of an exercise for a test instead of a report:\n"
+    "                         KIND unique, free, inconsistent (systems A|b, the last\n"
+    "                         column b), rank, inverse (an integer inverse) or det;\n"
+    "                         each matrix as tab-separated text, an empty line between\n"
+    "                         them; every variant is checked by the reduction\n"
+    "  --size MxN             the matrix written (default 3x4, 3x3 for inverse and det)\n"
+    "  --rank R               its rank (of A for a system)\n"
+    "  --free K               the free unknowns of a free system (default 1)\n"
+    "  --max-entry B          every entry at most B in size (default 9)\n"
+    "  --denominators D       no value in any step with a denominator above D (default 6)\n"
+    "  --variants N           how many variants (default 1)\n"
+    "  --seed S               the seed that fixes the variants (without it one is chosen\n"
+    "                         and written to standard error as \"seed S\")\n"
+    "  --key                  the answer key instead: \"вариант N:\" and the answer as\n"
+    "                         --solve and --inverse write it, or \"det A = -3\"; with\n"
+    "                         --latex a LaTeX document of the problems or of the key\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
     "Exit status: 0 reduced, 1 an entry was refused (or --det, --cramer of a matrix\n"
-    "of another shape), 2 bad usage, unreadable input or a failed write; with --check\n"
-    "0 every step right, 1 a wrong step or an unfinished reduction, 2 a chain that\n"
-    "cannot be read.\n";
+    "of another shape), 2 bad usage, unreadable input, a failed write or parameters\n"
+    "of --generate that cannot be met; with --check 0 every step right, 1 a wrong step\n"
+    "or an unfinished reduction, 2 a chain that cannot be read.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
@@ -145,6 +165,8 @@ int main(int argc, char** argv) {
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
+    bool separatorGiven = false;
+    korvalen::cli::GenerateRequest generate;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -152,6 +174,13 @@ int main(int argc, char** argv) {
             return writeOut(usage);
         if (arg == "--version")
             return writeOut("korvalen-cli " KORVALEN_VERSION "\n");
+        bool generateOption = false;
+        if (auto problem =
+                korvalen::cli::takeGenerateOption(generate, argc, argv, i, generateOption))
+            return fail(*problem);
+        if (generateOption)
+            continue;
+        separatorGiven = separatorGiven || arg.rfind("--decimal-separator", 0) == 0;
         if (arg == "--decimal-separator") {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0)
                 return fail("--decimal-separator needs a character");
@@ -255,6 +284,20 @@ int main(int argc, char** argv) {
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
         return fail("--output writes the report, not LaTeX: redirect the standard output");
+    generate.params.memoryLimit = memoryLimit;
+    if (generate.requested || !generate.firstOption.empty())
+        return korvalen::cli::runGenerate(
+            generate, latex, latexOptions.brackets, outputPath,
+            {{"--solve", solve},
+             {"--inverse", inverse},
+             {"--det", determinant},
+             {"--cramer", cramer},
+             {"--apply", applySteps.has_value()},
+             {"--check", check},
+             {"--explain", explain},
+             {"--no-bound", numberBound != korvalen::NumberBound::classic},
+             {"--decimal-separator", separatorGiven},
+             {"an input file", havePath}});
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)

@@ -192,6 +192,32 @@ inline constexpr char boundExplained[] =
 inline constexpr char unboundedExplained[] =
     "Без ограничения величины: не больше 9 знаков после запятой, порядок не больше 1000";
 
+// "Варианты для контрольной": variants of one exercise for a test, with their key.
+inline constexpr char variantsTitle[] = "Варианты для контрольной";
+inline constexpr char variantsKind[] = "Задание";
+inline constexpr char variantsKindUnique[] = "система с единственным решением";
+inline constexpr char variantsKindFree[] = "система со свободными неизвестными";
+inline constexpr char variantsKindInconsistent[] = "несовместная система";
+inline constexpr char variantsKindRank[] = "матрица заданного ранга";
+inline constexpr char variantsKindInverse[] = "обратная матрица";
+inline constexpr char variantsKindDeterminant[] = "определитель";
+inline constexpr char variantsRows[] = "Строк";
+inline constexpr char variantsCols[] = "Столбцов (у системы с правой частью)";
+inline constexpr char variantsRank[] = "Ранг";
+inline constexpr char variantsFree[] = "Свободных неизвестных";
+inline constexpr char variantsMaxEntry[] = "Наибольший элемент по модулю";
+inline constexpr char variantsDenominators[] = "Наибольший знаменатель в шагах";
+inline constexpr char variantsFractions[] = "ответы с простыми дробями";
+inline constexpr char variantsCount[] = "Вариантов";
+inline constexpr char variantsSeed[] = "Начальное число";
+inline constexpr char variantsNewSeed[] = "Другое";
+inline constexpr char variantsMake[] = "Составить";
+inline constexpr char variantsProblems[] = "задания";
+inline constexpr char variantsKey[] = "ответы";
+inline constexpr char variantsClose[] = "Закрыть";
+// %1: how many variants were made.
+inline constexpr char variantsMade[] = "вариантов: %1, каждый проверен приведением";
+
 } // namespace korvalen::ui::texts
 
 // The practice panel: the student's own row operations.

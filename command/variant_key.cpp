@@ -1,0 +1,135 @@
+#include "command/variant_key.h"
+
+#include "command/exact_value.h"
+#include "command/inverse.h"
+#include "command/report.h"
+#include "command/result_summary.h"
+#include "command/solution.h"
+
+#include <stdexcept>
+#include <string_view>
+
+namespace korvalen {
+
+std::vector<std::string> variantMatrixLines(const GeneratedVariants& generated) {
+    std::vector<std::string> lines;
+    for (const Variant& v : generated.variants) {
+        if (!lines.empty())
+            lines.emplace_back();
+        for (std::int32_t r = 0; r < v.grid.size.row; ++r) {
+            std::string line;
+            for (std::int32_t c = 0; c < v.grid.size.col; ++c) {
+                if (c > 0)
+                    line += '\t';
+                line += v.grid.text(r, c);
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines.
+std::string equationLine(const GridTexts& grid, std::int32_t r) {
+    const std::int32_t n = grid.size.col - 1;
+    std::string line;
+    for (std::int32_t c = 0; c < n; ++c) {
+        const mpq_class k = exactValue(grid.text(r, c));
+        if (k == 0)
+            continue;
+        const mpq_class size = abs(k);
+        if (line.empty())
+            line = k < 0 ? "-" : "";
+        else
+            line += k < 0 ? " - " : " + ";
+        if (size != 1)
+            line += size.get_str() + "*";
+        line += "x" + std::to_string(c + 1);
+    }
+    return (line.empty() ? "0" : line) + " = " + grid.text(r, n);
+}
+
+} // namespace
+
+std::vector<std::string> problemLines(const GeneratedVariants& generated) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < generated.variants.size(); ++i) {
+        const GridTexts& grid = generated.variants[i].grid;
+        if (i > 0)
+            lines.emplace_back();
+        lines.push_back("Вариант " + std::to_string(i + 1));
+        for (std::int32_t r = 0; r < grid.size.row; ++r) {
+            if (isSystem(generated.params.kind)) {
+                lines.push_back(equationLine(grid, r));
+                continue;
+            }
+            std::vector<std::string_view> row;
+            for (std::int32_t c = 0; c < grid.size.col; ++c)
+                row.emplace_back(grid.text(r, c));
+            lines.push_back(rowLine(row));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> systemAnswerLines(const Variant& variant) {
+    return solutionLines(solveSystem(variant.steps.back(), variant.grid.size), Notation::plain);
+}
+
+std::vector<std::string> rankAnswerLines(const Variant& variant) {
+    const Step& last = variant.steps.back();
+    std::vector<std::string> lines{rankLine(rankProfile(last))};
+    for (std::int32_t r = 0; r < last.rows; ++r) {
+        std::vector<std::string_view> row;
+        for (std::int32_t c = 0; c < last.cols; ++c)
+            row.emplace_back(last.cell(r, c));
+        lines.push_back(rowLine(row));
+    }
+    return lines;
+}
+
+std::vector<std::string> inverseAnswerLines(const Variant& variant) {
+    std::vector<std::string> lines = inverseLines(variant.steps.back(), variant.grid.size.row);
+    // inverseLines opens with the empty line that parts it from the report.
+    if (!lines.empty() && lines.front().empty())
+        lines.erase(lines.begin());
+    return lines;
+}
+
+std::vector<std::string> determinantAnswerLines(const Variant& variant) {
+    return {"det A = " + plainValue(determinant(variant.steps, variant.grid.size.row))};
+}
+
+std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {
+    if (variant.steps.empty())
+        throw std::invalid_argument("a variant without its reduction");
+    switch (kind) {
+    case VariantKind::unique:
+    case VariantKind::freeUnknowns:
+    case VariantKind::inconsistent:
+        return systemAnswerLines(variant);
+    case VariantKind::rank:
+        return rankAnswerLines(variant);
+    case VariantKind::inverse:
+        return inverseAnswerLines(variant);
+    case VariantKind::determinant:
+        return determinantAnswerLines(variant);
+    }
+    throw std::logic_error("unknown kind of variant");
+}
+
+std::vector<std::string> answerKeyLines(const GeneratedVariants& generated) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < generated.variants.size(); ++i) {
+        if (i > 0)
+            lines.emplace_back();
+        lines.push_back("вариант " + std::to_string(i + 1) + ":");
+        for (std::string& line : answerLines(generated.params.kind, generated.variants[i]))
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace korvalen

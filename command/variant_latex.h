@@ -1,0 +1,25 @@
+// The variants as a LaTeX document for printing: the problems ("Вариант 1", ..., a system
+// written as equations, a matrix in brackets) or the answer key. The document needs
+// amsmath and the Cyrillic fonts (T2A, babel's russian).
+#pragma once
+
+#include "command/latex.h"
+#include "command/variant_generator.h"
+
+#include <string>
+#include <vector>
+
+namespace korvalen {
+
+// The system A x = b of a grid whose last column is b, as the lines of an alignedat
+// environment of n column pairs: "2x_{1} &{}-{}& x_{2} && &= 5 \\" (a zero coefficient
+// leaves its columns empty, a coefficient 1 is not written).
+std::vector<std::string> latexEquations(const GridTexts& system);
+
+// The whole document, line by line without line ends.
+std::vector<std::string> latexProblems(const GeneratedVariants& generated,
+                                       LatexBrackets brackets = LatexBrackets::bmatrix);
+std::vector<std::string> latexAnswerKey(const GeneratedVariants& generated,
+                                        LatexBrackets brackets = LatexBrackets::bmatrix);
+
+} // namespace korvalen
