@@ -101,12 +101,12 @@ struct ContentHandler : XmlHandler {
             startCell(is(name, tableNs, "covered-table-cell"), attributes);
         } else if (inCell && is(name, officeNs, "annotation")) {
             skipDepth = 1;
+        } else if (inCell && is(name, textNs, "p")) {
+            ++paragraphDepth;
+            if (!fixedText && paragraphs++ > 0)
+                cellText += '\n';
         } else if (inCell && !fixedText) {
-            if (is(name, textNs, "p")) {
-                if (paragraphs++ > 0)
-                    cellText += '\n';
-                ++paragraphDepth;
-            } else if (paragraphDepth > 0 && is(name, textNs, "s")) {
+            if (paragraphDepth > 0 && is(name, textNs, "s")) {
                 const auto count = attr(attributes, textNs, "c");
                 const std::uint64_t n =
                     count ? std::strtoull(std::string(*count).c_str(), nullptr, 10) : 1;
