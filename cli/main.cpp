@@ -8,6 +8,7 @@
 #include "cli/refused_cell.h"
 #include "cli/report_file.h"
 #include "cli/separator_option.h"
+#include "cli/xlsx_file.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
@@ -30,12 +31,16 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse] [--memory-limit BYTES] [FILE]\n"
+    "                   [--solve | --inverse] [--memory-limit BYTES]\n"
+    "                   [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
     "One matrix row per line; cells separated by tabs or by ';'. A cell holds an\n"
     "integer, a decimal or a fraction (1/2, 3,8/4,2); an empty cell is 0.\n"
+    "A FILE with neither a tab nor ';' outside quotes is comma-separated (CSV), its\n"
+    "unquoted decimals written with '.'; a file whose decimals all use one mark is\n"
+    "read with that mark. An .xlsx or .ods FILE is read by its first sheet.\n"
     "\n"
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
     "  --explain              before every block after the first, the row operations\n"
@@ -55,6 +60,10 @@ constexpr const char* usage =
     "                         number above 46340 is refused\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
     "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
+    "  --xlsx FILE            also write the last matrix (and with --solve or --inverse\n"
+    "                         the answer, on sheets of their own) to FILE as .xlsx:\n"
+    "                         fractions as the formula =p/q, the fraction in a comment\n"
+    "  --xlsx-report          with --xlsx: every block of the report on a second sheet\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -101,6 +110,8 @@ int main(int argc, char** argv) {
     bool inverse = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
+    std::optional<std::string> xlsxPath;
+    bool xlsxReport = false;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
 
     for (int i = 1; i < argc; ++i) {
@@ -152,6 +163,14 @@ int main(int argc, char** argv) {
             outputPath = arg == "--output" ? argv[++i] : arg.substr(std::strlen("--output="));
             if (outputPath->empty())
                 return fail("--output needs a file name");
+        } else if (arg == "--xlsx" || arg.rfind("--xlsx=", 0) == 0) {
+            if (arg == "--xlsx" && i + 1 >= argc)
+                return fail("--xlsx needs a file name");
+            xlsxPath = arg == "--xlsx" ? argv[++i] : arg.substr(std::strlen("--xlsx="));
+            if (xlsxPath->empty())
+                return fail("--xlsx needs a file name");
+        } else if (arg == "--xlsx-report") {
+            xlsxReport = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -164,6 +183,8 @@ int main(int argc, char** argv) {
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
         return fail("--output writes the report, not LaTeX: redirect the standard output");
+    if (xlsxReport && !xlsxPath)
+        return fail("--xlsx-report adds a sheet to --xlsx FILE: give --xlsx too");
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
@@ -171,7 +192,10 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail("cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    auto read = korvalen::readGridText(bytes, inputName);
+    // A file may be a workbook or CSV as any spreadsheet writes it; standard input is a
+    // paste's text.
+    auto read = path == "-" ? korvalen::readGridText(bytes, inputName)
+                            : korvalen::readGridFile(bytes, inputName, separator);
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
     const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
@@ -210,11 +234,13 @@ int main(int argc, char** argv) {
         options.memoryLimit = memoryLimit;
         options.numberBound = numberBound;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
-                                              : static_cast<korvalen::StepSink&>(report));
-        // Only --solve and --inverse read the last block: the others need no copy of it.
-        korvalen::StepSink& sink = solve || inverse ? static_cast<korvalen::StepSink&>(keeper)
-                                   : latex          ? static_cast<korvalen::StepSink&>(fragment)
-                                                    : static_cast<korvalen::StepSink&>(report);
+                                              : static_cast<korvalen::StepSink&>(report),
+                                        xlsxReport);
+        // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
+        korvalen::StepSink& sink = solve || inverse || xlsxPath
+                                       ? static_cast<korvalen::StepSink&>(keeper)
+                                   : latex ? static_cast<korvalen::StepSink&>(fragment)
+                                           : static_cast<korvalen::StepSink&>(report);
         const auto outcome = korvalen::reduce(reduced, options, sink);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
@@ -244,6 +270,19 @@ int main(int argc, char** argv) {
         if (outputPath) {
             if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
                 return fail("cannot write '" + *outputPath + "': " + *problem);
+        }
+        if (xlsxPath && keeper.last()) {
+            korvalen::XlsxResult result;
+            result.last = *keeper.last();
+            result.report = keeper.all();
+            if (solve)
+                result.solution = korvalen::solveSystem(*keeper.last(), grid.size);
+            if (inverse) {
+                result.inverse = korvalen::inverseTexts(*keeper.last(), order);
+                result.order = order;
+            }
+            if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))
+                return fail("cannot write '" + *xlsxPath + "': " + *problem);
         }
         return 0;
     } catch (const std::exception& e) {
