@@ -132,7 +132,8 @@ void TForm2::createMatrixTools() {
     MainMenu1->insertMenu(N5->menuAction(), menuEdit);
 
     files_ = new MatrixFiles(*this, *s, *history_, prompts_, maxGridSize,
-                             {s->viewport(), res->viewport()});
+                             {s->viewport(), res->viewport()},
+                             [this] { return decimalSeparator_.toStdString(); });
     connect(files_, &MatrixFiles::dropped, this, &TForm2::openMatrixFile);
     openMatrix = action("openMatrix", texts::openMatrixCaption, QKeySequence(Qt::CTRL | Qt::Key_O),
                         [this] { files_->openWithDialog(); });
