@@ -48,8 +48,9 @@ std::optional<double> exactDouble(const mpq_class& value) {
         mantissa = -mantissa;
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10, std::size_t(std::labs(exponent)));
-    const mpq_class back = exponent >= 0 ? mpq_class(mantissa * power) : mpq_class(mantissa, power);
-    if (mpq_class(back.get_num(), back.get_den()) != value)
+    mpq_class back = exponent >= 0 ? mpq_class(mantissa * power) : mpq_class(mantissa, power);
+    back.canonicalize();
+    if (back != value)
         return std::nullopt;
     return d;
 }
