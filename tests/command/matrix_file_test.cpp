@@ -2,6 +2,7 @@
 // fixtures under tests/fixtures/sheets are LibreOffice Calc's own files (see the
 // script there); broken, encrypted and inflating archives are made here.
 #include "command/matrix_file.h"
+#include "command/xlsx_export.h"
 #include "tests/support/zip_maker.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,49 @@ TEST(WorkbookFile, EncryptedFilesSayso) {
         EXPECT_EQ(failure(xlsx).kind, Kind::encrypted);
     }
 }
+
+// How a display text goes into a spreadsheet cell: exactly, or as a formula whose text
+// is kept beside it.
+struct ExportCase {
+    const char* name;
+    std::string text;
+    XlsxCell::Kind kind;
+    double number;
+    std::string formula;
+};
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class ExportedCell : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportedCell, IsExactOrAFormula) {
+    const XlsxCell cell = xlsxCell(GetParam().text);
+    EXPECT_EQ(cell.kind, GetParam().kind);
+    if (cell.kind == XlsxCell::Kind::number) {
+        EXPECT_EQ(cell.number, GetParam().number);
+    }
+    EXPECT_EQ(cell.formula, GetParam().formula);
+    if (cell.kind == XlsxCell::Kind::fraction || cell.kind == XlsxCell::Kind::text) {
+        EXPECT_EQ(cell.text, GetParam().text);
+    }
+}
+
+using CellKind = XlsxCell::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExportedCell,
+    ::testing::Values(ExportCase{"empty", "", CellKind::empty, 0, ""},
+                      ExportCase{"integer", "-12", CellKind::number, -12, ""},
+                      ExportCase{"half", "3/2", CellKind::number, 1.5, ""},
+                      ExportCase{"tenthIsWrittenAsTheDecimal", "-7/20", CellKind::number, -0.35,
+                                 ""},
+                      ExportCase{"signInTheDenominator", "1/-4", CellKind::number, -0.25, ""},
+                      ExportCase{"third", "1/3", CellKind::fraction, 0, "=1/3"},
+                      ExportCase{"negativeFraction", "-22/7", CellKind::fraction, 0, "=-22/7"},
+                      // Beyond 16 digits a double cannot hold the integer: kept as text.
+                      ExportCase{"longInteger", "12345678901234567", CellKind::text, 0, ""},
+                      ExportCase{"longDenominator", "1/12345678901234567", CellKind::text, 0, ""},
+                      ExportCase{"label", "x1", CellKind::text, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace korvalen
