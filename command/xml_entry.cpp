@@ -16,6 +16,7 @@ namespace {
 struct Parser {
     XML_Parser parser;
     XmlHandler& handler;
+    ByteBudget& budget;
 };
 
 void stopIfDone(Parser& p) {
@@ -30,7 +31,7 @@ std::optional<MatrixFileFailure> parseXmlEntry(ZipArchive& archive, const std::s
     XML_Parser parser = XML_ParserCreateNS("UTF-8", '|');
     if (!parser)
         throw std::bad_alloc();
-    Parser p{parser, handler};
+    Parser p{parser, handler, budget};
     XML_SetUserData(parser, &p);
     XML_SetElementHandler(
         parser,
@@ -46,9 +47,27 @@ std::optional<MatrixFileFailure> parseXmlEntry(ZipArchive& archive, const std::s
         });
     XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int length) {
         auto& p = *static_cast<Parser*>(data);
-        p.handler.text(std::string_view(s, std::size_t(length)));
+        // Text counts against the budget as it is handed on: entities may make it far
+        // longer than the bytes that spell it.
+        p.budget.used += std::size_t(length);
+        if (p.budget.used > p.budget.cap) {
+            MatrixFileFailure failure;
+            failure.kind = MatrixFileFailure::Kind::beyondCap;
+            failure.cap = p.budget.cap;
+            p.handler.failure = failure;
+        } else {
+            p.handler.text(std::string_view(s, std::size_t(length)));
+        }
         stopIfDone(p);
     });
+    // A workbook's parts declare no document type; one that does may define entities
+    // that multiply the text, and is refused.
+    XML_SetStartDoctypeDeclHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+            auto& p = *static_cast<Parser*>(data);
+            p.handler.failure = corruptFile("a document type declaration in a workbook part");
+            stopIfDone(p);
+        });
     std::optional<MatrixFileFailure> failure;
     auto xmlFailure = [&] {
         return corruptFile(name + " line " + std::to_string(XML_GetCurrentLineNumber(parser)) +

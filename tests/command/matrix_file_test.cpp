@@ -269,6 +269,28 @@ TEST(WorkbookFile, InflationStopsAtTheCap) {
         Kind::beyondCap);
 }
 
+TEST(WorkbookFile, EntitiesAreRefused) {
+    // Ten entities, each ten of the one before: a few hundred bytes for 10^9 "a".
+    std::string doctype = "<!DOCTYPE sst [<!ENTITY e0 \"aaaaaaaaaa\">";
+    for (int i = 1; i < 9; ++i) {
+        doctype += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            doctype += "&e" + std::to_string(i - 1) + ";";
+        doctype += "\">";
+    }
+    doctype += "]>";
+    const std::string bytes = makeZip(
+        {{"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                             "2006/main\"><sheets><sheet name=\"a\"/></sheets></workbook>"},
+         {"xl/sharedStrings.xml", doctype + "<sst><si><t>&e8;</t></si></sst>"},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+          "</sheetData></worksheet>"}});
+    const MatrixFileFailure refused = failure(bytes);
+    EXPECT_EQ(refused.kind, Kind::corrupt);
+    EXPECT_NE(refused.detail.find("document type"), std::string::npos) << refused.detail;
+}
+
 TEST(WorkbookFile, EncryptedFilesSayso) {
     // OpenDocument encrypts its parts and says so in the manifest.
     const std::string ods = makeZip(
