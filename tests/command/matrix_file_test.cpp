@@ -224,6 +224,52 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ячейка B1: формула без вычисленного значения, а не число"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string makeOds(const std::string& tables) {
+    return makeZip(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<office:document-content "
+          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+          "<office:spreadsheet>" +
+              tables + "</office:spreadsheet></office:body></office:document-content>"}});
+}
+
+TEST(OdsFile, RepeatsMergesAndComments) {
+    const std::string num = "<table:table-cell office:value-type=\"float\" office:value=\"";
+    const std::string table =
+        "<table:table table:name=\"a\"><table:table-column table:number-columns-repeated=\"9\"/>"
+        // A merged range: the covered cell's hidden text is not shown.
+        "<table:table-row>" +
+        num +
+        "1\" table:number-columns-spanned=\"2\"><text:p>1</text:p>"
+        "</table:table-cell><table:covered-table-cell office:value-type=\"string\">"
+        "<text:p>hidden</text:p></table:covered-table-cell>" +
+        num +
+        "2\"><text:p>2</text:p><office:annotation><text:p>a note</text:p></office:annotation>"
+        "</table:table-cell><table:table-cell table:number-columns-repeated=\"16380\"/>"
+        "</table:table-row>"
+        // Equal rows and cells written once with their count.
+        "<table:table-row table:number-rows-repeated=\"2\">" +
+        num +
+        "0.5\" table:number-columns-repeated=\"2\"><text:p>0.5</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"2\"/>b"
+        "</text:p><text:p>c</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
+        "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
+    MatrixFileOptions options;
+    options.limits = MatrixTextLimits{60, 60};
+    EXPECT_EQ(read(makeOds(table), options),
+              (Rows{{"1", "", "2"}, {"0,5", "0,5", "a  b\nc"}, {"0,5", "0,5", "a  b\nc"}}));
+    // A text repeated beyond the grid is refused before it is made.
+    const std::string far = "<table:table table:name=\"b\"><table:table-row "
+                            "table:number-rows-repeated=\"1000000\">" +
+                            num + "1\"/></table:table-row></table:table>";
+    EXPECT_EQ(failure(makeOds(far), options).kind, Kind::tooLarge);
+    EXPECT_EQ(failure(makeOds(far)).kind, Kind::beyondCap);
+}
+
 TEST(XlsxFile, FarCellIsBeyondTheGridBeforeAnyGridIsMade) {
     MatrixFileOptions options;
     options.limits = MatrixTextLimits{60, 60};
