@@ -6,6 +6,9 @@
 
 #include "ui/Form.h"
 #include "ui/MatrixFiles.h"
+#include "ui/XlsxExport.h"
+
+#include "command/matrix_file.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -139,6 +142,45 @@ private slots:
             qPrintable(window->prompts.boxes[0].text));
         QCOMPARE(grid()->rowCount(), 10);
         QCOMPARE(grid()->item(0, 0)->text(), QStringLiteral("5"));
+    }
+
+    // The export the window's menu calls: the last block of the window's own run, read
+    // back by the reader the window opens files with.
+    void resultExportsAndOpensAgain() {
+        QVERIFY(window->form2.openMatrixFile(sheet("matrix.xlsx")));
+        window->form2.GSV->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        const std::vector<korvalen::Step>& steps = window->form2.lastSteps();
+        QVERIFY(!steps.empty());
+        korvalen::XlsxResult result;
+        result.last = steps.back();
+        result.report = steps;
+        const QString path = dir.filePath("result.xlsx");
+        const std::optional<QString> failed = exportXlsx(path, result);
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        // Offered both sheets, the user keeps the first: the result as the pane shows it.
+        QStringList offered;
+        window->prompts.onDialog = [&offered](QDialog& dialog) {
+            auto* ask = qobject_cast<QInputDialog*>(&dialog);
+            if (ask)
+                offered = ask->comboBoxItems();
+            return ask != nullptr;
+        };
+        QVERIFY(window->form2.openMatrixFile(path));
+        window->prompts.onDialog = nullptr;
+        QVERIFY(window->prompts.boxes.empty());
+        QCOMPARE(offered,
+                 (QStringList{QString::fromUtf8("результат"), QString::fromUtf8("отчёт")}));
+        const korvalen::Step& last = steps.back();
+        QCOMPARE(grid()->rowCount(), last.rows);
+        QCOMPARE(grid()->columnCount(), last.cols);
+        for (int r = 0; r < last.rows; ++r)
+            for (int c = 0; c < last.cols; ++c) {
+                const QTableWidgetItem* item = grid()->item(r, c);
+                QCOMPARE(item ? item->text() : QString(), QString::fromStdString(last.cell(r, c)));
+            }
+        const std::optional<QString> nowhere = exportXlsx(dir.filePath("no/such/r.xlsx"), result);
+        QVERIFY(nowhere.has_value());
     }
 
     void workbooksAreTakenFromADrop() {
