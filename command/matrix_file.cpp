@@ -19,7 +19,7 @@ bool isZip(std::string_view bytes) {
            startsWith(bytes, std::string_view("PK\x05\x06", 4));
 }
 
-// An OLE compound file: an .xlsx protected by a password is one (its parts encrypted
+// An OLE compound file: an .xlsx protected by a password is one (its entries encrypted
 // inside it), and so is an old binary .xls.
 bool isCompoundFile(std::string_view bytes) {
     return startsWith(bytes, std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));

@@ -1,6 +1,6 @@
 // OpenDocument: content.xml holds every sheet, a table of rows of cells, where a run of
 // equal rows or cells is written once with its count (an empty sheet is one row
-// repeated a million times); META-INF/manifest.xml says whether a part is encrypted.
+// repeated a million times); META-INF/manifest.xml says whether an entry is encrypted.
 #include "command/sheet_cells.h"
 #include "command/workbook_reader.h"
 #include "command/xml_entry.h"

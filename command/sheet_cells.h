@@ -15,7 +15,7 @@ namespace korvalen {
 
 // "B3" for row 2, column 1 (both from 0).
 std::string cellName(std::uint64_t row, std::uint64_t col);
-// The row and column of a name like "B3" (a "$" before either part is allowed), or
+// The row and column of a name like "B3" (a "$" before the letters or the digits is allowed), or
 // nothing.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parseCellName(std::string_view name);
 

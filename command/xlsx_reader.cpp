@@ -1,5 +1,5 @@
 // Office Open XML: xl/workbook.xml lists the sheets, xl/_rels/workbook.xml.rels says
-// which part holds each, xl/sharedStrings.xml the texts cells refer to by number, and
+// which entry holds each, xl/sharedStrings.xml the texts cells refer to by number, and
 // xl/styles.xml which number formats show a number as a date.
 #include "command/sheet_cells.h"
 #include "command/workbook_reader.h"
@@ -12,7 +12,7 @@ namespace korvalen {
 
 namespace {
 
-// The local part of "uri|local".
+// The local name of "uri|local".
 std::string_view local(std::string_view name) {
     const std::size_t bar = name.rfind('|');
     return bar == std::string_view::npos ? name : name.substr(bar + 1);
@@ -39,7 +39,7 @@ struct WorkbookHandler : XmlHandler {
 };
 
 struct RelationsHandler : XmlHandler {
-    std::map<std::string, std::string> targets; // id -> part, from the archive's root
+    std::map<std::string, std::string> targets; // id -> entry, from the archive's root
     std::string sharedStrings, styles;
     void start(std::string_view name, const char** attributes) override {
         if (local(name) != "Relationship")
@@ -92,7 +92,7 @@ bool builtInDateFormat(int id, bool& time) {
 }
 
 // A format code shows a date or a time when, outside quoted text, escapes and
-// bracketed parts such as [$€-407] or [Red], it has a date or time letter.
+// bracketed sections such as [$€-407] or [Red], it has a date or time letter.
 bool dateFormatCode(std::string_view code, bool& time) {
     bool date = false;
     time = false;
@@ -339,7 +339,7 @@ readXlsxSheet(ZipArchive& archive, const MatrixFileOptions& options, ByteBudget&
         return failure;
     }
     const auto target = workbook.relations.targets.find(workbook.sheets[options.sheet].relation);
-    const std::string part =
+    const std::string entry =
         target != workbook.relations.targets.end()
             ? target->second
             : "xl/worksheets/sheet" + std::to_string(options.sheet + 1) + ".xml";
@@ -360,7 +360,7 @@ readXlsxSheet(ZipArchive& archive, const MatrixFileOptions& options, ByteBudget&
 
     SheetCells cells(options.limits, budget);
     SheetHandler sheet(cells, strings.strings, styles, options.decimalSeparator);
-    if (auto f = parseXmlEntry(archive, part, budget, sheet))
+    if (auto f = parseXmlEntry(archive, entry, budget, sheet))
         return *f;
     return cells.grid();
 }

@@ -60,12 +60,12 @@ std::optional<MatrixFileFailure> parseXmlEntry(ZipArchive& archive, const std::s
         }
         stopIfDone(p);
     });
-    // A workbook's parts declare no document type; one that does may define entities
+    // A workbook's entries declare no document type; one that does may define entities
     // that multiply the text, and is refused.
     XML_SetStartDoctypeDeclHandler(
         parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
             auto& p = *static_cast<Parser*>(data);
-            p.handler.failure = corruptFile("a document type declaration in a workbook part");
+            p.handler.failure = corruptFile("a document type declaration in a workbook entry");
             stopIfDone(p);
         });
     std::optional<MatrixFileFailure> failure;

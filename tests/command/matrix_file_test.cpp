@@ -338,7 +338,7 @@ TEST(WorkbookFile, EntitiesAreRefused) {
 }
 
 TEST(WorkbookFile, EncryptedFilesSayso) {
-    // OpenDocument encrypts its parts and says so in the manifest.
+    // OpenDocument encrypts its entries and says so in the manifest.
     const std::string ods = makeZip(
         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
          {"META-INF/manifest.xml",
