@@ -270,6 +270,37 @@ TEST(OdsFile, RepeatsMergesAndComments) {
     EXPECT_EQ(failure(makeOds(far)).kind, Kind::beyondCap);
 }
 
+TEST(OdsFile, CellsThatHoldNoNumberAreNamed) {
+    const struct {
+        std::string cell, reason;
+    } cases[] = {
+        {"<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>",
+         "ячейка B2: логическое значение, а не число"},
+        {"<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H\"/>",
+         "ячейка B2: время, а не число"},
+        {"<table:table-cell office:value-type=\"date\" office:date-value=\"2026-09-01\"/>",
+         "ячейка B2: дата, а не число"},
+        {"<table:table-cell office:value-type=\"float\"/>",
+         "ячейка B2: формула без вычисленного значения, а не число"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const MatrixFileFailure refused =
+            failure(makeOds("<table:table table:name=\"a\"><table:table-row><table:table-cell/>"
+                            "</table:table-row><table:table-row><table:table-cell/>" +
+                            c.cell + "</table:table-row></table:table>"));
+        EXPECT_EQ(refused.kind, Kind::cellNotNumber);
+        EXPECT_EQ(cellNotNumberText(refused), c.reason);
+    }
+    // Of:=1/3 is read as the fraction, not as the rounded value the file keeps.
+    EXPECT_EQ(read(makeOds("<table:table table:name=\"a\"><table:table-row><table:table-cell "
+                           "table:formula=\"of:=1/3\" office:value-type=\"float\" "
+                           "office:value=\"0.333333333333333\"/></table:table-row>"
+                           "</table:table>"),
+                   withSeparator(",")),
+              (Rows{{"1/3"}}));
+}
+
 TEST(XlsxFile, FarCellIsBeyondTheGridBeforeAnyGridIsMade) {
     MatrixFileOptions options;
     options.limits = MatrixTextLimits{60, 60};
