@@ -297,9 +297,10 @@ TEST(CliXlsx, LibreOfficeReadsTheWorkbook) {
     ASSERT_EQ(cli({comma, "--xlsx", book, in}).status, 0);
     const std::string profile = "-env:UserInstallation=file://" + folder.path + "/profile";
     const CliRun converted =
-        run("soffice",
-            {profile, "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
-             "--outdir", folder.path, book},
+        // A LibreOffice that hangs ends the test instead of stalling the suite.
+        run("timeout",
+            {"120", "soffice", profile, "--headless", "--convert-to",
+             "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", folder.path, book},
             {"LC_ALL=C.UTF-8"});
     ASSERT_EQ(converted.status, 0) << converted.err;
     const std::string csv = slurp(folder.path + "/back.csv");
