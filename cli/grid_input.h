@@ -1,7 +1,8 @@
 // Reading a grid from the bytes of a file or of standard input: one matrix row per
 // line, cells separated by tabs (what a spreadsheet copies) or by ";" (its CSV where the
 // decimal mark is a comma), quoted cells as a spreadsheet writes them; UTF-8 with or
-// without a byte-order mark, else CP1251. The window reads its matrix files the same way.
+// without a byte-order mark, else CP1251. A file may also be comma-separated, or an
+// .xlsx or .ods workbook. The window reads its matrix files the same way.
 #pragma once
 
 #include "command/reduction.h"
@@ -28,5 +29,10 @@ struct GridInputFailure {
 // inputName names the input in the messages ("standard input", "'m.txt'").
 std::variant<GridTexts, GridInputFailure> readGridText(std::string_view bytes,
                                                        std::string_view inputName);
+
+// The grid of a FILE (command/matrix_file.h): CSV with the file's own separators and
+// decimal mark, or the first sheet of a workbook; numbers in the user's separator.
+std::variant<GridTexts, GridInputFailure>
+readGridFile(std::string_view bytes, std::string_view inputName, const std::string& separator);
 
 } // namespace korvalen

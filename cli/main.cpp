@@ -14,6 +14,7 @@
 #include "command/back_substitution.h"
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
+#include "cli/xlsx_file.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
@@ -41,7 +42,7 @@ constexpr const char* usage =
     "                   [--solve | --inverse | --det | --cramer | --apply STEPS |\n"
     "                    --check]\n"
     "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
-    "                   [--memory-limit BYTES] [FILE]\n"
+    "                   [--memory-limit BYTES] [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
     "                   [--max-entry B] [--denominators D] [--variants N] [--seed S]\n"
     "                   [--key] [--latex]\n"
@@ -50,6 +51,9 @@ constexpr const char* usage =
     "\n"
     "One matrix row per line; cells separated by tabs or by ';'. A cell holds an\n"
     "integer, a decimal or a fraction (1/2, 3,8/4,2); an empty cell is 0.\n"
+    "A FILE with neither a tab nor ';' outside quotes is comma-separated (CSV), its\n"
+    "unquoted decimals written with '.'; a file whose decimals all use one mark is\n"
+    "read with that mark. An .xlsx or .ods FILE is read by its first sheet.\n"
     "\n"
     "  --decimal-separator C  the decimal separator (default: the locale's)\n"
     "  --explain              before every block after the first, the row operations\n"
@@ -111,6 +115,11 @@ constexpr const char* usage =
     "  --key                  the answer key instead: \"вариант N:\" and the answer as\n"
     "                         --solve and --inverse write it, or \"det A = -3\"; with\n"
     "                         --latex a LaTeX document of the problems or of the key\n"
+    "  --xlsx FILE            also write the last matrix to FILE as .xlsx (with\n"
+    "                         --solve or --inverse the answer on a sheet of its own);\n"
+    "                         fractions as =p/q, the fraction in a comment\n"
+    "  --xlsx-report          with --xlsx: every block of the report on a second\n"
+    "                         sheet\n"
     "  --help                 show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -164,6 +173,8 @@ int main(int argc, char** argv) {
     korvalen::MethodChoice choice;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
+    std::optional<std::string> xlsxPath;
+    bool xlsxReport = false;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
     bool separatorGiven = false;
     korvalen::cli::GenerateRequest generate;
@@ -255,6 +266,14 @@ int main(int argc, char** argv) {
             outputPath = arg == "--output" ? argv[++i] : arg.substr(std::strlen("--output="));
             if (outputPath->empty())
                 return fail("--output needs a file name");
+        } else if (arg == "--xlsx" || arg.rfind("--xlsx=", 0) == 0) {
+            if (arg == "--xlsx" && i + 1 >= argc)
+                return fail("--xlsx needs a file name");
+            xlsxPath = arg == "--xlsx" ? argv[++i] : arg.substr(std::strlen("--xlsx="));
+            if (xlsxPath->empty())
+                return fail("--xlsx needs a file name");
+        } else if (arg == "--xlsx-report") {
+            xlsxReport = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option '" + arg + "' (see --help)");
         } else if (havePath) {
@@ -284,6 +303,18 @@ int main(int argc, char** argv) {
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
         return fail("--output writes the report, not LaTeX: redirect the standard output");
+    if (xlsxReport && !xlsxPath)
+        return fail("--xlsx-report adds a sheet to --xlsx FILE: give --xlsx too");
+    if (xlsxPath) {
+        // The workbook holds the last matrix of a reduction; these modes write no such matrix.
+        for (const auto& [given, name] :
+             {std::pair{determinant, "--det"}, std::pair{cramer, "--cramer"},
+              std::pair{applySteps.has_value(), "--apply"}, std::pair{check, "--check"},
+              std::pair{generate.requested, "--generate"}})
+            if (given)
+                return fail(std::string("--xlsx and ") + name +
+                            " cannot be combined (see --help)");
+    }
     generate.params.memoryLimit = memoryLimit;
     if (generate.requested || !generate.firstOption.empty())
         return korvalen::cli::runGenerate(
@@ -307,7 +338,10 @@ int main(int argc, char** argv) {
     const std::string& bytes = std::get<std::string>(input);
     if (check)
         return korvalen::cli::runCheck(bytes, inputName, {separator, memoryLimit});
-    auto read = korvalen::readGridText(bytes, inputName);
+    // A file may be a workbook or CSV as any spreadsheet writes it; standard input is a
+    // paste's text.
+    auto read = path == "-" ? korvalen::readGridText(bytes, inputName)
+                            : korvalen::readGridFile(bytes, inputName, separator);
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
     const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
@@ -364,11 +398,13 @@ int main(int argc, char** argv) {
         options.memoryLimit = memoryLimit;
         options.numberBound = numberBound;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
-                                              : static_cast<korvalen::StepSink&>(report));
-        // Only --solve and --inverse read the last block: the others need no copy of it.
-        korvalen::StepSink& sink = solve || inverse ? static_cast<korvalen::StepSink&>(keeper)
-                                   : latex          ? static_cast<korvalen::StepSink&>(fragment)
-                                                    : static_cast<korvalen::StepSink&>(report);
+                                              : static_cast<korvalen::StepSink&>(report),
+                                        xlsxReport);
+        // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
+        korvalen::StepSink& sink = solve || inverse || xlsxPath
+                                       ? static_cast<korvalen::StepSink&>(keeper)
+                                   : latex ? static_cast<korvalen::StepSink&>(fragment)
+                                           : static_cast<korvalen::StepSink&>(report);
         const auto outcome =
             determinant
                 ? korvalen::writeDeterminant(grid, options, choice, lines,
@@ -407,6 +443,19 @@ int main(int argc, char** argv) {
         if (outputPath) {
             if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
                 return fail("cannot write '" + *outputPath + "': " + *problem);
+        }
+        if (xlsxPath && keeper.last()) {
+            korvalen::XlsxResult result;
+            result.last = *keeper.last();
+            result.report = keeper.all();
+            if (solve)
+                result.solution = korvalen::solveSystem(*keeper.last(), grid.size);
+            if (inverse) {
+                result.inverse = korvalen::inverseTexts(*keeper.last(), order);
+                result.order = order;
+            }
+            if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))
+                return fail("cannot write '" + *xlsxPath + "': " + *problem);
         }
         return 0;
     } catch (const std::exception& e) {

@@ -47,6 +47,10 @@ std::optional<std::string> writeReportFile(const std::string& path,
         bytes += *encoded;
         bytes += "\r\n";
     }
+    return writeFileBytes(path, bytes);
+}
+
+std::optional<std::string> writeFileBytes(const std::string& path, const std::string& bytes) {
 
     // Through a link to the file it names, as the window's save does.
     std::string target = path;

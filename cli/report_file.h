@@ -16,4 +16,7 @@ namespace korvalen {
 std::optional<std::string> writeReportFile(const std::string& path,
                                            const std::vector<std::string>& lines);
 
+// Writes the bytes to path in the same way (a spreadsheet, say).
+std::optional<std::string> writeFileBytes(const std::string& path, const std::string& bytes);
+
 } // namespace korvalen

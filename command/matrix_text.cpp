@@ -7,8 +7,8 @@ namespace korvalen {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '\t' || c == ';';
+bool isSeparator(char c, CellSeparators separators) {
+    return separators == CellSeparators::comma ? c == ',' : c == '\t' || c == ';';
 }
 // LF, or the CR of CR LF; a lone CR is a character of its cell.
 bool isLineEnd(std::string_view text, std::size_t i) {
@@ -17,8 +17,33 @@ bool isLineEnd(std::string_view text, std::size_t i) {
 
 } // namespace
 
-std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text,
-                                                         const MatrixTextLimits& limits) {
+CellSeparators fileCellSeparators(std::string_view text) {
+    // A quote opens a quoted cell only where a cell starts; which characters start one
+    // is what is being found out, so every candidate counts (a "," inside a cell of a
+    // tab-separated file is rare, a quote right after it rarer still).
+    bool fieldStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (fieldStart && c == '"') {
+            for (++i; i < text.size(); ++i)
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"')
+                        ++i;
+                    else
+                        break;
+                }
+            fieldStart = false;
+            continue;
+        }
+        if (c == '\t' || c == ';')
+            return CellSeparators::tabAndSemicolon;
+        fieldStart = c == ',' || c == '\n';
+    }
+    return CellSeparators::comma;
+}
+
+std::variant<GridTexts, MatrixTextError>
+parseMatrixText(std::string_view text, const MatrixTextLimits& limits, CellSeparators separators) {
     using Kind = MatrixTextError::Kind;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row(1);
@@ -57,10 +82,10 @@ std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text,
             }
             if (!closed)
                 return MatrixTextError{Kind::unclosedQuote, opened};
-            if (i < n && !isSeparator(text[i]) && !isLineEnd(text, i))
+            if (i < n && !isSeparator(text[i], separators) && !isLineEnd(text, i))
                 return MatrixTextError{Kind::textAfterQuote, line};
             fieldStart = false;
-        } else if (isSeparator(c)) {
+        } else if (isSeparator(c, separators)) {
             if (row.size() >= limits.maxCols || ++cells > limits.maxCells)
                 return tooLarge();
             row.emplace_back();

@@ -1,6 +1,7 @@
 // A matrix as text: one row a line, cells separated by tabs or by ";", the way a
-// spreadsheet copies a range or writes CSV where the decimal mark is a comma. The
-// window's paste, its matrix files and the terminal front end all read it here.
+// spreadsheet copies a range or writes CSV where the decimal mark is a comma, or, in a
+// file, by "," as CSV is written where the decimal mark is a point. The window's paste,
+// its matrix files and the terminal front end all read it here.
 #pragma once
 
 #include "command/reduction.h"
@@ -40,13 +41,24 @@ struct MatrixTextError {
 // The padding makes a small text a large grid (one long line of separators over many
 // short lines), so the limits are checked before the grid is made: a text beyond them
 // is tooLarge.
+// Where cells end. A paste and standard input split at tabs and ";" only, so that "2,5"
+// stays one cell; a file is comma-separated when neither appears outside quotes.
+enum class CellSeparators {
+    tabAndSemicolon,
+    comma, // RFC 4180
+};
 struct MatrixTextLimits {
     std::size_t maxRows = 0x7fffffff;
     std::size_t maxCols = 0x7fffffff;
     std::size_t maxCells = std::size_t(1) << 22;
 };
-std::variant<GridTexts, MatrixTextError> parseMatrixText(std::string_view text,
-                                                         const MatrixTextLimits& limits = {});
+std::variant<GridTexts, MatrixTextError>
+parseMatrixText(std::string_view text, const MatrixTextLimits& limits = {},
+                CellSeparators separators = CellSeparators::tabAndSemicolon);
+
+// The separators of a file's text: tabs and ";" when either appears outside a quoted
+// cell, else ",".
+CellSeparators fileCellSeparators(std::string_view text);
 
 // Writes the grid, every row (empty cells included) followed by lineEnd, cells joined
 // by separator. A cell holding a tab, ";", a double quote or a line end is quoted, so

@@ -11,11 +11,14 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Korvalen reduces a matrix to its reduced row echelon form in exact rational
 arithmetic and shows every intermediate matrix of the reduction. The desktop
 program takes integers, decimals and fractions in a grid; korvalen-cli prints
-the same step report for a matrix read from a text file.")
+the same step report for a matrix read from a text file, a CSV file or an
+.xlsx or .ods spreadsheet, and writes the result back as .xlsx.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libzip, expat (reading .xlsx and .ods) and libxlsxwriter (writing .xlsx) come in
+# through the binaries, as GMP and Qt do; the package test checks that they are there.
 # The icon theme's fallback and the menu need nothing at run time; without the
 # platform plugins Qt cannot open a window.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)

@@ -549,7 +549,8 @@ void TForm2::createMatrixTools() {
     history_ = new GridHistory(*s, this);
     clipboard_ = new GridClipboard(*s, *history_, prompts_, maxGridSize, this);
     files_ = new MatrixFiles(*this, *s, *history_, prompts_, maxGridSize,
-                             {s->viewport(), res->viewport()});
+                             {s->viewport(), res->viewport()},
+                             [this] { return decimalSeparator_.toStdString(); });
     connect(files_, &MatrixFiles::dropped, this, &TForm2::openMatrixFile);
     check_ = new GridCheck(
         *s,

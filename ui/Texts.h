@@ -135,10 +135,10 @@ inline constexpr char textAfterQuote[] = "лишние знаки после з�
 inline constexpr char pasteRefused[] = "Текст не вставлен: %1";
 // Matrix files; %1 is the file name.
 inline constexpr char openMatrixCaption[] = "Открыть матрицу…";
-inline constexpr char openMatrixHint[] = "открыть матрицу из файла .tsv или .csv";
+inline constexpr char openMatrixHint[] = "открыть матрицу из файла .tsv, .csv, .xlsx или .ods";
 inline constexpr char saveMatrixCaption[] = "Сохранить матрицу…";
 inline constexpr char saveMatrixHint[] = "сохранить матрицу в файл .tsv или .csv";
-inline constexpr char filterMatrices[] = "матрица (*.tsv *.csv *.txt)";
+inline constexpr char filterMatrices[] = "матрица (*.tsv *.csv *.txt *.xlsx *.ods)";
 inline constexpr char filterTsv[] = "матрица, разделитель — табуляция (*.tsv)";
 inline constexpr char filterCsv[] = "матрица, разделитель — точка с запятой (*.csv)";
 // %2 is the reason.
@@ -151,6 +151,15 @@ inline constexpr char matrixEmpty[] = "В файле «%1» нет матриц�
 // %2 x %3 the matrix, %4 the bound.
 inline constexpr char matrixTooLarge[] =
     "Файл «%1» не открыт: в нём матрица %2 × %3, а размерность не больше %4";
+// Workbooks (.xlsx, .ods). %2 what is damaged; for the cap, %2 the mebibytes.
+inline constexpr char matrixDamaged[] = "Файл «%1» не открыт: файл повреждён (%2)";
+inline constexpr char matrixEncrypted[] =
+    "Файл «%1» не открыт: он защищён паролем; сохраните его без пароля";
+inline constexpr char matrixNotWorkbook[] = "Файл «%1» не открыт: это не таблица .xlsx или .ods";
+inline constexpr char matrixBeyondCap[] = "Файл «%1» не открыт: в нём больше %2 МиБ ячеек";
+inline constexpr char matrixNoSheet[] = "Файл «%1» не открыт: в нём нет такого листа";
+inline constexpr char chooseSheetTitle[] = "Открыть матрицу";
+inline constexpr char chooseSheetLabel[] = "Лист таблицы «%1»:";
 inline constexpr char matrixSaveFailed[] = "Не удалось сохранить матрицу в файл «%1»: %2";
 // What each step did: the menu "Вид", the inverse, the step view.
 inline constexpr char menuView[] = "Вид";

@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Computed from the binaries: the libraries they really link, with versions.
 depends=$(field Depends)
 names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-for lib in libgmp10 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libstdc++6 libc6 \
+for lib in libgmp10 libzip4 libexpat1 libxlsxwriter4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libstdc++6 libc6 \
     qt6-qpa-plugins; do
     grep -Fxq "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done

@@ -7,7 +7,7 @@ run=$("$root/scripts/install-deps" --list run)
 test=$("$root/scripts/install-deps" --list test)
 status=0
 has() { grep -qx "$2" <<<"$1"; }
-for p in g++ cmake ninja-build libgmp-dev qt6-base-dev qt6-translations-l10n; do
+for p in g++ cmake ninja-build libgmp-dev libzip-dev libexpat1-dev libxlsxwriter-dev qt6-base-dev qt6-translations-l10n; do
     has "$run" "$p" || { echo "run set lacks $p"; status=1; }
 done
 for p in libgtest-dev libbenchmark-dev clang libclang-rt-14-dev poppler-utils clang-format; do

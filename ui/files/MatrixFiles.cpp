@@ -1,6 +1,7 @@
 #include "ui/files/MatrixFiles.h"
 
 #include "arith/exceptions.h"
+#include "command/matrix_file.h"
 #include "command/matrix_text.h"
 #include "command/text_decoding.h"
 #include "ui/Texts.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QUrl>
@@ -42,10 +44,47 @@ bool isCsv(const QString& path) {
 
 } // namespace
 
+QString MatrixFiles::failureText(const MatrixFileFailure& error, const QString& name) const {
+    using Kind = MatrixFileFailure::Kind;
+    switch (error.kind) {
+    case Kind::notText:
+        return tr8(texts::matrixNotText)
+            .arg(name,
+                 tr8(error.notText == NotText::utf16 ? texts::notTextUtf16 : texts::notTextNul));
+    case Kind::unclosedQuote:
+    case Kind::textAfterQuote:
+        return tr8(texts::matrixBadText)
+            .arg(name, tr8(error.kind == Kind::unclosedQuote ? texts::textUnclosedQuote
+                                                             : texts::textAfterQuote)
+                           .arg(error.line));
+    case Kind::tooLarge:
+        return tr8(texts::matrixTooLarge)
+            .arg(name)
+            .arg(qulonglong(error.rows))
+            .arg(qulonglong(error.cols))
+            .arg(maxSize_);
+    case Kind::beyondCap:
+        return tr8(texts::matrixBeyondCap).arg(name).arg(qulonglong(error.cap >> 20));
+    case Kind::corrupt:
+        return tr8(texts::matrixDamaged).arg(name, QString::fromStdString(error.detail));
+    case Kind::encrypted:
+        return tr8(texts::matrixEncrypted).arg(name);
+    case Kind::notWorkbook:
+        return tr8(texts::matrixNotWorkbook).arg(name);
+    case Kind::noSuchSheet:
+        return tr8(texts::matrixNoSheet).arg(name);
+    case Kind::cellNotNumber:
+        return tr8(texts::matrixBadText)
+            .arg(name, QString::fromStdString(cellNotNumberText(error)));
+    }
+    return tr8(texts::matrixNotWorkbook).arg(name);
+}
+
 MatrixFiles::MatrixFiles(QWidget& window, QTableWidget& grid, GridHistory& history,
-                         Prompts& prompts, int maxSize, const QList<QWidget*>& dropTargets)
+                         Prompts& prompts, int maxSize, const QList<QWidget*>& dropTargets,
+                         std::function<std::string()> decimalSeparator)
     : QObject(&window), window_(window), grid_(grid), history_(history), prompts_(prompts),
-      maxSize_(maxSize) {
+      maxSize_(maxSize), decimalSeparator_(std::move(decimalSeparator)) {
     window_.setAcceptDrops(true);
     window_.installEventFilter(this);
     // Widgets that take drops of their own (the pane takes text) hand matrix files on.
@@ -70,25 +109,30 @@ void MatrixFiles::open(const QString& path) {
     if (bytes.size() > maxFileBytes)
         refuse(tr8(texts::matrixOpenFailed).arg(name, fileErrorText(EFBIG)));
 
-    auto decoded = decodeText(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (const NotText* why = std::get_if<NotText>(&decoded))
-        refuse(
-            tr8(texts::matrixNotText)
-                .arg(name, tr8(*why == NotText::utf16 ? texts::notTextUtf16 : texts::notTextNul)));
-    const auto limits = MatrixTextLimits{std::size_t(maxSize_), std::size_t(maxSize_)};
-    auto parsed = parseMatrixText(std::get<DecodedText>(decoded).utf8, limits);
-    if (const auto* error = std::get_if<MatrixTextError>(&parsed)) {
-        if (error->kind == MatrixTextError::Kind::tooLarge)
-            refuse(tr8(texts::matrixTooLarge)
-                       .arg(name)
-                       .arg(qulonglong(error->rows))
-                       .arg(qulonglong(error->cols))
-                       .arg(maxSize_));
-        const char* why = error->kind == MatrixTextError::Kind::unclosedQuote
-                              ? texts::textUnclosedQuote
-                              : texts::textAfterQuote;
-        refuse(tr8(texts::matrixBadText).arg(name, tr8(why).arg(error->line)));
+    const std::string_view content(bytes.constData(), size_t(bytes.size()));
+    MatrixFileOptions options;
+    options.decimalSeparator = decimalSeparator_();
+    options.limits = MatrixTextLimits{std::size_t(maxSize_), std::size_t(maxSize_)};
+    auto sheets = matrixFileSheets(content);
+    if (const auto* names = std::get_if<std::vector<std::string>>(&sheets);
+        names && names->size() > 1) {
+        // Which sheet: asked through the prompts, so that nothing modal waits in a test.
+        QInputDialog ask(&window_);
+        ask.setObjectName("chooseSheetDialog");
+        ask.setWindowTitle(tr8(texts::chooseSheetTitle));
+        ask.setLabelText(tr8(texts::chooseSheetLabel).arg(QFileInfo(path).fileName()));
+        QStringList items;
+        for (const std::string& sheet : *names)
+            items << QString::fromStdString(sheet);
+        ask.setComboBoxItems(items);
+        ask.setComboBoxEditable(false);
+        if (!prompts_.runDialog(ask))
+            return;
+        options.sheet = std::size_t(std::max(0, int(items.indexOf(ask.textValue()))));
     }
+    auto parsed = readMatrixFile(content, options);
+    if (const auto* error = std::get_if<MatrixFileFailure>(&parsed))
+        refuse(failureText(*error, name));
     const GridTexts& matrix = std::get<GridTexts>(parsed);
     if (matrix.size.row == 0)
         refuse(tr8(texts::matrixEmpty).arg(name));
@@ -168,7 +212,7 @@ QString MatrixFiles::droppedFile(const QMimeData* data) {
     if (!url.isLocalFile())
         return QString();
     const QString path = url.toLocalFile();
-    for (const char* suffix : {".tsv", ".csv", ".txt"})
+    for (const char* suffix : {".tsv", ".csv", ".txt", ".xlsx", ".ods"})
         if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return path;
     return QString();

@@ -1,0 +1,73 @@
+// A matrix file as both front ends open it: text (tab-, ";"- or comma-separated, see
+// command/matrix_text.h), or the first sheet (or a chosen one) of an .xlsx or .ods
+// workbook. Standard input and a paste are read as text by today's rule instead
+// (cli/grid_input.h, the window's clipboard).
+#pragma once
+
+#include "command/matrix_text.h"
+#include "command/reduction.h"
+#include "command/text_decoding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace korvalen {
+
+// Why a file gives no grid.
+struct MatrixFileFailure {
+    enum class Kind {
+        notText,        // neither a workbook nor text: `notText` says why
+        unclosedQuote,  // `line`
+        textAfterQuote, // `line`
+        tooLarge,       // more rows, columns or cells than allowed: `rows` x `cols`
+        beyondCap,      // more than `cap` bytes of cells
+        corrupt,        // a damaged archive or XML: `detail` says what, in English
+        encrypted,      // protected by a password
+        notWorkbook,    // an archive, but no .xlsx or .ods (or an old binary .xls)
+        noSuchSheet,    // `sheet` is not one of the workbook's sheets
+        cellNotNumber,  // `cell` ("B3") holds `what` ("дата")
+    };
+    Kind kind = Kind::corrupt;
+    NotText notText = NotText::nulByte;
+    std::int32_t line = 0;
+    std::size_t rows = 0, cols = 0;
+    std::size_t cap = 0;
+    std::string detail;
+    std::string cell;
+    std::string what;
+    friend bool operator==(const MatrixFileFailure&, const MatrixFileFailure&) = default;
+};
+
+// The input cap: the grid's text of a file may be at most this many bytes, however
+// small the file (a workbook is compressed).
+inline constexpr std::size_t defaultInputCap = std::size_t(16) << 20;
+
+struct MatrixFileOptions {
+    std::string decimalSeparator = ",";
+    MatrixTextLimits limits;
+    std::size_t inputCap = defaultInputCap;
+    std::size_t sheet = 0; // a workbook's sheet, counted from 0 in the workbook's order
+};
+
+// The grid the file's bytes spell; a file holding no row gives a 0 x 0 grid. Numbers are
+// given in the user's decimal separator: a workbook's as the file stores them, a text
+// file's as command/decimal_marks.h decides.
+std::variant<GridTexts, MatrixFileFailure> readMatrixFile(std::string_view bytes,
+                                                          const MatrixFileOptions& options);
+
+// Whether the bytes are a workbook (a zip archive, or a compound file such as an
+// encrypted .xlsx or an old .xls) rather than text.
+bool isWorkbookFile(std::string_view bytes);
+
+// The names of a workbook's sheets in its order; a text file has none (an empty list).
+std::variant<std::vector<std::string>, MatrixFileFailure>
+matrixFileSheets(std::string_view bytes, std::size_t inputCap = defaultInputCap);
+
+// The Russian reason for a cell that holds no number: "ячейка B3: дата, а не число".
+std::string cellNotNumberText(const MatrixFileFailure& failure);
+
+} // namespace korvalen
