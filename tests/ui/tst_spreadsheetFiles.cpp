@@ -80,7 +80,7 @@ private slots:
         QVERIFY(window->prompts.boxes.empty());
         QCOMPARE(all(), sameSheet);
         // The path of `korvalen FILE` and of "Недавние матрицы".
-        window->form2.clS->trigger();
+        part<QAction>(window->form2, "clS")->trigger();
         QVERIFY(window->form2.openMatrixFile(file));
         QCOMPARE(all(), sameSheet);
     }
@@ -148,7 +148,7 @@ private slots:
     // back by the reader the window opens files with.
     void resultExportsAndOpensAgain() {
         QVERIFY(window->form2.openMatrixFile(sheet("matrix.xlsx")));
-        window->form2.GSV->trigger();
+        part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         const std::vector<korvalen::Step>& steps = window->form2.lastSteps();
         QVERIFY(!steps.empty());
