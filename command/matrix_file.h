@@ -4,6 +4,8 @@
 // (cli/grid_input.h, the window's clipboard).
 #pragma once
 
+#include "command/matrix_file_failure.h"
+#include "command/matrix_file_options.h"
 #include "command/matrix_text.h"
 #include "command/reduction.h"
 #include "command/text_decoding.h"
@@ -16,42 +18,6 @@
 #include <vector>
 
 namespace korvalen {
-
-// Why a file gives no grid.
-struct MatrixFileFailure {
-    enum class Kind {
-        notText,        // neither a workbook nor text: `notText` says why
-        unclosedQuote,  // `line`
-        textAfterQuote, // `line`
-        tooLarge,       // more rows, columns or cells than allowed: `rows` x `cols`
-        beyondCap,      // more than `cap` bytes of cells
-        corrupt,        // a damaged archive or XML: `detail` says what, in English
-        encrypted,      // protected by a password
-        notWorkbook,    // an archive, but no .xlsx or .ods (or an old binary .xls)
-        noSuchSheet,    // `sheet` is not one of the workbook's sheets
-        cellNotNumber,  // `cell` ("B3") holds `what` ("дата")
-    };
-    Kind kind = Kind::corrupt;
-    NotText notText = NotText::nulByte;
-    std::int32_t line = 0;
-    std::size_t rows = 0, cols = 0;
-    std::size_t cap = 0;
-    std::string detail;
-    std::string cell;
-    std::string what;
-    friend bool operator==(const MatrixFileFailure&, const MatrixFileFailure&) = default;
-};
-
-// The input cap: the grid's text of a file may be at most this many bytes, however
-// small the file (a workbook is compressed).
-inline constexpr std::size_t defaultInputCap = std::size_t(16) << 20;
-
-struct MatrixFileOptions {
-    std::string decimalSeparator = ",";
-    MatrixTextLimits limits;
-    std::size_t inputCap = defaultInputCap;
-    std::size_t sheet = 0; // a workbook's sheet, counted from 0 in the workbook's order
-};
 
 // The grid the file's bytes spell; a file holding no row gives a 0 x 0 grid. Numbers are
 // given in the user's decimal separator: a workbook's as the file stores them, a text

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "arith/compl.h"
-#include "command/method.h"
+#include "command/method_choice.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 

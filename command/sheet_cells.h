@@ -2,7 +2,9 @@
 // the used range from A1 to the last row and column that hold a text.
 #pragma once
 
-#include "command/matrix_file.h"
+#include "command/matrix_file_failure.h"
+#include "command/matrix_file_options.h"
+#include "command/reduction.h"
 #include "command/zip_archive.h"
 
 #include <cstdint>

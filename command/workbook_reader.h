@@ -3,7 +3,9 @@
 // decimal text the file stores, so 0.1 stays 1/10.
 #pragma once
 
-#include "command/matrix_file.h"
+#include "command/matrix_file_failure.h"
+#include "command/matrix_file_options.h"
+#include "command/reduction.h"
 #include "command/zip_archive.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // inflate to gigabytes, and reading stops at the budget instead.
 #pragma once
 
-#include "command/matrix_file.h"
+#include "command/matrix_file_failure.h"
 
 #include <cstddef>
 #include <functional>
