@@ -348,7 +348,7 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
             if (c < 0)
                 continue;
             const mpq_class k = b.at(i, c) / a.at(i, c);
-            if (sgn(k) == 0)
+            if (sgn(k) == 0 || k == 1)
                 continue;
             ops.push_back(scaleOp(i, k));
             apply(expected, ops.back());

@@ -442,7 +442,22 @@ struct ChainReader::Impl {
                 ops.push_back(std::move(op));
         if (opTexts.empty())
             opsLine = at;
-        opTexts.push_back(text);
+        // Quoted as one step: "R2 - 4R1, R3 - 7R1".
+        std::string quoted;
+        for (const std::string_view piece : {std::string_view(text)}) {
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] == ';' || piece[i] == '\n') {
+                    while (!quoted.empty() && quoted.back() == ' ')
+                        quoted.pop_back();
+                    quoted += ", ";
+                    while (i + 1 < piece.size() && isBlank(piece[i + 1]))
+                        ++i;
+                } else {
+                    quoted += piece[i];
+                }
+            }
+        }
+        opTexts.push_back(std::move(quoted));
         return std::nullopt;
     }
 
@@ -657,6 +672,7 @@ struct ChainReader::Impl {
                     ++i;
                 continue;
             }
+            const bool last = i == body.size();
             std::string_view rowText = body.substr(start, i - start);
             std::size_t next = std::min(body.size(), i + 2);
             if (i < body.size())
@@ -664,7 +680,7 @@ struct ChainReader::Impl {
             const std::int32_t thisLine = rowLine;
             rowLine += linesIn(body.substr(start, next - start));
             start = next;
-            i = next;
+            i = last ? body.size() + 1 : next;
             // Rules and comments are no cells.
             std::string cleaned;
             for (std::size_t k = 0; k < rowText.size();) {
