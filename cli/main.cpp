@@ -3,6 +3,7 @@
 
 #include "arith/compl.h"
 #include "cli/check_mode.h"
+#include "cli/apply_mode.h"
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
@@ -31,7 +32,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse | --check] [--memory-limit BYTES] [FILE]\n"
+    "                   [--solve | --inverse | --apply STEPS | --check]\n"
+    "                   [--memory-limit BYTES] [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -55,6 +57,13 @@ constexpr const char* usage =
     "                         report or LaTeX too) and prints a verdict for every step\n"
     "                         and for the last matrix; exit 1 for a wrong step or an\n"
     "                         unfinished reduction\n"
+    "  --apply STEPS          applies your own row operations to the matrix and prints\n"
+    "                         them as a report with their > lines (or LaTeX), then an\n"
+    "                         empty line and the verdict line; steps separated by\n"
+    "                         ';' or line ends, operations of a step by ', ' (R2 - 3R1,\n"
+    "                         R1 <-> R2, R3 * 1/2, II - 3*I, (2) - 3(1)); --apply @FILE\n"
+    "                         reads the steps from FILE. A refused operation is exit 2\n"
+    "                         with 'operation N, column C: ...' on standard error\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
@@ -108,6 +117,7 @@ int main(int argc, char** argv) {
     bool solve = false;
     bool inverse = false;
     bool check = false;
+    std::optional<std::string> applySteps;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -144,6 +154,10 @@ int main(int argc, char** argv) {
             inverse = true;
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--apply" || arg.rfind("--apply=", 0) == 0) {
+            if (arg == "--apply" && i + 1 >= argc)
+                return fail("--apply needs the steps, or @FILE");
+            applySteps = arg == "--apply" ? argv[++i] : arg.substr(std::strlen("--apply="));
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
             std::string bytes;
             if (arg == "--memory-limit") {
@@ -172,12 +186,13 @@ int main(int argc, char** argv) {
             havePath = true;
         }
     }
-    if (check && (solve || inverse || latex || outputPath))
+    if (check && (solve || inverse || applySteps || latex || outputPath))
         return fail(std::string("--check and ") +
-                    (solve     ? "--solve"
-                     : inverse ? "--inverse"
-                     : latex   ? "--latex"
-                               : "--output") +
+                    (solve        ? "--solve"
+                     : inverse    ? "--inverse"
+                     : applySteps ? "--apply"
+                     : latex      ? "--latex"
+                                  : "--output") +
                     " cannot be combined: --check prints verdict lines (see --help)");
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
@@ -198,6 +213,19 @@ int main(int argc, char** argv) {
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    if (applySteps && (solve || inverse))
+        return fail(std::string("--apply and ") + (solve ? "--solve" : "--inverse") +
+                    " are different modes; give one (see --help)");
+    if (applySteps) {
+        korvalen::initConstants();
+        try {
+            return korvalen::cli::applyMode(
+                *applySteps, grid,
+                {separator, numberBound, latex, latexOptions.brackets, outputPath});
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
     if (latex && (solve || inverse))
         return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;

@@ -532,9 +532,10 @@ private:
 struct Term {
     compl factor;
     std::int64_t row = 0;
-    std::int32_t column = 1;    // where the term starts
-    std::int32_t rowColumn = 1; // where its row is written
-    bool factorWritten = false; // a sign or a number was written
+    std::int32_t column = 1;       // where the term starts
+    std::int32_t rowColumn = 1;    // where its row is written
+    std::int32_t factorColumn = 1; // where its first number is written, else its start
+    bool factorWritten = false;    // a sign or a number was written
 };
 
 class Parser {
@@ -663,6 +664,8 @@ private:
     Term term(bool negative) {
         Term t;
         t.column = peek().column;
+        t.factorColumn = t.column;
+        bool numberSeen = false;
         t.factor = compl(mpq_class(1));
         if (peek().kind == Tok::plus || peek().kind == Tok::minus) {
             if (take().kind == Tok::minus)
@@ -672,6 +675,8 @@ private:
         std::optional<Token> prefix;
         if (peek().kind == Tok::number) {
             prefix = take();
+            t.factorColumn = prefix->column;
+            numberSeen = true;
             t.factor = prefix->value;
             t.factorWritten = true;
             if (peek().kind == Tok::times)
@@ -687,13 +692,11 @@ private:
         t.row = r.row;
         t.rowColumn = r.column;
         take();
-        if (peek().kind == Tok::times) {
-            take();
-            t.factor = t.factor * signedNumber().value;
-            t.factorWritten = true;
-        } else if (peek().kind == Tok::divide) {
-            take();
-            t.factor = t.factor * divisor();
+        if (peek().kind == Tok::times || peek().kind == Tok::divide) {
+            const bool divide = take().kind == Tok::divide;
+            if (!numberSeen)
+                t.factorColumn = peek().column;
+            t.factor = t.factor * (divide ? divisor() : signedNumber().value);
             t.factorWritten = true;
         }
         if (negative)
@@ -731,9 +734,9 @@ private:
             refuse(own->column, rowop::scaleByZero);
         std::vector<RowOp> ops;
         if (!other || !(own->factor.value() == 1))
-            ops.push_back(scaleOp(target, own->factor, own->column));
+            ops.push_back(scaleOp(target, own->factor, own->factorColumn));
         if (other)
-            ops.push_back(addOp(target, other->row, other->factor, other->column));
+            ops.push_back(addOp(target, other->row, other->factor, other->factorColumn));
         return ops;
     }
 
@@ -758,7 +761,7 @@ private:
         expectEnd();
         if (t.row == target.row)
             refuse(t.rowColumn, rowop::addToItself);
-        return {addOp(target.row, t.row, t.factor, t.column)};
+        return {addOp(target.row, t.row, t.factor, t.factorColumn)};
     }
 
     std::vector<RowOp> compoundScale() {

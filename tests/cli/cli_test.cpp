@@ -905,4 +905,161 @@ TEST(Cli, NoBoundReducesWhatTheBoundRefuses) {
     EXPECT_EQ(runCli({"--no-bound"}, "x\n").status, 1);
 }
 
+// --apply: the student's own steps, as a report with the operation lines and a verdict.
+struct ApplyCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expectedFile;
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Apply : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(Apply, MatchesTheHandCheckedFile) {
+    const Outcome run = runCli(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected(GetParam().expectedFile));
+}
+
+const std::string system3 = "1;1;1;6\n2;-1;1;3\n1;2;-1;2\n";
+const std::string systemSteps =
+    "R2 - 2R1, R3 - R1; R2 <-> R3; R3 → R3 + 3·R2; R3 / -7; II + 2·III, I − III; (1) - (2)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Apply,
+    ::testing::Values(
+        // x + y + z = 6, 2x - y + z = 3, x + 2y - z = 2 to x = 1, y = 2, z = 3, in six
+        // steps and five notations.
+        ApplyCase{"systemToTheAnswer", {"--apply", systemSteps}, system3, "apply_system.txt"},
+        ApplyCase{"optionWithEquals", {"--apply=" + systemSteps}, system3, "apply_system.txt"},
+        // The same steps one a line, each step's operations in the textbook's notation.
+        ApplyCase{"stepsOneALine",
+                  {"--apply",
+                   "R₂ → R₂ − 2·R₁, R₃ → R₃ − R₁\nR2 ↔ R3\nR3 += 3R2\n-1/7 R3\nR2 += 2R3, "
+                   "R1 -= R3\nR1 - R2\n"},
+                  system3,
+                  "apply_system.txt"},
+        // Not yet reduced: ranked, and the LaTeX arrows carry the operations.
+        ApplyCase{"echelonAsLatex",
+                  {"--latex", "--apply", "R2 - 2R1, R3 - R1\r\nR2 <-> R3\r\n"},
+                  "1;2\n2;4\n1;3\n",
+                  "apply_echelon.tex"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliApply, StepsFromAFile) {
+    const std::string path =
+        ::testing::TempDir() + "korvalen-cli-steps-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path, std::ios::binary) << "R2 - 2R1, R3 - R1\r\nR2 <-> R3\r\n";
+    const Outcome run = runCli({"--latex", "--apply", "@" + path}, "1;2\n2;4\n1;3\n");
+    std::remove(path.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected("apply_echelon.tex"));
+
+    const Outcome missing = runCli({"--apply", "@" + path}, "1;2\n");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("korvalen-cli: cannot read '" + path + "': ", 0), 0u)
+        << missing.err;
+}
+
+TEST(CliApply, NotYetInEchelonFormIsStillExitZero) {
+    const Outcome run = runCli({"--apply", "R1 <-> R2"}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string end = "---------\n\n\nитог: матрица ещё не в ступенчатом виде\n";
+    ASSERT_GE(run.out.size(), end.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
+}
+
+struct RefusedSteps {
+    const char* name;
+    std::string steps;
+    std::string err;
+};
+
+void PrintTo(const RefusedSteps& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ApplyRefused : public ::testing::TestWithParam<RefusedSteps> {};
+
+// A refused operation writes nothing but its reason, the operation counted across steps.
+TEST_P(ApplyRefused, NamesTheOperationAndColumn) {
+    const Outcome run = runCli({"--apply", GetParam().steps}, system3);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ApplyRefused,
+    ::testing::Values(
+        RefusedSteps{"bareNumberInTheThirdOperation", "R2 - 2R1, R3 - R1; R1 ↔ 2",
+                     "operation 3, column 6: номер строки пишется как R2, II или (2): просто "
+                     "число — это множитель (например, R2 - 3R1, R1 <-> R2, R3 * 1/2)\n"},
+        RefusedSteps{"columnOperation", "R2 - 2R1\nC2 - C1",
+                     "operation 2, column 1: преобразования столбцов меняют решения системы; "
+                     "здесь допустимы только преобразования строк\n"},
+        RefusedSteps{"rowBeyondTheMatrix", "R4 <-> R1",
+                     "operation 1, column 1: строки 4 нет: строки матрицы — с 1 по 3\n"},
+        // Bytes that are not UTF-8 are CP1251, as in a matrix file: "R2 − R1" with a
+        // CP1251 en dash reads as the minus it stands for.
+        RefusedSteps{"cp1251Steps", "R2 \x96 R1; R3 * 0",
+                     "operation 2, column 1: умножать строку на 0 нельзя: это не элементарное "
+                     "преобразование\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliApply, RefusedCellIsExitOneAsInAReport) {
+    const Outcome report = runCli({}, "1;x\n");
+    const Outcome run = runCli({"--apply", "R1 * 2"}, "1;x\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, report.err);
+}
+
+TEST(CliApply, FactorsFollowTheBoundAndTheSeparator) {
+    const Outcome bounded = runCli({"--apply", "R1 * 50000"}, "1\n");
+    EXPECT_EQ(bounded.status, 2);
+    EXPECT_EQ(bounded.err, "operation 1, column 6: слишком большое/маленькое число в множителе\n");
+    const Outcome lifted = runCli({"--no-bound", "--apply", "R1 * 50000"}, "1\n");
+    EXPECT_EQ(lifted.status, 0) << lifted.err;
+    EXPECT_NE(lifted.out.find("> R1 *= 50000\n50000 \n"), std::string::npos) << lifted.out;
+    // The child's locale gives ".", so "0,5" is no number without the option.
+    EXPECT_EQ(runCli({"--apply", "R1 * 0,5"}, "1\n").status, 2);
+    const Outcome comma = runCli({"--decimal-separator", ",", "--apply", "R1 * 0,5"}, "1\n");
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_NE(comma.out.find("> R1 *= 1/2\n1/2 "), std::string::npos) << comma.out;
+}
+
+TEST(CliApply, OtherModesAreRefusedByName) {
+    for (const char* mode : {"--solve", "--inverse"}) {
+        const Outcome run = runCli({"--apply", "R1 * 2", mode}, "1;2\n3;4\n");
+        EXPECT_EQ(run.status, 2) << mode;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--apply"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(mode), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(runCli({"--apply"}, "1\n").status, 2);
+}
+
+TEST_F(OutputFile, ApplyWritesTheChainAndVerdictAsTheWindowSaves) {
+    const std::string path = dir + "/chain.txt";
+    const Outcome run = runCli({"--apply", systemSteps, "--output", path}, system3);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string whole = expected("apply_system.txt");
+    const std::string verdictUtf8 = "итог: главный ступенчатый вид; совпадает с ответом\n";
+    ASSERT_EQ(whole.substr(whole.size() - verdictUtf8.size()), verdictUtf8);
+    // The verdict in CP1251.
+    EXPECT_EQ(readFile(path),
+              crlf(whole.substr(0, whole.size() - verdictUtf8.size())) +
+                  "\xE8\xF2\xEE\xE3: \xE3\xEB\xE0\xE2\xED\xFB\xE9 \xF1\xF2\xF3\xEF\xE5\xED\xF7\xE0"
+                  "\xF2\xFB\xE9 \xE2\xE8\xE4; \xF1\xEE\xE2\xEF\xE0\xE4\xE0\xE5\xF2 \xF1 "
+                  "\xEE\xF2\xE2\xE5\xF2\xEE\xEC\r\n");
+}
+
 } // namespace

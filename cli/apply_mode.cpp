@@ -1,0 +1,96 @@
+#include "cli/apply_mode.h"
+
+#include "cli/checked_output.h"
+#include "cli/input_bytes.h"
+#include "cli/refused_cell.h"
+#include "cli/report_file.h"
+#include "command/practice.h"
+#include "command/report_writer.h"
+#include "command/row_operation_text.h"
+#include "command/text_decoding.h"
+
+#include <iostream>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+namespace korvalen::cli {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::cerr << "korvalen-cli: " << message << '\n';
+    return 2;
+}
+
+} // namespace
+
+int applyMode(const std::string& steps, const GridTexts& grid, const ApplyOptions& options) {
+    // The steps as text: from the file after "@", or the argument itself; bytes that are
+    // not UTF-8 are read as CP1251, as a matrix file is.
+    std::string bytes = steps;
+    std::string stepsName = "the steps";
+    if (!steps.empty() && steps[0] == '@') {
+        const std::string path = steps.substr(1);
+        stepsName = "'" + path + "'";
+        auto read = readFileBytes(path);
+        if (auto* failure = std::get_if<ReadFailure>(&read))
+            return fail("cannot read " + stepsName + ": " + failure->reason);
+        bytes = std::move(std::get<std::string>(read));
+    }
+    const auto decoded = decodeText(bytes);
+    if (std::holds_alternative<NotText>(decoded))
+        return fail(stepsName + " is not a text file");
+    const std::string& text = std::get<DecodedText>(decoded).utf8;
+
+    const RowOpTextOptions textOptions{options.decimalSeparator, options.numberBound};
+    auto session = PracticeSession::fromTexts(grid, textOptions);
+    if (const auto* refused = std::get_if<Refusal>(&session)) {
+        std::cerr << refused->message << '\n' << refusedCellLine(*refused) << '\n';
+        return 1;
+    }
+    PracticeSession& practice = std::get<PracticeSession>(session);
+
+    auto parsed = parseRowSteps(text, grid.size.row, textOptions);
+    if (const auto* error = std::get_if<RowOpTextError>(&parsed)) {
+        std::cerr << "operation " << error->operation << ", column " << error->column << ": "
+                  << error->message << '\n';
+        return 2;
+    }
+    for (const std::vector<RowOp>& step : std::get<std::vector<std::vector<RowOp>>>(parsed))
+        practice.apply(step);
+
+    std::vector<std::string> lines;
+    const auto line = [&lines](const std::string& l) { lines.push_back(l); };
+    if (options.latex) {
+        LatexOptions latexOptions;
+        latexOptions.brackets = options.brackets;
+        latexOptions.showOperations = true;
+        LatexWriter fragment(latexOptions, line);
+        for (const Step& block : practice.chain())
+            fragment.step(block);
+        fragment.finish();
+    } else {
+        ReportWriter report(line, true);
+        for (const Step& block : practice.chain())
+            report.step(block);
+    }
+    lines.emplace_back();
+    lines.push_back(practice.verdictLine());
+
+    if (options.outputPath) {
+        if (auto problem = writeReportFile(*options.outputPath, lines))
+            return fail("cannot write '" + *options.outputPath + "': " + *problem);
+        return 0;
+    }
+    CheckedOutput out(STDOUT_FILENO);
+    for (const std::string& l : lines) {
+        out.write(l);
+        out.write("\n");
+    }
+    if (!out.close())
+        return fail("cannot write the report: " + out.failure());
+    return 0;
+}
+
+} // namespace korvalen::cli

@@ -1,0 +1,27 @@
+// korvalen-cli --apply: the student's own steps applied to the matrix, printed as a
+// report with the operation lines (or as LaTeX), then the verdict.
+#pragma once
+
+#include "command/latex.h"
+#include "command/reduction.h"
+
+#include <optional>
+#include <string>
+
+namespace korvalen::cli {
+
+struct ApplyOptions {
+    std::string decimalSeparator = ",";
+    NumberBound numberBound = NumberBound::classic;
+    bool latex = false;
+    LatexBrackets brackets = LatexBrackets::bmatrix;
+    std::optional<std::string> outputPath; // the report to this file, as the window saves it
+};
+
+// `steps` is the option's argument: the steps themselves, or "@FILE" to read them from
+// FILE. Returns the exit status: 0 every operation applied, 1 a refused cell, 2 steps
+// that cannot be read or an operation that is refused (stderr "operation N, column C:
+// ...", nothing on standard output), or a failed write.
+int applyMode(const std::string& steps, const GridTexts& grid, const ApplyOptions& options);
+
+} // namespace korvalen::cli
