@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace korvalen {
@@ -299,7 +300,16 @@ std::size_t rowMisses(const Exact& b, std::int32_t i, const Exact& a, std::int32
 Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32_t>& changed) {
     Nearest best;
     best.wrong = static_cast<std::size_t>(-1);
-    bool bestPreferred = false;
+    // Fewer wrong cells first; then a step that does something over rows copied as they
+    // were; then a pivot row whose column the step clears.
+    std::tuple<std::size_t, bool, bool> bestRank{best.wrong, true, true};
+    auto better = [&](std::size_t wrong, bool noOps, bool preferred) {
+        const std::tuple<std::size_t, bool, bool> rank{wrong, noOps, !preferred};
+        if (rank >= bestRank)
+            return false;
+        bestRank = rank;
+        return true;
+    };
     const mpq_class zeroQ = 0;
 
     // A pivot's clearing with pivot row p (kept as it was): each other row's multiple
@@ -310,25 +320,27 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         if (c < 0)
             continue;
         std::size_t wrong = rowMisses(b, p, a, p, a, p, zeroQ);
-        if (wrong > best.wrong)
+        if (wrong > std::get<0>(bestRank))
             continue;
         std::vector<mpq_class> multiples(static_cast<std::size_t>(a.rows));
         bool preferred = wrong == 0;
-        for (std::int32_t i = 0; i < a.rows && wrong <= best.wrong; ++i) {
+        bool noOps = true;
+        for (std::int32_t i = 0; i < a.rows && wrong <= std::get<0>(bestRank); ++i) {
             if (i == p)
                 continue;
             const mpq_class read = (b.at(i, c) - a.at(i, c)) / a.at(p, c);
             const mpq_class clearing = -a.at(i, c) / a.at(p, c);
             const std::size_t byRead = rowMisses(b, i, a, i, a, p, read);
             const std::size_t byClearing = rowMisses(b, i, a, i, a, p, clearing);
-            multiples[static_cast<std::size_t>(i)] = byRead <= byClearing ? read : clearing;
+            mpq_class& k = multiples[static_cast<std::size_t>(i)];
+            k = byRead <= byClearing ? read : clearing;
             wrong += std::min(byRead, byClearing);
-            if (sgn(multiples[static_cast<std::size_t>(i)]) != 0 && sgn(b.at(i, c)) != 0)
+            noOps = noOps && sgn(k) == 0;
+            if (sgn(k) != 0 && sgn(b.at(i, c)) != 0)
                 preferred = false;
         }
-        if (wrong < best.wrong || (wrong == best.wrong && preferred && !bestPreferred)) {
+        if (better(wrong, noOps, preferred)) {
             best.wrong = wrong;
-            bestPreferred = preferred;
             best.ops.clear();
             best.expected = a;
             for (std::int32_t i = 0; i < a.rows; ++i)
@@ -356,9 +368,8 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         std::size_t wrong = 0;
         for (std::size_t n = 0; n < expected.v.size(); ++n)
             wrong += expected.v[n] != b.v[n];
-        if (wrong < best.wrong) {
+        if (better(wrong, ops.empty(), true))
             best = Nearest{std::move(ops), std::move(expected), wrong};
-        }
     }
 
     // An exchange of the two changed rows.
@@ -368,7 +379,7 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         std::size_t wrong = 0;
         for (std::size_t n = 0; n < expected.v.size(); ++n)
             wrong += expected.v[n] != b.v[n];
-        if (wrong < best.wrong)
+        if (better(wrong, false, true))
             best = Nearest{{exchangeOp(changed[0], changed[1])}, std::move(expected), wrong};
     }
     return best;
@@ -533,8 +544,8 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
     };
 
     if (b.cols != a.cols) {
-        wrong("в матрице " + std::to_string(b.cols) + " столбцов, а в предыдущей " +
-              std::to_string(a.cols));
+        wrong("столбцов должно быть " + std::to_string(a.cols) + ", а не " +
+              std::to_string(b.cols));
     } else if (!bm.ops.empty()) {
         // The operations as written, applied exactly.
         Exact expected = a;
@@ -549,8 +560,8 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
         } else {
             const Exact compared = b.rows < expected.rows ? withoutZeroRows(expected) : expected;
             if (compared.rows != b.rows) {
-                wrong("после " + written + " в матрице " + std::to_string(compared.rows) +
-                      " строк, а не " + std::to_string(b.rows));
+                wrong("после " + written + " строк должно быть " + std::to_string(compared.rows) +
+                      ", а не " + std::to_string(b.rows));
             } else {
                 verdict.cells = differences(compared, bm);
                 std::string why = cellText(verdict.cells.front());
