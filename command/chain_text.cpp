@@ -385,6 +385,7 @@ struct ChainReader::Impl {
     std::vector<RowOp> ops;
     std::vector<std::string> opTexts;
     std::int32_t opsLine = 0;
+    std::vector<mpq_class> rowValues; // scratch for one row line
 
     // A line read but belonging to what comes after the matrix just finished.
     std::optional<std::pair<std::string_view, std::int32_t>> pushed;
@@ -437,9 +438,12 @@ struct ChainReader::Impl {
             e.detail = "column " + std::to_string(failure->column) + ": " + failure->message;
             return e;
         }
+        const std::size_t before = ops.size();
         for (auto& step : std::get<std::vector<std::vector<RowOp>>>(read))
             for (RowOp& op : step)
                 ops.push_back(std::move(op));
+        if (ops.size() == before) // "> " alone, or separators: no operation
+            return std::nullopt;
         if (opTexts.empty())
             opsLine = at;
         // Quoted as one step: "R2 - 4R1, R3 - 7R1".
@@ -467,8 +471,15 @@ struct ChainReader::Impl {
         parse.decimalSeparator = options.decimalSeparator;
         parse.numberBound = options.numberBound;
         const std::int32_t rows = prevRows > 0 ? prevRows : 0x7fffffff;
-        return std::holds_alternative<std::vector<std::vector<RowOp>>>(
-            parseRowSteps(trim(opText), rows, parse));
+        const auto read = parseRowSteps(trim(opText), rows, parse);
+        const auto* steps = std::get_if<std::vector<std::vector<RowOp>>>(&read);
+        if (!steps)
+            return false;
+        // A line of nothing but step separators names no operation.
+        for (const auto& step : *steps)
+            if (!step.empty())
+                return true;
+        return false;
     }
 
     ChainMatrix finishMatrix() {
@@ -486,8 +497,10 @@ struct ChainReader::Impl {
     }
 
     // Adds one row of cells to the matrix being read; an error, or nothing.
+    // `read` holds the cells' values when the caller has read them already.
     std::optional<ChainError> addRow(std::vector<std::string>& cells, std::int32_t at,
-                                     const std::vector<std::int32_t>* cellLines = nullptr) {
+                                     const std::vector<std::int32_t>* cellLines = nullptr,
+                                     std::vector<mpq_class>* read = nullptr) {
         if (rowsRead == 0) {
             current.line = at;
             current.cols = static_cast<std::int32_t>(cells.size());
@@ -505,7 +518,9 @@ struct ChainReader::Impl {
         }
         for (std::size_t c = 0; c < cells.size(); ++c) {
             mpq_class value;
-            if (auto message = readCell(cells[c], options, value)) {
+            if (read) {
+                value = std::move((*read)[c]);
+            } else if (auto message = readCell(cells[c], options, value)) {
                 ChainError e =
                     error(ChainError::Kind::refusedCell, cellLines ? (*cellLines)[c] : at);
                 e.row = rowsRead + 1;
@@ -522,12 +537,13 @@ struct ChainReader::Impl {
         return std::nullopt;
     }
 
-    bool allCellsRead(const std::vector<std::string>& cells) const {
+    // Reads every cell into values; false at the first the grammar refuses.
+    bool allCellsRead(const std::vector<std::string>& cells, std::vector<mpq_class>& values) const {
         if (cells.empty())
             return false;
-        mpq_class value;
-        for (const std::string& cell : cells)
-            if (readCell(cell, options, value))
+        values.resize(cells.size());
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (readCell(cells[c], options, values[c]))
                 return false;
         return true;
     }
@@ -612,8 +628,19 @@ struct ChainReader::Impl {
                 continue;
             }
             std::vector<std::string> cells = splitCells(s, options.decimalSeparator);
-            if (allCellsRead(cells) || (!looksLikeOperation(s) && !readsAsOperation(s))) {
-                // A row of the matrix being read (or a refused cell of it).
+            if (cells.empty() && !readsAsOperation(s)) {
+                // Separators and bars alone (";", "|"): no row, like an empty line.
+                if (rowsRead > 0)
+                    return finishMatrix();
+                continue;
+            }
+            if (allCellsRead(cells, rowValues)) {
+                if (auto failure = addRow(cells, at, nullptr, &rowValues))
+                    return *failure;
+                continue;
+            }
+            if (!looksLikeOperation(s) && !readsAsOperation(s)) {
+                // A row of the matrix being read with a refused cell.
                 if (auto failure = addRow(cells, at))
                     return *failure;
                 continue;
@@ -729,6 +756,8 @@ struct ChainReader::Impl {
                 cellLine += linesIn(raw);
                 cellStart = k + 1;
             }
+            if (cells.empty())
+                continue;
             if (auto failure = addRow(cells, thisLine, &cellLines))
                 return *failure;
         }
