@@ -116,6 +116,15 @@ std::string joinNumbers(const std::vector<std::int32_t>& numbers) {
     return out;
 }
 
+// At most ten numbers, then how many more.
+std::string someNumbers(const std::vector<std::int32_t>& numbers) {
+    constexpr std::size_t shown = 10;
+    if (numbers.size() <= shown)
+        return joinNumbers(numbers);
+    return joinNumbers(std::vector<std::int32_t>(numbers.begin(), numbers.begin() + shown)) +
+           " и ещё " + std::to_string(numbers.size() - shown);
+}
+
 std::string droppedText(const std::vector<std::int32_t>& rows) {
     return rows.size() == 1 ? "вычеркнута нулевая строка " + joinNumbers(rows)
                             : "вычеркнуты нулевые строки " + joinNumbers(rows);
@@ -535,7 +544,7 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
             why += "; строка " + joinNumbers(outside) +
                    " не выражается через строки предыдущей матрицы";
         else if (!outside.empty())
-            why += "; строки " + joinNumbers(outside) +
+            why += "; строки " + someNumbers(outside) +
                    " не выражаются через строки предыдущей матрицы";
         else
             why += "; её ранг " + std::to_string(reducedB ? reducedB->rows : 0) +
