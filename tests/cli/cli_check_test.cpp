@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <ostream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -82,6 +83,11 @@ struct CheckCase {
     std::string out; // a file in the expected folder, or "" for no output
     std::string err;
 };
+
+// The row's name, not its bytes, in test listings.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CheckRun : public ::testing::TestWithParam<CheckCase> {};
 

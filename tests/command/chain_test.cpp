@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -48,6 +49,11 @@ struct ReadCase {
     std::vector<std::string> expected;
     std::string separator = ",";
 };
+
+// The row's name, not its bytes, in test listings.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChainReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -146,6 +152,11 @@ struct ErrorCase {
     std::string description;
 };
 
+// The row's name, not its bytes, in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ChainRefusal : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ChainRefusal, NamesTheMatrixAndTheLine) {
@@ -208,6 +219,11 @@ struct VerdictCase {
     std::string text;
     std::vector<std::string> expected;
 };
+
+// The row's name, not its bytes, in test listings.
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChainVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
