@@ -851,6 +851,10 @@ ChainReader::ChainReader(std::string_view text, ChainOptions options)
 
 ChainReader::~ChainReader() = default;
 
+std::size_t ChainReader::consumed() const {
+    return impl_->pos;
+}
+
 ChainItem ChainReader::next() {
     if (impl_->done)
         return ChainEnd{};

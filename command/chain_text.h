@@ -118,6 +118,9 @@ public:
     // or the end.
     ChainItem next();
 
+    // How far into the text reading has come, in bytes (for a progress bar).
+    std::size_t consumed() const;
+
     // How many chains the text starts (asterisk lines or LaTeX fragments), counted ahead
     // by a quick scan; at least 1.
     std::int32_t chainCount() const { return chainCount_; }
