@@ -78,7 +78,8 @@ public:
     std::string verdictLine() const;
 
     // The first operation the program's own reduction makes from the current matrix,
-    // or nothing when it would make none (the matrix is already in reduced form).
+    // or nothing when it would make none (the matrix is already in reduced form); see
+    // firstReductionOp.
     std::optional<RowOp> hint() const;
 
 private:
@@ -94,7 +95,9 @@ private:
 };
 
 // The first row operation of the program's reduction of `m` (the stream's first
-// operation), or nothing when the reduction leaves `m` as it is.
+// operation), or nothing when the reduction leaves `m` as it is. It runs reduce(), which
+// sets the process's one memory budget: not while another reduction runs (the window
+// keeps the hint off during a run, as it keeps the other reductions off).
 std::optional<RowOp> firstReductionOp(const matrix& m);
 
 } // namespace korvalen

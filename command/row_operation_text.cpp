@@ -304,6 +304,10 @@ private:
             return simple(Tok::assign, start, 1);
         if (c == U'<' && after == U'-' && at(pos_ + 2) == U'>')
             return simple(Tok::exchange, start, 3);
+        if (c == U'<' && after == U'-')
+            return simple(Tok::assign, start, 2);
+        if (c == U'\u2190')
+            return simple(Tok::assign, start, 1);
         if (c == U'\u2194' || c == U'\u21C4' || c == U'\u27F7')
             return simple(Tok::exchange, start, 1);
         if (c == U'(')
@@ -777,7 +781,7 @@ private:
                 refuse(n.column, rowop::scaleByZero);
             k = n.value;
         }
-        if (peek().kind == Tok::row || peek().kind == Tok::times)
+        if (peek().kind == Tok::row)
             refuse(peek().column, rowop::rowTimesRow);
         expectEnd();
         return {scaleOp(target.row, k, column)};

@@ -15,8 +15,8 @@
 // by the cell grammar (integers, decimals with the given separator, fractions,
 // exponents) under the given number bound, or are one of the vulgar fractions ½ ⅓ ¼ …;
 // a factor may be parenthesised, "(-3)". The minus sign is "-", "−" or "–"; a product
-// is written with "*", "·", "×", "⋅" or nothing; the arrows are "→", "->", ":=", "=",
-// "↔", "<->", "⇄".
+// is written with "*", "·", "×", "⋅", "∙" or nothing; the assignments are "→", "⟶", "->",
+// ":=", "=", "←", "<-", the exchanges "↔", "⟷", "<->", "⇄".
 //
 // Several operations make one step when separated by a comma followed by a blank
 // ("R2 - 2R1, R3 + R1"; a comma followed by a digit is a decimal comma). Steps are

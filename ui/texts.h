@@ -216,3 +216,45 @@ inline constexpr char checkShouldBe[] = "должно быть %1";
 inline constexpr char checkFileFilter[] = "Текст и LaTeX (*.txt *.tex *.csv);;Все файлы (*)";
 
 } // namespace korvalen::ui::texts
+
+// The practice panel: the student's own row operations.
+namespace korvalen::ui::texts::practice {
+inline constexpr char operationPlaceholder[] =
+    "R2 - 3R1,  R1 <-> R2,  R3 * 1/2,  II - 3·I,  (2) - 3(1)";
+inline constexpr char operationTip[] =
+    "Элементарное преобразование строк, Enter — выполнить.\n"
+    "Прибавить кратное строки: R2 - 3R1, R2 + -3*R1, R2 → R2 − 3·R1, R2 := R2 - 3 R1, R2 += -3R1, "
+    "II − 3·I, (2) - 3(1)\n"
+    "Поменять строки местами: R1 <-> R2, R1 ↔ R2, I ↔ II, (1) <-> (2)\n"
+    "Умножить строку: R3 * 1/2, R3 *= 1/2, 1/2 R3, R3 / 2, ½·R3, -R3\n"
+    "R2 → 2R2 − 3R1: сначала умножить R2 на 2, затем прибавить −3·R1.\n"
+    "Несколько преобразований одного шага — через запятую и пробел: R2 - 2R1, R3 + R1";
+inline constexpr char factorPlaceholder[] = "множитель";
+inline constexpr char factorTip[] = "число для кнопок «Умножить» и «Прибавить»: 3, -1/2, 0,5";
+// Buttons: no Alt letter of the menu bar's (Ф П Р В О С).
+inline constexpr char exchangeButton[] = "Поменять &местами";
+inline constexpr char exchangeTip[] = "поменять местами две выделенные строки";
+inline constexpr char scaleButton[] = "&Умножить";
+inline constexpr char scaleTip[] = "умножить текущую строку на множитель";
+inline constexpr char addButton[] = "Приб&авить";
+inline constexpr char addTip[] =
+    "к текущей строке прибавить другую выделенную строку, умноженную на множитель";
+inline constexpr char hintButton[] = "Подсказ&ка";
+inline constexpr char hintTip[] = "какое преобразование сделала бы программа";
+inline constexpr char solutionButton[] = "Показать р&ешение";
+inline constexpr char solutionTip[] = "дописать в отчёт решение программы от текущей матрицы";
+inline constexpr char toReportButton[] = "В отч&ёт";
+inline constexpr char toReportTip[] = "дописать мой ход решения в окно результата";
+inline constexpr char copyButton[] = "Копировать мой ход решения";
+inline constexpr char toGridButton[] = "Перенести в сетку";
+inline constexpr char restartButton[] = "Начать заново с сетки";
+inline constexpr char gridChanged[] =
+    "Сетка изменилась; здесь — матрица, с которой начато решение.";
+// %1: the operation's number, %2: the character, %3: the reason.
+inline constexpr char errorAt[] = "операция %1, позиция %2: %3";
+inline constexpr char hintIs[] = "Подсказка: %1";
+inline constexpr char noHint[] = "Подсказка: матрица уже в главном ступенчатом виде";
+inline constexpr char selectTwoRows[] = "выделите две строки";
+inline constexpr char selectOneRow[] = "выделите строку";
+inline constexpr char noStart[] = "нет матрицы: начните с сетки";
+} // namespace korvalen::ui::texts::practice

@@ -967,6 +967,29 @@ TEST(CliApply, StepsFromAFile) {
         << missing.err;
 }
 
+// The program's own --explain report, its operation lines typed back block by block as
+// steps, is the chain --apply prints: byte for byte, then the verdict.
+TEST(CliApply, TheProgramsOperationsGiveTheProgramsReport) {
+    const std::string input = "2;-1;0;3;1\n4;1;-3;1/-2;0\n-2;5;1;0;7\n0;3;-2;1;1\n";
+    const Outcome run = runCli({"--explain"}, input);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string steps, step;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("> ", 0) == 0) {
+            step += (step.empty() ? "" : ", ") + line.substr(2);
+        } else if (!step.empty()) {
+            steps += step + "\n";
+            step.clear();
+        }
+    }
+    ASSERT_FALSE(steps.empty());
+    // The factors of a run go beyond the bound of typed numbers.
+    const Outcome replayed = runCli({"--no-bound", "--apply", steps}, input);
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, run.out + "\nитог: главный ступенчатый вид; совпадает с ответом\n");
+}
+
 TEST(CliApply, NotYetInEchelonFormIsStillExitZero) {
     const Outcome run = runCli({"--apply", "R1 <-> R2"}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0) << run.err;

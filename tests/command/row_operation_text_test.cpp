@@ -2,6 +2,7 @@
 // every refusal with its message and column, and every operation read back from the
 // line --explain writes for it.
 #include "command/exact_value.h"
+#include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/row_operation_text.h"
 
@@ -62,6 +63,16 @@ TEST_P(AcceptedNotation, ReadsAsTheExpectedOperations) {
         const auto back = parseRowOperation(line, c.rows, c.options);
         ASSERT_TRUE(std::holds_alternative<std::vector<RowOp>>(back)) << line;
         EXPECT_EQ(std::get<std::vector<RowOp>>(back), std::vector<RowOp>{op}) << line;
+        // The step view's form too, its sign always in front.
+        const std::string textbook = textbookOp(op);
+        const auto again = parseRowOperation(textbook, c.rows, c.options);
+        ASSERT_TRUE(std::holds_alternative<std::vector<RowOp>>(again)) << textbook;
+        ASSERT_EQ(std::get<std::vector<RowOp>>(again).size(), 1u) << textbook;
+        const RowOp& read = std::get<std::vector<RowOp>>(again)[0];
+        EXPECT_EQ(read.kind, op.kind) << textbook;
+        EXPECT_EQ(read.row, op.row) << textbook;
+        EXPECT_EQ(read.other, op.other) << textbook;
+        EXPECT_EQ(read.factor, op.factor) << textbook;
     }
 }
 
@@ -79,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"colonEquals", "R2 := R2 - 3 R1", minus3R1},
         Accepted{"asciiArrow", "R2 -> R2 - 3R1", minus3R1},
         Accepted{"equals", "R2 = R2 - 3R1", minus3R1},
+        Accepted{"leftArrow", "R2 ← R2 - 3R1", minus3R1},
+        Accepted{"asciiLeftArrow", "R2 <- R2 - 3R1", minus3R1},
         Accepted{"plusAssign", "R2 += -3R1", minus3R1},
         Accepted{"minusAssign", "R2 -= 3R1", minus3R1}, Accepted{"roman", "II − 3·I", minus3R1},
         Accepted{"parenthesisedRows", "(2) - 3(1)", minus3R1},
@@ -108,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"exchangeParenthesised", "(1) <-> (2)", swap12},
         Accepted{"exchangeHarpoons", "R1 ⇄ R2", swap12},
         Accepted{"exchangeOrderKept", "R3 <-> R1", "> R3 <-> R1"},
+        Accepted{"exchangeLongArrow", "R1 ⟷ R2", swap12},
         // Scaling.
         Accepted{"scaleTimes", "R3 * 1/2", halfR3}, Accepted{"scaleAssign", "R3 *= 1/2", halfR3},
         Accepted{"scaleFactorFirst", "1/2 R3", halfR3}, Accepted{"scaleDivide", "R3 / 2", halfR3},
@@ -117,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"divideByNegativeDecimal", "R3 / -0,5", "> R3 *= -2"},
         Accepted{"parenthesisedNegativeFactor", "R3 * (-1/2)", "> R3 *= -1/2"},
         Accepted{"scaleByOneAsWritten", "R3 *= 1", "> R3 *= 1"},
+        Accepted{"longArrowBullet", "R3 ⟶ R3 ∙ 2", "> R3 *= 2"},
         // A combination that also scales its own row: scale, then add.
         Accepted{"fractionFree", "R2 → 2R2 − 3R1", "> R2 *= 2 | > R2 += -3 R1"},
         Accepted{"fractionFreeBare", "2R2 - 3R1", "> R2 *= 2 | > R2 += -3 R1"},

@@ -1,12 +1,13 @@
 // Arbitrary bytes as the steps a student types, for a matrix of 12 rows, under both
 // number bounds. Reading never throws: it ends in operations or in its own refusal, with
 // a column and a message. Every operation read is elementary, its factor text is its
-// value, it applies to a matrix without a failure, and the line --explain writes for it
-// reads back as this very operation.
+// value, it applies to a matrix without a failure, the line --explain writes for it
+// reads back as this very operation and its textbook form as the same one.
 
 #include "arith/compl.h"
 #include "command/cp1251.h"
 #include "command/exact_value.h"
+#include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/practice.h"
 #include "command/row_operation_text.h"
@@ -57,6 +58,13 @@ void checkOperation(const RowOp& op, const RowOpTextOptions& options) {
     const auto back = parseRowOperation(line, rows, options);
     check(std::holds_alternative<std::vector<RowOp>>(back));
     check(std::get<std::vector<RowOp>>(back) == std::vector<RowOp>{op});
+    // The step view's textbook form reads back as the same operation too; it writes
+    // values with their sign in front, so only the place of the sign may differ.
+    const auto textbook = parseRowOperation(textbookOp(op), rows, options);
+    check(std::holds_alternative<std::vector<RowOp>>(textbook));
+    const std::vector<RowOp>& again = std::get<std::vector<RowOp>>(textbook);
+    check(again.size() == 1 && again[0].kind == op.kind && again[0].row == op.row &&
+          again[0].other == op.other && again[0].factor == op.factor);
 }
 
 void checkError(const RowOpTextError& error) {
