@@ -141,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\left(\\begin{array}{c|c} 1 & \\tfrac{3}{4} \\\\ \\hline 0 & \\frac{3}{8} "
                  "\\end{array}\\right) \\xrightarrow[\\text{}]{\\mathrm{II}\\cdot 8} "
                  "\\begin{bmatrix} 1 & 3/4 \\\\ 0 & 3 \\\\ \\end{bmatrix}$$",
-                 {"1/0: 1 3/4; -1/2 0", "1/0: 1 3/4; 0 3/8", "1/1: 1 3/4; 0 3"}}),
+                 {"1/0: 1 3/4; -1/2 0", "1/0: 1 3/4; 0 3/8", "1/1: 1 3/4; 0 3"}},
+        ReadCase{"labelsOverARelation",
+                 "\\[\\begin{vmatrix} 1 & 2 \\\\ 3 & 4 \\end{vmatrix} "
+                 "\\overset{R_2 - 3R_1}{\\sim} \\begin{Bmatrix} 1 & 2 \\\\ 0 & -2 "
+                 "\\end{Bmatrix} \\to \\begin{matrix} 1 & 2 \\\\ 0 & 1 \\end{matrix}\\]",
+                 {"1/0: 1 2; 3 4", "1/1: 1 2; 0 -2", "1/0: 1 2; 0 1"}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
