@@ -54,8 +54,27 @@ bool hasCyrillic(std::string_view s) {
     return false;
 }
 
+// "A =", "A1:", "B ~": a matrix's name written before it.
+bool isNameLine(std::string_view line) {
+    std::size_t i = 0;
+    if (line.empty() || !((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z')))
+        return false;
+    while (i < line.size() &&
+           ((line[i] >= 'A' && line[i] <= 'Z') || (line[i] >= 'a' && line[i] <= 'z') ||
+            (line[i] >= '0' && line[i] <= '9') || line[i] == '_' || line[i] == '\''))
+        ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    if (i >= line.size() || (line[i] != '=' && line[i] != ':' && line[i] != '~'))
+        return false;
+    ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    return i == line.size();
+}
+
 bool isCommentLine(std::string_view line) {
-    if (hasCyrillic(line))
+    if (hasCyrillic(line) || isNameLine(line))
         return true;
     // "x1 = 2 - 3/2*x3": a solution line.
     return line.size() >= 2 && (line[0] == 'x' || line[0] == 'X') && line[1] >= '0' &&

@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{
             "blanksAndEmptyLine", "1 2\n3 4\n\n1 2\n0 -2\n", {"1/0: 1 2; 3 4", "1/0: 1 2; 0 -2"}},
+        ReadCase{"namesAndTitlesSkipped",
+                 "Решение:\nA =\n1 2\n3 4\n\nA1 ~\n1 2\n0 -2\n",
+                 {"1/0: 1 2; 3 4", "1/0: 1 2; 0 -2"}},
         ReadCase{"tabsSemicolonsAndTilde",
                  "1\t2\n3;4\n~\n1;2\n0\t-2\n",
                  {"1/0: 1 2; 3 4", "1/0: 1 2; 0 -2"}},
