@@ -467,17 +467,15 @@ struct ChainReader::Impl {
             opsLine = at;
         // Quoted as one step: "R2 - 4R1, R3 - 7R1".
         std::string quoted;
-        for (const std::string_view piece : {std::string_view(text)}) {
-            for (std::size_t i = 0; i < piece.size(); ++i) {
-                if (piece[i] == ';' || piece[i] == '\n') {
-                    while (!quoted.empty() && quoted.back() == ' ')
-                        quoted.pop_back();
-                    quoted += ", ";
-                    while (i + 1 < piece.size() && isBlank(piece[i + 1]))
-                        ++i;
-                } else {
-                    quoted += piece[i];
-                }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == ';' || text[i] == '\n') {
+                while (!quoted.empty() && quoted.back() == ' ')
+                    quoted.pop_back();
+                quoted += ", ";
+                while (i + 1 < text.size() && isBlank(text[i + 1]))
+                    ++i;
+            } else {
+                quoted += text[i];
             }
         }
         opTexts.push_back(std::move(quoted));
