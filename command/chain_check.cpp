@@ -61,15 +61,20 @@ void apply(Exact& m, const RowOp& op) {
         swapRows(m, op.row, op.other);
         return;
     case RowOp::Kind::addMultiple:
-        for (std::int32_t c = 0; c < m.cols; ++c)
-            if (sgn(m.at(op.other, c)) != 0)
-                m.at(op.row, c) += op.factor * m.at(op.other, c);
-        return;
     case RowOp::Kind::scale:
+        break;
+    }
+    // GMP's operations expect lowest terms; a factor read elsewhere may not be in them.
+    mpq_class factor = op.factor;
+    factor.canonicalize();
+    if (op.kind == RowOp::Kind::scale) {
         for (std::int32_t c = 0; c < m.cols; ++c)
-            m.at(op.row, c) *= op.factor;
+            m.at(op.row, c) *= factor;
         return;
     }
+    for (std::int32_t c = 0; c < m.cols; ++c)
+        if (sgn(m.at(op.other, c)) != 0)
+            m.at(op.row, c) += factor * m.at(op.other, c);
 }
 
 // The matrix without its zero rows.
