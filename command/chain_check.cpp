@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace korvalen {
@@ -60,15 +61,20 @@ void apply(Exact& m, const RowOp& op) {
         swapRows(m, op.row, op.other);
         return;
     case RowOp::Kind::addMultiple:
-        for (std::int32_t c = 0; c < m.cols; ++c)
-            if (sgn(m.at(op.other, c)) != 0)
-                m.at(op.row, c) += op.factor * m.at(op.other, c);
-        return;
     case RowOp::Kind::scale:
+        break;
+    }
+    // GMP's operations expect lowest terms; a factor read elsewhere may not be in them.
+    mpq_class factor = op.factor;
+    factor.canonicalize();
+    if (op.kind == RowOp::Kind::scale) {
         for (std::int32_t c = 0; c < m.cols; ++c)
-            m.at(op.row, c) *= op.factor;
+            m.at(op.row, c) *= factor;
         return;
     }
+    for (std::int32_t c = 0; c < m.cols; ++c)
+        if (sgn(m.at(op.other, c)) != 0)
+            m.at(op.row, c) += factor * m.at(op.other, c);
 }
 
 // The matrix without its zero rows.
@@ -113,6 +119,15 @@ std::string joinNumbers(const std::vector<std::int32_t>& numbers) {
         out += std::to_string(n);
     }
     return out;
+}
+
+// At most ten numbers, then how many more.
+std::string someNumbers(const std::vector<std::int32_t>& numbers) {
+    constexpr std::size_t shown = 10;
+    if (numbers.size() <= shown)
+        return joinNumbers(numbers);
+    return joinNumbers(std::vector<std::int32_t>(numbers.begin(), numbers.begin() + shown)) +
+           " и ещё " + std::to_string(numbers.size() - shown);
 }
 
 std::string droppedText(const std::vector<std::int32_t>& rows) {
@@ -299,7 +314,16 @@ std::size_t rowMisses(const Exact& b, std::int32_t i, const Exact& a, std::int32
 Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32_t>& changed) {
     Nearest best;
     best.wrong = static_cast<std::size_t>(-1);
-    bool bestPreferred = false;
+    // Fewer wrong cells first; then a step that does something over rows copied as they
+    // were; then a pivot row whose column the step clears.
+    std::tuple<std::size_t, bool, bool> bestRank{best.wrong, true, true};
+    auto better = [&](std::size_t wrong, bool noOps, bool preferred) {
+        const std::tuple<std::size_t, bool, bool> rank{wrong, noOps, !preferred};
+        if (rank >= bestRank)
+            return false;
+        bestRank = rank;
+        return true;
+    };
     const mpq_class zeroQ = 0;
 
     // A pivot's clearing with pivot row p (kept as it was): each other row's multiple
@@ -310,25 +334,27 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         if (c < 0)
             continue;
         std::size_t wrong = rowMisses(b, p, a, p, a, p, zeroQ);
-        if (wrong > best.wrong)
+        if (wrong > std::get<0>(bestRank))
             continue;
         std::vector<mpq_class> multiples(static_cast<std::size_t>(a.rows));
         bool preferred = wrong == 0;
-        for (std::int32_t i = 0; i < a.rows && wrong <= best.wrong; ++i) {
+        bool noOps = true;
+        for (std::int32_t i = 0; i < a.rows && wrong <= std::get<0>(bestRank); ++i) {
             if (i == p)
                 continue;
             const mpq_class read = (b.at(i, c) - a.at(i, c)) / a.at(p, c);
             const mpq_class clearing = -a.at(i, c) / a.at(p, c);
             const std::size_t byRead = rowMisses(b, i, a, i, a, p, read);
             const std::size_t byClearing = rowMisses(b, i, a, i, a, p, clearing);
-            multiples[static_cast<std::size_t>(i)] = byRead <= byClearing ? read : clearing;
+            mpq_class& k = multiples[static_cast<std::size_t>(i)];
+            k = byRead <= byClearing ? read : clearing;
             wrong += std::min(byRead, byClearing);
-            if (sgn(multiples[static_cast<std::size_t>(i)]) != 0 && sgn(b.at(i, c)) != 0)
+            noOps = noOps && sgn(k) == 0;
+            if (sgn(k) != 0 && sgn(b.at(i, c)) != 0)
                 preferred = false;
         }
-        if (wrong < best.wrong || (wrong == best.wrong && preferred && !bestPreferred)) {
+        if (better(wrong, noOps, preferred)) {
             best.wrong = wrong;
-            bestPreferred = preferred;
             best.ops.clear();
             best.expected = a;
             for (std::int32_t i = 0; i < a.rows; ++i)
@@ -348,7 +374,7 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
             if (c < 0)
                 continue;
             const mpq_class k = b.at(i, c) / a.at(i, c);
-            if (sgn(k) == 0)
+            if (sgn(k) == 0 || k == 1)
                 continue;
             ops.push_back(scaleOp(i, k));
             apply(expected, ops.back());
@@ -356,9 +382,8 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         std::size_t wrong = 0;
         for (std::size_t n = 0; n < expected.v.size(); ++n)
             wrong += expected.v[n] != b.v[n];
-        if (wrong < best.wrong) {
+        if (better(wrong, ops.empty(), true))
             best = Nearest{std::move(ops), std::move(expected), wrong};
-        }
     }
 
     // An exchange of the two changed rows.
@@ -368,7 +393,7 @@ Nearest nearestStep(const Exact& a, const Exact& b, const std::vector<std::int32
         std::size_t wrong = 0;
         for (std::size_t n = 0; n < expected.v.size(); ++n)
             wrong += expected.v[n] != b.v[n];
-        if (wrong < best.wrong)
+        if (better(wrong, false, true))
             best = Nearest{{exchangeOp(changed[0], changed[1])}, std::move(expected), wrong};
     }
     return best;
@@ -524,7 +549,7 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
             why += "; строка " + joinNumbers(outside) +
                    " не выражается через строки предыдущей матрицы";
         else if (!outside.empty())
-            why += "; строки " + joinNumbers(outside) +
+            why += "; строки " + someNumbers(outside) +
                    " не выражаются через строки предыдущей матрицы";
         else
             why += "; её ранг " + std::to_string(reducedB ? reducedB->rows : 0) +
@@ -533,8 +558,8 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
     };
 
     if (b.cols != a.cols) {
-        wrong("в матрице " + std::to_string(b.cols) + " столбцов, а в предыдущей " +
-              std::to_string(a.cols));
+        wrong("столбцов должно быть " + std::to_string(a.cols) + ", а не " +
+              std::to_string(b.cols));
     } else if (!bm.ops.empty()) {
         // The operations as written, applied exactly.
         Exact expected = a;
@@ -549,8 +574,8 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
         } else {
             const Exact compared = b.rows < expected.rows ? withoutZeroRows(expected) : expected;
             if (compared.rows != b.rows) {
-                wrong("после " + written + " в матрице " + std::to_string(compared.rows) +
-                      " строк, а не " + std::to_string(b.rows));
+                wrong("после " + written + " строк должно быть " + std::to_string(compared.rows) +
+                      ", а не " + std::to_string(b.rows));
             } else {
                 verdict.cells = differences(compared, bm);
                 std::string why = cellText(verdict.cells.front());

@@ -54,8 +54,27 @@ bool hasCyrillic(std::string_view s) {
     return false;
 }
 
+// "A =", "A1:", "B ~": a matrix's name written before it.
+bool isNameLine(std::string_view line) {
+    std::size_t i = 0;
+    if (line.empty() || !((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z')))
+        return false;
+    while (i < line.size() &&
+           ((line[i] >= 'A' && line[i] <= 'Z') || (line[i] >= 'a' && line[i] <= 'z') ||
+            (line[i] >= '0' && line[i] <= '9') || line[i] == '_' || line[i] == '\''))
+        ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    if (i >= line.size() || (line[i] != '=' && line[i] != ':' && line[i] != '~'))
+        return false;
+    ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    return i == line.size();
+}
+
 bool isCommentLine(std::string_view line) {
-    if (hasCyrillic(line))
+    if (hasCyrillic(line) || isNameLine(line))
         return true;
     // "x1 = 2 - 3/2*x3": a solution line.
     return line.size() >= 2 && (line[0] == 'x' || line[0] == 'X') && line[1] >= '0' &&
@@ -385,6 +404,7 @@ struct ChainReader::Impl {
     std::vector<RowOp> ops;
     std::vector<std::string> opTexts;
     std::int32_t opsLine = 0;
+    std::vector<mpq_class> rowValues; // scratch for one row line
 
     // A line read but belonging to what comes after the matrix just finished.
     std::optional<std::pair<std::string_view, std::int32_t>> pushed;
@@ -437,12 +457,28 @@ struct ChainReader::Impl {
             e.detail = "column " + std::to_string(failure->column) + ": " + failure->message;
             return e;
         }
+        const std::size_t before = ops.size();
         for (auto& step : std::get<std::vector<std::vector<RowOp>>>(read))
             for (RowOp& op : step)
                 ops.push_back(std::move(op));
+        if (ops.size() == before) // "> " alone, or separators: no operation
+            return std::nullopt;
         if (opTexts.empty())
             opsLine = at;
-        opTexts.push_back(text);
+        // Quoted as one step: "R2 - 4R1, R3 - 7R1".
+        std::string quoted;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == ';' || text[i] == '\n') {
+                while (!quoted.empty() && quoted.back() == ' ')
+                    quoted.pop_back();
+                quoted += ", ";
+                while (i + 1 < text.size() && isBlank(text[i + 1]))
+                    ++i;
+            } else {
+                quoted += text[i];
+            }
+        }
+        opTexts.push_back(std::move(quoted));
         return std::nullopt;
     }
 
@@ -452,8 +488,15 @@ struct ChainReader::Impl {
         parse.decimalSeparator = options.decimalSeparator;
         parse.numberBound = options.numberBound;
         const std::int32_t rows = prevRows > 0 ? prevRows : 0x7fffffff;
-        return std::holds_alternative<std::vector<std::vector<RowOp>>>(
-            parseRowSteps(trim(opText), rows, parse));
+        const auto read = parseRowSteps(trim(opText), rows, parse);
+        const auto* steps = std::get_if<std::vector<std::vector<RowOp>>>(&read);
+        if (!steps)
+            return false;
+        // A line of nothing but step separators names no operation.
+        for (const auto& step : *steps)
+            if (!step.empty())
+                return true;
+        return false;
     }
 
     ChainMatrix finishMatrix() {
@@ -471,8 +514,10 @@ struct ChainReader::Impl {
     }
 
     // Adds one row of cells to the matrix being read; an error, or nothing.
+    // `read` holds the cells' values when the caller has read them already.
     std::optional<ChainError> addRow(std::vector<std::string>& cells, std::int32_t at,
-                                     const std::vector<std::int32_t>* cellLines = nullptr) {
+                                     const std::vector<std::int32_t>* cellLines = nullptr,
+                                     std::vector<mpq_class>* read = nullptr) {
         if (rowsRead == 0) {
             current.line = at;
             current.cols = static_cast<std::int32_t>(cells.size());
@@ -490,7 +535,9 @@ struct ChainReader::Impl {
         }
         for (std::size_t c = 0; c < cells.size(); ++c) {
             mpq_class value;
-            if (auto message = readCell(cells[c], options, value)) {
+            if (read) {
+                value = std::move((*read)[c]);
+            } else if (auto message = readCell(cells[c], options, value)) {
                 ChainError e =
                     error(ChainError::Kind::refusedCell, cellLines ? (*cellLines)[c] : at);
                 e.row = rowsRead + 1;
@@ -507,12 +554,13 @@ struct ChainReader::Impl {
         return std::nullopt;
     }
 
-    bool allCellsRead(const std::vector<std::string>& cells) const {
+    // Reads every cell into values; false at the first the grammar refuses.
+    bool allCellsRead(const std::vector<std::string>& cells, std::vector<mpq_class>& values) const {
         if (cells.empty())
             return false;
-        mpq_class value;
-        for (const std::string& cell : cells)
-            if (readCell(cell, options, value))
+        values.resize(cells.size());
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (readCell(cells[c], options, values[c]))
                 return false;
         return true;
     }
@@ -597,8 +645,19 @@ struct ChainReader::Impl {
                 continue;
             }
             std::vector<std::string> cells = splitCells(s, options.decimalSeparator);
-            if (allCellsRead(cells) || (!looksLikeOperation(s) && !readsAsOperation(s))) {
-                // A row of the matrix being read (or a refused cell of it).
+            if (cells.empty() && !readsAsOperation(s)) {
+                // Separators and bars alone (";", "|"): no row, like an empty line.
+                if (rowsRead > 0)
+                    return finishMatrix();
+                continue;
+            }
+            if (allCellsRead(cells, rowValues)) {
+                if (auto failure = addRow(cells, at, nullptr, &rowValues))
+                    return *failure;
+                continue;
+            }
+            if (!looksLikeOperation(s) && !readsAsOperation(s)) {
+                // A row of the matrix being read with a refused cell.
                 if (auto failure = addRow(cells, at))
                     return *failure;
                 continue;
@@ -657,6 +716,7 @@ struct ChainReader::Impl {
                     ++i;
                 continue;
             }
+            const bool last = i == body.size();
             std::string_view rowText = body.substr(start, i - start);
             std::size_t next = std::min(body.size(), i + 2);
             if (i < body.size())
@@ -664,7 +724,7 @@ struct ChainReader::Impl {
             const std::int32_t thisLine = rowLine;
             rowLine += linesIn(body.substr(start, next - start));
             start = next;
-            i = next;
+            i = last ? body.size() + 1 : next;
             // Rules and comments are no cells.
             std::string cleaned;
             for (std::size_t k = 0; k < rowText.size();) {
@@ -713,6 +773,8 @@ struct ChainReader::Impl {
                 cellLine += linesIn(raw);
                 cellStart = k + 1;
             }
+            if (cells.empty())
+                continue;
             if (auto failure = addRow(cells, thisLine, &cellLines))
                 return *failure;
         }
@@ -805,6 +867,10 @@ ChainReader::ChainReader(std::string_view text, ChainOptions options)
 }
 
 ChainReader::~ChainReader() = default;
+
+std::size_t ChainReader::consumed() const {
+    return impl_->pos;
+}
 
 ChainItem ChainReader::next() {
     if (impl_->done)

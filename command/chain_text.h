@@ -11,9 +11,10 @@
 //   - a line starting with ">" holds the operations of the next matrix; so does any
 //     line the row-operation reader accepts when it is not a row of numbers;
 //   - a line of asterisks (the report's run header) starts a chain of its own;
-//   - a line holding a Cyrillic letter, or starting "x1 =", is a comment (a report's
-//     solution, a title): it separates matrices, and after a report's blocks it ends
-//     that report's chain (an inverse written after it is no step of the run).
+//   - a line holding a Cyrillic letter, a matrix's name alone ("A =", "A1:"), or a
+//     line starting "x1 =" is a comment (a report's solution, a title): it separates
+//     matrices, and after a report's blocks it ends that report's chain (an inverse
+//     written after it is no step of the run).
 // LaTeX (the text holds "\begin{"): every pmatrix, bmatrix, Bmatrix, vmatrix, matrix,
 // smallmatrix or array environment is a matrix (rows split at "\\", cells at "&",
 // "\hline" ignored), "\frac{a}{b}", "\dfrac", "\tfrac" read as a/b; the label of an
@@ -117,6 +118,9 @@ public:
     // The next matrix in order, an error (after which the reader gives only ChainEnd),
     // or the end.
     ChainItem next();
+
+    // How far into the text reading has come, in bytes (for a progress bar).
+    std::size_t consumed() const;
 
     // How many chains the text starts (asterisk lines or LaTeX fragments), counted ahead
     // by a quick scan; at least 1.

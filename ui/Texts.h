@@ -226,6 +226,28 @@ inline constexpr char variantsKey[] = "ответы";
 inline constexpr char variantsClose[] = "Закрыть";
 // %1: how many variants were made.
 inline constexpr char variantsMade[] = "вариантов: %1, каждый проверен приведением";
+// The check of a worked chain ("Проверить решение").
+inline constexpr char checkCaption[] = "Проверить решение";
+inline constexpr char checkPlaceholder[] =
+    "Вставьте цепочку матриц: строки ячеек через пробел, табуляцию или «;», «|» перед "
+    "столбцом правых частей; между матрицами пустая строка, «~» или «→»; перед матрицей "
+    "можно записать преобразования («> R2 - 3R1», «R1 <-> R2», «R3 * 1/2»). Сохранённый "
+    "отчёт и LaTeX (pmatrix, bmatrix, array, \\sim, \\xrightarrow{...}) тоже подходят.";
+inline constexpr char checkOpenFile[] = "Открыть файл…";
+inline constexpr char checkRun[] = "Проверить";
+inline constexpr char checkCancel[] = "Отмена";
+inline constexpr char checkOpenPractice[] = "Открыть в «Решаю сам»";
+inline constexpr char checkClose[] = "Закрыть";
+inline constexpr char checkMatrix[] = "матрица %1";
+inline constexpr char checkChainMatrix[] = "цепочка %1, матрица %2";
+inline constexpr char checkAllRight[] = "Все шаги верны";
+inline constexpr char checkFirstWrong[] = "Первая ошибка: шаг %1";
+inline constexpr char checkCancelled[] = "Отменено";
+inline constexpr char checkOneMatrix[] = "В цепочке одна матрица: проверять нечего";
+inline constexpr char checkEmpty[] = "Нет ни одной матрицы";
+inline constexpr char checkNotShown[] = "матрица не показана: цепочка слишком велика";
+inline constexpr char checkShouldBe[] = "должно быть %1";
+inline constexpr char checkFileFilter[] = "Текст и LaTeX (*.txt *.tex *.csv);;Все файлы (*)";
 
 } // namespace korvalen::ui::texts
 
