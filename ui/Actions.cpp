@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -378,6 +379,26 @@ QStringList WindowActions::unhandled() const {
         if (!r.submenu && !r.settingsKey && !handled_.contains(r.name))
             names << QString::fromLatin1(r.name);
     return names;
+}
+
+void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo) {
+    const ActionRow* undoRow = actionRow(undo.objectName());
+    const ActionRow* redoRow = actionRow(redo.objectName());
+    auto show = [&stack, &undo, &redo, undoRow, redoRow] {
+        const QString undoCaption = stack.canUndo()
+                                        ? QString::fromUtf8(texts::undoWhat).arg(stack.undoText())
+                                        : QString::fromUtf8(texts::undoCaption);
+        const QString redoCaption = stack.canRedo()
+                                        ? QString::fromUtf8(texts::redoWhat).arg(stack.redoText())
+                                        : QString::fromUtf8(texts::redoCaption);
+        undo.setEnabled(stack.canUndo());
+        undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
+        redo.setEnabled(stack.canRedo());
+        redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
+    };
+    QObject::connect(&stack, &QUndoStack::indexChanged, &undo, show);
+    QObject::connect(&stack, &QUndoStack::cleanChanged, &undo, show);
+    show();
 }
 
 } // namespace korvalen::ui

@@ -23,6 +23,7 @@ class QIcon;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QUndoStack;
 
 namespace korvalen::ui {
 
@@ -77,6 +78,10 @@ const ActionRow* actionRow(const QString& name);
 // The caption with its letter marked by '&' ("Сохранить &матрицу…"); an '&' of the
 // caption itself is doubled, so that it shows. Without a letter the caption is as given.
 QString markedCaption(const QString& caption, const char* letter);
+
+// The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
+// and are on only while there is a step to undo or redo.
+void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo);
 
 class WindowActions final : public QObject {
     Q_OBJECT
