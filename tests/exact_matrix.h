@@ -1,6 +1,6 @@
-// Exact matrices for the tests of what a reduction means: the reference Gauss-Jordan
-// over the rationals, a stream of blocks written as the passes write one, random
-// grids, and blocks built by hand.
+// Exact matrices for the tests of what a reduction means: a reference Gauss-Jordan
+// over the rationals that also writes a stream of blocks, random grids, and blocks
+// built by hand.
 #pragma once
 
 #include "command/reduction.h"

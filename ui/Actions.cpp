@@ -6,6 +6,7 @@
 #include "ui/program/Icons.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
@@ -13,8 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace korvalen::ui {
@@ -42,7 +46,7 @@ constexpr ActionRow actions[] = {
      .keys = "Ctrl+Shift+S", .menu = Menu::file, .place = 120},
     {.name = "Save", .caption = saveCaption, .letter = "С", .hint = saveHint, .keys = "Ctrl+S",
      .menu = Menu::file, .place = 200, .button = 100, .buttonName = "ToolButton1",
-     .icon = icons::save},
+     .buttonTip = false, .icon = icons::save},
     {.name = "exportPdf", .caption = exportPdfCaption, .letter = "Э", .hint = exportPdfHint,
      .menu = Menu::file, .place = 210},
     {.name = "exportLatex", .caption = exportLatexCaption, .letter = "т", .hint = exportLatexHint,
@@ -167,14 +171,22 @@ QString markedCaption(const QString& caption, const char* letter) {
     return marked;
 }
 
-WindowActions::WindowActions(QMainWindow& window, Prompts& prompts)
-    : QObject(&window), window_(window), prompts_(prompts) {
+WindowActions::WindowActions(QMainWindow& window, Prompts& prompts, std::span<const ActionRow> rows,
+                             std::span<const MenuRow> menus)
+    : QObject(&window), window_(window), prompts_(prompts), rows_(rows), menuRows_(menus) {
     setObjectName("windowActions");
-    for (const ActionRow& row : actions)
+    for (const ActionRow& row : rows_)
         if (!row.submenu)
             actions_[row.name] = make(row);
     buildMenus(window);
     buildToolBar(window);
+}
+
+const ActionRow* WindowActions::row(std::string_view name) const {
+    for (const ActionRow& r : rows_)
+        if (name == r.name)
+            return &r;
+    return nullptr;
 }
 
 QAction* WindowActions::make(const ActionRow& row) {
@@ -196,39 +208,70 @@ QAction* WindowActions::make(const ActionRow& row) {
     if (row.settingsKey) {
         const QString key = QString::fromLatin1(row.settingsKey);
         action->setCheckable(true);
-        action->setChecked(programSettings().value(key, row.checkedByDefault).toBool());
-        connect(action, &QAction::toggled, this,
-                [key](bool on) { programSettings().setValue(key, on); });
+        if (row.settingsValue) {
+            // One of a group: the rows of one key exclude each other, the key holds the
+            // chosen row's value, and a value the settings do not know chooses the default.
+            const QString value = QString::fromLatin1(row.settingsValue);
+            QActionGroup*& group = groups_[row.settingsKey];
+            if (!group)
+                group = new QActionGroup(this);
+            group->addAction(action);
+            const QString stored = programSettings().value(key).toString();
+            bool known = false;
+            for (const ActionRow& other : rows_)
+                known = known || (other.settingsValue && other.settingsKey &&
+                                  QLatin1String(other.settingsKey) == key &&
+                                  stored == QLatin1String(other.settingsValue));
+            action->setChecked(known ? stored == value : row.checkedByDefault);
+            connect(action, &QAction::toggled, this, [key, value](bool on) {
+                if (on)
+                    programSettings().setValue(key, value);
+            });
+        } else {
+            action->setChecked(programSettings().value(key, row.checkedByDefault).toBool());
+            connect(action, &QAction::toggled, this,
+                    [key](bool on) { programSettings().setValue(key, on); });
+        }
     }
     return action;
+}
+
+void WindowActions::fill(QMenu& menu, Menu where, const char* inside) {
+    std::vector<const ActionRow*> items;
+    for (const ActionRow& r : rows_)
+        if (r.menu == where &&
+            (inside ? r.inside && std::string_view(r.inside) == inside : r.inside == nullptr))
+            items.push_back(&r);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ActionRow* a, const ActionRow* b) { return a->place < b->place; });
+    int group = -1;
+    for (const ActionRow* r : items) {
+        if (group >= 0 && r->place / 100 != group)
+            menu.addSeparator()->setIconVisibleInMenu(false);
+        group = r->place / 100;
+        if (r->submenu) {
+            auto* sub =
+                new QMenu(markedCaption(QString::fromUtf8(r->caption), r->letter), &window_);
+            sub->setObjectName(r->submenu);
+            menu.addMenu(sub);
+            sub->menuAction()->setObjectName(r->name);
+            sub->menuAction()->setIconVisibleInMenu(false);
+            submenus_[r->name] = sub;
+            fill(*sub, where, r->name);
+        } else {
+            menu.addAction(actions_.at(r->name));
+        }
+    }
 }
 
 void WindowActions::buildMenus(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
     bar->setObjectName("MainMenu1");
-    for (const MenuRow& m : menus) {
+    for (const MenuRow& m : menuRows_) {
         QMenu* menu = bar->addMenu(markedCaption(QString::fromUtf8(m.title), m.letter));
         menu->setObjectName(m.name);
         menus_[m.menu] = menu;
-        int group = -1;
-        for (const ActionRow& row : actions) {
-            if (row.menu != m.menu)
-                continue;
-            if (group >= 0 && row.place / 100 != group)
-                menu->addSeparator()->setIconVisibleInMenu(false);
-            group = row.place / 100;
-            if (row.submenu) {
-                auto* sub =
-                    new QMenu(markedCaption(QString::fromUtf8(row.caption), row.letter), &window);
-                sub->setObjectName(row.submenu);
-                menu->addMenu(sub);
-                sub->menuAction()->setObjectName(row.name);
-                sub->menuAction()->setIconVisibleInMenu(false);
-                submenus_[row.name] = sub;
-            } else {
-                menu->addAction(actions_.at(row.name));
-            }
-        }
+        fill(*menu, m.menu, nullptr);
     }
 }
 
@@ -245,22 +288,21 @@ void WindowActions::buildToolBar(QMainWindow& window) {
     toolBar_->toggleViewAction()->setVisible(false);
 
     std::vector<const ActionRow*> buttons;
-    for (const ActionRow& row : actions)
-        if (row.button > 0)
-            buttons.push_back(&row);
+    for (const ActionRow& r : rows_)
+        if (r.button > 0)
+            buttons.push_back(&r);
     std::stable_sort(buttons.begin(), buttons.end(),
                      [](const ActionRow* a, const ActionRow* b) { return a->button < b->button; });
     int group = -1;
-    for (const ActionRow* row : buttons) {
-        if (group >= 0 && row->button / 100 != group)
-            toolBar_->addSeparator()->setObjectName(buttonSeparatorName(row->button / 100 * 100));
-        group = row->button / 100;
-        QAction* action = actions_.at(row->name);
+    for (const ActionRow* r : buttons) {
+        if (group >= 0 && r->button / 100 != group)
+            toolBar_->addSeparator()->setObjectName(buttonSeparatorName(r->button / 100 * 100));
+        group = r->button / 100;
+        QAction* action = actions_.at(r->name);
         toolBar_->addAction(action);
         QWidget* widget = toolBar_->widgetForAction(action);
-        widget->setObjectName(row->buttonName);
-        // The save button shows no tip, as it always has.
-        if (std::string_view(row->name) == "Save")
+        widget->setObjectName(r->buttonName);
+        if (!r->buttonTip)
             widget->installEventFilter(new NoToolTip(widget));
     }
 }
@@ -280,10 +322,10 @@ QMenu* WindowActions::submenu(const char* name) const {
 }
 
 void WindowActions::on(const char* name, std::function<void()> handler) {
-    const ActionRow* row = actionRow(QString::fromLatin1(name));
+    const ActionRow* r = row(name);
     QAction* target = action(name);
     handled_[name] = true;
-    const bool waits = row && row->offDuringRun;
+    const bool waits = r && r->offDuringRun;
     connect(target, &QAction::triggered, this, [this, waits, handler = std::move(handler)] {
         if (waits && running_)
             return;
@@ -298,11 +340,15 @@ void WindowActions::availableWhen(const char* name, std::function<bool()> availa
 
 void WindowActions::addPaneItems(QMenu& menu) const {
     menu.addSeparator();
-    for (const ActionRow& row : actions) {
-        if (row.menu != Menu::pane)
-            continue;
-        QAction* item = actions_.at(row.name);
-        if (const auto found = available_.find(row.name); found != available_.end())
+    std::vector<const ActionRow*> items;
+    for (const ActionRow& r : rows_)
+        if (r.menu == Menu::pane)
+            items.push_back(&r);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ActionRow* a, const ActionRow* b) { return a->place < b->place; });
+    for (const ActionRow* r : items) {
+        QAction* item = actions_.at(r->name);
+        if (const auto found = available_.find(r->name); found != available_.end())
             item->setEnabled(found->second());
         menu.addAction(item);
     }
@@ -313,9 +359,9 @@ void WindowActions::setRunning(bool running) {
     if (running) {
         // Back as it was afterwards: the undo items follow their stack meanwhile.
         offForRun_.clear();
-        for (const ActionRow& row : actions)
-            if (row.offDuringRun && !row.submenu)
-                if (QAction* a = actions_.at(row.name); a->isEnabled()) {
+        for (const ActionRow& r : rows_)
+            if (r.offDuringRun && !r.submenu)
+                if (QAction* a = actions_.at(r.name); a->isEnabled()) {
                     a->setEnabled(false);
                     offForRun_.append(a);
                 }
@@ -329,10 +375,30 @@ void WindowActions::setRunning(bool running) {
 
 QStringList WindowActions::unhandled() const {
     QStringList names;
-    for (const ActionRow& row : actions)
-        if (!row.submenu && !row.settingsKey && !handled_.contains(row.name))
-            names << QString::fromLatin1(row.name);
+    for (const ActionRow& r : rows_)
+        if (!r.submenu && !r.settingsKey && !handled_.contains(r.name))
+            names << QString::fromLatin1(r.name);
     return names;
+}
+
+void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo) {
+    const ActionRow* undoRow = actionRow(undo.objectName());
+    const ActionRow* redoRow = actionRow(redo.objectName());
+    auto show = [&stack, &undo, &redo, undoRow, redoRow] {
+        const QString undoCaption = stack.canUndo()
+                                        ? QString::fromUtf8(texts::undoWhat).arg(stack.undoText())
+                                        : QString::fromUtf8(texts::undoCaption);
+        const QString redoCaption = stack.canRedo()
+                                        ? QString::fromUtf8(texts::redoWhat).arg(stack.redoText())
+                                        : QString::fromUtf8(texts::redoCaption);
+        undo.setEnabled(stack.canUndo());
+        undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
+        redo.setEnabled(stack.canRedo());
+        redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
+    };
+    QObject::connect(&stack, &QUndoStack::indexChanged, &undo, show);
+    QObject::connect(&stack, &QUndoStack::cleanChanged, &undo, show);
+    show();
 }
 
 } // namespace korvalen::ui

@@ -15,12 +15,15 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 
 class QAction;
+class QActionGroup;
 class QIcon;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QUndoStack;
 
 namespace korvalen::ui {
 
@@ -51,15 +54,21 @@ struct ActionRow {
     // button's object name.
     int button = 0;
     const char* buttonName = nullptr;
+    bool buttonTip = true; // the button shows the hint as its tool tip
     QIcon (*icon)() = nullptr;
     // Turned off while a run is under way (and back on after it, if it was on): what
     // changes the grid or the pane, which the run reads and writes.
     bool offDuringRun = false;
-    // A checkable item kept in the program's settings under this key.
+    // A checkable item kept in the program's settings under this key: on or off, or,
+    // with a value, one of the rows of that key (a radio group, "calc/method" =
+    // "gauss"), checked by default when the settings hold no value of the group.
     const char* settingsKey = nullptr;
     bool checkedByDefault = false;
-    // The row is a submenu of this object name; the row's name is its item's.
+    const char* settingsValue = nullptr;
+    // The row is a submenu of this object name; the row's name is its item's. The rows
+    // whose `inside` names it are its items, ordered and grouped by place as a menu's.
     const char* submenu = nullptr;
+    const char* inside = nullptr;
 };
 
 std::span<const MenuRow> menuTable();
@@ -70,13 +79,20 @@ const ActionRow* actionRow(const QString& name);
 // caption itself is doubled, so that it shows. Without a letter the caption is as given.
 QString markedCaption(const QString& caption, const char* letter);
 
+// The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
+// and are on only while there is a step to undo or redo.
+void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo);
+
 class WindowActions final : public QObject {
     Q_OBJECT
 
 public:
-    // Makes every action of the table and the window's menu bar and toolbar from it.
-    // A handler's exception is caught and shown through the prompts.
-    WindowActions(QMainWindow& window, Prompts& prompts);
+    // Makes every action of the table and the window's menu bar and toolbar from it
+    // (the window's own table unless a test passes another). A handler's exception is
+    // caught and shown through the prompts.
+    WindowActions(QMainWindow& window, Prompts& prompts,
+                  std::span<const ActionRow> rows = actionTable(),
+                  std::span<const MenuRow> menus = menuTable());
 
     // The action, menu or submenu of a row; a name the table lacks is a fault.
     QAction* action(const char* name) const;
@@ -97,18 +113,24 @@ public:
     QStringList unhandled() const;
 
 private:
+    const ActionRow* row(std::string_view name) const;
     QAction* make(const ActionRow& row);
+    // The items of one menu, or of the submenu row `inside`, in order.
+    void fill(QMenu& menu, Menu where, const char* inside);
     void buildMenus(QMainWindow& window);
     void buildToolBar(QMainWindow& window);
 
     QMainWindow& window_;
     Prompts& prompts_;
+    std::span<const ActionRow> rows_;
+    std::span<const MenuRow> menuRows_;
     bool running_ = false;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> submenus_;
     std::map<Menu, QMenu*> menus_;
     std::map<std::string, std::function<bool()>> available_;
     std::map<std::string, bool> handled_;
+    std::map<std::string, QActionGroup*> groups_;
     QToolBar* toolBar_ = nullptr;
     QList<QPointer<QAction>> offForRun_;
 };

@@ -6,7 +6,6 @@
 #include "ui/MainWindow.h"
 #include "ui/program/Prompts.h"
 
-#include <QList>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
@@ -16,11 +15,7 @@
 #include <memory>
 #include <vector>
 
-class QAction;
 class QFileDialog;
-class QMenu;
-class QLabel;
-class QMenuBar;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
@@ -28,7 +23,6 @@ class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
-class QToolBar;
 class QToolButton;
 
 namespace korvalen::ui {

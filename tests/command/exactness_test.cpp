@@ -1,6 +1,6 @@
 // The report's last block against an independent exact reduction, on matrices that
 // overflow 32 bits and on seeded random ones.
-#include "tests/display_text.h"
+#include "tests/display_value.h"
 #include "tests/exact_matrix.h"
 #include "tests/matrices.h"
 #include "tests/report_lines.h"

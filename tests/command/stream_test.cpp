@@ -5,7 +5,7 @@
 #include "command/operations.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
-#include "tests/display_text.h"
+#include "tests/display_value.h"
 #include "tests/report_lines.h"
 
 #include <gmp.h>

@@ -8,8 +8,8 @@
 #include "arith/celltext.h"
 #include "arith/compl.h"
 #include "tests/arith/four_fraction.h"
-#include "tests/display_text.h"
 #include "tests/fuzz/check.h"
+#include "tests/fuzz/display_text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -84,7 +84,7 @@ bool plainCharacters(std::string_view text) {
 }
 
 // An accepted text's value against strtod's, for texts strtod reads the same way.
-void compareWithStrtod(std::string_view text, const testing::DisplayValue& shown) {
+void compareWithStrtod(std::string_view text, const fuzz::DisplayValue& shown) {
     if (text.empty() || !plainCharacters(text))
         return;
     const std::size_t slash = text.find('/');
@@ -103,7 +103,7 @@ void compareWithStrtod(std::string_view text, const testing::DisplayValue& shown
 
 // A display text within the entry bounds reads back as itself; one beyond them is
 // refused with "ovfl" and nothing else.
-void checkReadsBack(const std::string& shows, const testing::DisplayValue& shown) {
+void checkReadsBack(const std::string& shows, const fuzz::DisplayValue& shown) {
     const mpz_class low("-2147483648"), high(46340);
     auto within = [&](const mpz_class& v) { return v >= low && v <= high; };
     const bool inBounds = within(shown.numerator) && within(shown.denominator);
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(small.shows == big.shows);
     }
     if (big.outcome == Outcome::value) {
-        const auto shown = testing::readDisplayText(big.shows);
+        const auto shown = fuzz::readDisplayText(big.shows);
         check(shown.has_value());
         compareWithStrtod(text, *shown);
         checkReadsBack(big.shows, *shown);
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lean.outcome != Outcome::ovfl)
         check(lifted.outcome == lean.outcome && lifted.shows == lean.shows);
     if (lifted.outcome == Outcome::value) {
-        const auto shown = testing::readDisplayText(lifted.shows);
+        const auto shown = fuzz::readDisplayText(lifted.shows);
         check(shown.has_value());
         compareWithStrtod(text, *shown);
         // Its display text, whole numbers only, reads back as itself.

@@ -15,9 +15,9 @@
 #include "command/report.h"
 #include "command/report_writer.h"
 #include "tests/arith/four_fraction.h"
-#include "tests/display_text.h"
 #include "tests/exact_matrix.h"
 #include "tests/fuzz/check.h"
+#include "tests/fuzz/display_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -179,7 +179,7 @@ void checkReport(const std::vector<std::string>& lines, const Entered& entered) 
             check(texts.size() == printedCols);
             check(rowLine(texts) == lines[first + r]);
             for (std::size_t c = 0; c < printedCols; ++c) {
-                const auto v = testing::readDisplayText(texts[c]);
+                const auto v = fuzz::readDisplayText(texts[c]);
                 check(v.has_value());
                 m[r][c] = mpq_class(v->numerator, v->denominator);
                 m[r][c].canonicalize();

@@ -5,12 +5,15 @@
 
 #include "ui/Actions.h"
 #include "ui/Form.h"
+#include "ui/files/ProgramSettings.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <stdexcept>
 #include <vector>
 
 using namespace korvalen::ui;
@@ -116,6 +119,50 @@ void compareItems(const QList<QAction*>& items, const std::vector<Item>& expecte
     }
 }
 
+// A table of the kinds the window's own lacks today: a submenu of radio items kept in
+// the settings, in two groups.
+constexpr ActionRow sampleRows[] = {
+    {.name = "alpha",
+     .caption = "Альфа",
+     .letter = "А",
+     .keys = "Ctrl+1",
+     .menu = Menu::calc,
+     .place = 100,
+     .offDuringRun = true},
+    {.name = "methodItem",
+     .caption = "Метод",
+     .letter = "М",
+     .menu = Menu::calc,
+     .place = 200,
+     .submenu = "methodMenu"},
+    {.name = "classic",
+     .caption = "прямой и обратный ход",
+     .letter = "п",
+     .menu = Menu::calc,
+     .place = 100,
+     .settingsKey = "test/method",
+     .checkedByDefault = true,
+     .settingsValue = "classic",
+     .inside = "methodItem"},
+    {.name = "gauss",
+     .caption = "метод Гаусса",
+     .letter = "Г",
+     .menu = Menu::calc,
+     .place = 110,
+     .settingsKey = "test/method",
+     .settingsValue = "gauss",
+     .inside = "methodItem"},
+    {.name = "jordan",
+     .caption = "метод Жордана–Гаусса",
+     .letter = "Ж",
+     .menu = Menu::calc,
+     .place = 200,
+     .settingsKey = "test/method",
+     .settingsValue = "jordan",
+     .inside = "methodItem"},
+};
+constexpr MenuRow sampleMenus[] = {{Menu::calc, "calcMenu", "Расчёты", "Р"}};
+
 } // namespace
 
 class TestActions : public WindowSuite {
@@ -173,6 +220,74 @@ private slots:
             QVERIFY2(row.menu != Menu::none, row.name);
             QCOMPARE(window->form2.findChildren<QAction*>(row.name).size(), 1);
         }
+    }
+
+    // A submenu holds the rows inside it, grouped by place; a radio group keeps the
+    // chosen value, and a value the group does not know chooses its default.
+    void submenusAndRadioGroups() {
+        programSettings().remove(QStringLiteral("test/method"));
+        RecordingPrompts prompts;
+        auto build = [&prompts](QMainWindow& w) {
+            return new WindowActions(w, prompts, sampleRows, sampleMenus);
+        };
+        QMainWindow first;
+        WindowActions* actions = build(first);
+        const QList<QAction*> menus = first.menuBar()->actions();
+        QCOMPARE(menus.size(), qsizetype(1));
+        QCOMPARE(menus[0]->menu()->title(), QString::fromUtf8("&Расчёты"));
+        compareItems(menus[0]->menu()->actions(),
+                     {{"alpha", "&Альфа", "Ctrl+1"}, separator, {"methodItem", "&Метод"}},
+                     QStringLiteral("calcMenu"));
+        QMenu* method = actions->submenu("methodItem");
+        QCOMPARE(method->objectName(), QStringLiteral("methodMenu"));
+        compareItems(method->actions(),
+                     {{"classic", "&прямой и обратный ход"},
+                      {"gauss", "метод &Гаусса"},
+                      separator,
+                      {"jordan", "метод &Жордана–Гаусса"}},
+                     QStringLiteral("methodMenu"));
+        QVERIFY(actions->action("classic")->isChecked());
+        actions->action("gauss")->trigger();
+        QVERIFY(actions->action("gauss")->isChecked());
+        QVERIFY(!actions->action("classic")->isChecked());
+        QCOMPARE(programSettings().value("test/method").toString(), QStringLiteral("gauss"));
+
+        QMainWindow second;
+        QVERIFY(build(second)->action("gauss")->isChecked());
+        programSettings().setValue("test/method", "bogus");
+        QMainWindow third;
+        WindowActions* fresh = build(third);
+        QVERIFY(fresh->action("classic")->isChecked());
+        QVERIFY(!fresh->action("gauss")->isChecked());
+        programSettings().remove(QStringLiteral("test/method"));
+    }
+
+    // A row off during a run is off while it lasts and does nothing even if something
+    // turns it on meanwhile; it is on again afterwards. A row without a handler is named.
+    void offDuringRunAndHandlers() {
+        RecordingPrompts prompts;
+        QMainWindow w;
+        auto* actions = new WindowActions(w, prompts, sampleRows, sampleMenus);
+        QCOMPARE(actions->unhandled(), QStringList{QStringLiteral("alpha")});
+        int chosen = 0;
+        actions->on("alpha", [&chosen] { ++chosen; });
+        QCOMPARE(actions->unhandled(), QStringList());
+        QAction* alpha = actions->action("alpha");
+        alpha->trigger();
+        QCOMPARE(chosen, 1);
+        actions->setRunning(true);
+        QVERIFY(!alpha->isEnabled());
+        alpha->setEnabled(true);
+        alpha->trigger();
+        QCOMPARE(chosen, 1);
+        actions->setRunning(false);
+        QVERIFY(alpha->isEnabled());
+        alpha->trigger();
+        QCOMPARE(chosen, 2);
+        // A handler's failure is shown, not thrown into Qt.
+        actions->on("alpha", [] { throw std::runtime_error("broken"); });
+        alpha->trigger();
+        QCOMPARE(prompts.boxes.size(), size_t(1));
     }
 };
 

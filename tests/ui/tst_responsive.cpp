@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -81,6 +82,9 @@ private slots:
         QVERIFY(cancelButton()->isVisible());
         QCOMPARE(cancelButton()->text(), QString::fromUtf8("Отмена"));
         QVERIFY(progress()->x() < cancelButton()->x());
+        QVERIFY(cancelButton()->x() < part<QLabel>(window->form2, "cellPosition")->x());
+        QVERIFY(part<QLabel>(window->form2, "cellPosition")->x() <
+                part<QLabel>(window->form2, "resultField")->x());
         // The grid and what changes the grid or the pane are off, under a busy cursor.
         QVERIFY(!window->grid()->isEnabled());
         QCOMPARE(window->grid()->cursor().shape(), Qt::BusyCursor);

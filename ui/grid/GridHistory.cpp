@@ -1,10 +1,8 @@
 #include "ui/grid/GridHistory.h"
 
-#include "ui/Actions.h"
 #include "ui/Texts.h"
 
 #include <QAbstractItemDelegate>
-#include <QAction>
 #include <QTableWidget>
 #include <QUndoCommand>
 #include <algorithm>
@@ -136,26 +134,6 @@ void GridHistory::apply(const Change& change, bool forward) {
     refreshEditor();
     shadow_ = snapshot();
     emit changed();
-}
-
-void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo) {
-    const ActionRow* undoRow = actionRow(undo.objectName());
-    const ActionRow* redoRow = actionRow(redo.objectName());
-    auto show = [&stack, &undo, &redo, undoRow, redoRow] {
-        const QString undoCaption = stack.canUndo()
-                                        ? QString::fromUtf8(texts::undoWhat).arg(stack.undoText())
-                                        : QString::fromUtf8(texts::undoCaption);
-        const QString redoCaption = stack.canRedo()
-                                        ? QString::fromUtf8(texts::redoWhat).arg(stack.redoText())
-                                        : QString::fromUtf8(texts::redoCaption);
-        undo.setEnabled(stack.canUndo());
-        undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
-        redo.setEnabled(stack.canRedo());
-        redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
-    };
-    QObject::connect(&stack, &QUndoStack::indexChanged, &undo, show);
-    QObject::connect(&stack, &QUndoStack::cleanChanged, &undo, show);
-    show();
 }
 
 } // namespace korvalen::ui

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QAction;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -78,9 +77,5 @@ private:
     Snapshot shadow_; // the grid as the last command left it
     bool applying_ = false;
 };
-
-// The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
-// and are on only while there is a step to undo or redo.
-void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo);
 
 } // namespace korvalen::ui

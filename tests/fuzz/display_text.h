@@ -1,15 +1,13 @@
-// The tests' one reader of display texts: a cell of a printed block read back under
-// the display grammar's own strict rules, so that a test compares values and a text
-// that formatValue could not have made is caught.
+// The fuzz targets' check of a display text against its own strict grammar: a text
+// that formatValue could not have made is caught, and its parts come back as written
+// (the sign where the arithmetic put it). Values for comparison: tests/display_value.h.
 #pragma once
 
 #include <gmpxx.h>
 #include <optional>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
-namespace korvalen::testing {
+namespace korvalen::fuzz {
 
 struct DisplayValue {
     mpz_class numerator;
@@ -48,14 +46,4 @@ inline std::optional<DisplayValue> readDisplayText(std::string_view text) {
     return DisplayValue{*n, *d};
 }
 
-// The value a display text shows, in lowest terms; throws when the text is not one.
-inline mpq_class displayValue(std::string_view text) {
-    const std::optional<DisplayValue> v = readDisplayText(text);
-    if (!v)
-        throw std::invalid_argument("not a display text: \"" + std::string(text) + "\"");
-    mpq_class q(v->numerator, v->denominator);
-    q.canonicalize(); // the denominator may carry the sign
-    return q;
-}
-
-} // namespace korvalen::testing
+} // namespace korvalen::fuzz
