@@ -8,6 +8,7 @@
 #include "cli/refused_cell.h"
 #include "cli/report_file.h"
 #include "cli/separator_option.h"
+#include "command/exact_block.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
@@ -209,6 +210,10 @@ int main(int argc, char** argv) {
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
         options.numberBound = numberBound;
+        // --solve and --inverse read the last block's exact values.
+        korvalen::ExactBlock lastValues;
+        if (solve || inverse)
+            options.lastValues = &lastValues;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report));
         // Only --solve and --inverse read the last block: the others need no copy of it.
@@ -227,12 +232,11 @@ int main(int argc, char** argv) {
             std::vector<std::string> after;
             if (solve) {
                 after = {""};
-                for (std::string& line :
-                     korvalen::solutionLines(korvalen::solveSystem(*keeper.last(), grid.size),
-                                             korvalen::Notation::plain))
+                for (std::string& line : korvalen::solutionLines(
+                         korvalen::solveSystem(lastValues, grid.size), korvalen::Notation::plain))
                     after.push_back(std::move(line));
             } else if (inverse) {
-                after = korvalen::inverseLines(*keeper.last(), order);
+                after = korvalen::inverseLines(*keeper.last(), lastValues, order);
             }
             for (const std::string& line : after)
                 lines(line);

@@ -1,5 +1,7 @@
 #include "command/latex.h"
 
+#include "command/display_text.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -10,24 +12,6 @@
 namespace korvalen {
 
 namespace {
-
-bool allDigits(std::string_view s) {
-    if (s.empty())
-        return false;
-    for (char ch : s)
-        if (ch < '0' || ch > '9')
-            return false;
-    return true;
-}
-
-// Splits off a leading minus; true when there was one.
-bool takeSign(std::string_view& s) {
-    if (!s.empty() && s.front() == '-') {
-        s.remove_prefix(1);
-        return true;
-    }
-    return false;
-}
 
 // The magnitude of a rational in lowest terms: "3" or "\frac{3}{2}".
 std::string magnitude(const mpz_class& num, const mpz_class& den) {
@@ -58,19 +42,12 @@ std::string latexHeader() {
 }
 
 std::string latexValue(std::string_view text) {
-    const std::string_view original = text;
-    const std::size_t slash = text.find('/');
-    std::string_view num = text.substr(0, slash);
-    bool negative = takeSign(num);
-    if (!allDigits(num))
-        throw std::invalid_argument("not a value: " + std::string(original));
-    if (slash == std::string_view::npos)
-        return (negative && num != "0" ? "-" : "") + std::string(num);
-    std::string_view den = text.substr(slash + 1);
-    negative = takeSign(den) != negative;
-    if (!allDigits(den))
-        throw std::invalid_argument("not a value: " + std::string(original));
-    return (negative ? "-" : "") + ("\\frac{" + std::string(num) + "}{" + std::string(den) + "}");
+    const DisplayParts parts = splitDisplayText(text);
+    const std::string sign = parts.negative ? "-" : "";
+    if (parts.denominator.empty())
+        return sign + std::string(parts.numerator);
+    return sign + "\\frac{" + std::string(parts.numerator) + "}{" + std::string(parts.denominator) +
+           "}";
 }
 
 std::string latexOperation(const RowOp& op) {

@@ -157,6 +157,13 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
     run.observe(nullptr);
+    if (options.lastValues) {
+        ExactBlock last(printed);
+        for (std::int32_t r = 0; r < printed.row; ++r)
+            for (std::int32_t c = 0; c < printed.col; ++c)
+                last.set(r, c, m.at(r, c).value());
+        *options.lastValues = std::move(last);
+    }
     control.done.store(run.count());
     control.total.store(run.count());
     return RunEnd::finished;

@@ -487,7 +487,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     // step view; the last reduction of the grid stays what it was.
     if (const std::int32_t n = std::exchange(runningInverse_, 0);
         n > 0 && outcome.end == End::finished) {
-        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps), n);
+        viewMenu_->inverted(std::move(outcome.lines), std::move(outcome.steps),
+                            std::move(outcome.lastValues), n);
         return;
     }
     switch (outcome.end) {
@@ -499,7 +500,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
-        viewMenu_->reduced(lastSteps_, lastGrid_);
+        viewMenu_->reduced(lastSteps_, outcome.lastValues, lastGrid_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),

@@ -4,6 +4,7 @@
 // the worker.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -33,6 +34,7 @@ struct ReductionOutcome {
     End end = End::finished;
     QStringList lines;       // the report, header first
     std::vector<Step> steps; // its printed blocks
+    ExactBlock lastValues;   // the exact values of the last block, when finished
     Refusal refusal;         // the first refused cell, when refused
     std::string failure;     // the failure's message, when failed
     std::int64_t elapsedMs = 0;

@@ -1,7 +1,7 @@
 #include "ui/ViewMenu.h"
 
 #include "arith/exceptions.h"
-#include "command/exact_value.h"
+#include "command/exact_block.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
@@ -163,23 +163,24 @@ void ViewMenu::openStepView() {
     stepView->setFocus();
 }
 
-void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
+void ViewMenu::reduced(const std::vector<Step>& steps, const ExactBlock& last,
+                       const GridTexts& grid) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     stepView->setSolution({});
     // A run stopped before its end says nothing about the matrix.
-    if (steps.empty() || !isReducedEchelon(steps.back())) {
+    if (steps.empty() || last.empty() || !isReducedEchelon(last)) {
         resultField->clear();
         resultField->setToolTip(QString());
         return;
     }
     const rasm size = typedPart(grid).size;
-    resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(steps.back()))));
+    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(last))));
     if (!rightSide())
         return;
-    const SystemSolution solution = solveSystem(steps.back(), size);
+    const SystemSolution solution = solveSystem(last, size);
     QStringList block{QString()};
     block << qLines(solutionLines(solution, Notation::plain));
     // The pane keeps showing the new report from its header, as without the block.
@@ -190,12 +191,13 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
     stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
 }
 
-void ViewMenu::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ViewMenu::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
+                        std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     inverseSteps_ = std::move(steps);
-    const bool whole = !inverseSteps_.empty() && isReducedEchelon(inverseSteps_.back());
+    const bool whole = !inverseSteps_.empty() && !last.empty() && isReducedEchelon(last);
     if (whole)
-        for (const std::string& line : inverseLines(inverseSteps_.back(), n))
+        for (const std::string& line : inverseLines(inverseSteps_.back(), last, n))
             report << QString::fromStdString(line);
     form_.appendResultLines(report);
     stepView->setSteps(&inverseSteps_);
@@ -205,9 +207,9 @@ void ViewMenu::inverted(QStringList report, std::vector<Step> steps, std::int32_
         resultField->clear();
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, n)));
-    const auto texts = inverseTexts(inverseSteps_.back(), n);
-    if (!texts) {
+    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, last, n)));
+    const auto inverse = inverseValues(last, n);
+    if (!inverse) {
         stepView->setSolution({tr8(explain::singular)});
         return;
     }
@@ -215,8 +217,7 @@ void ViewMenu::inverted(QStringList report, std::vector<Step> steps, std::int32_
     for (std::int32_t r = 0; r < n; ++r) {
         QStringList row;
         for (std::int32_t c = 0; c < n; ++c)
-            row << QString::fromStdString(
-                textbookValue(exactValue((*texts)[static_cast<std::size_t>(r * n + c)])));
+            row << QString::fromStdString(textbookValue(inverse->at(r, c)));
         lines << row.join(QStringLiteral("   "));
     }
     stepView->setSolution(lines);

@@ -1,7 +1,7 @@
 // korvalen-cli --solve and --inverse from the outside: the report unchanged, then what
 // it means, checked exactly (the inverse times A is I).
 #include "command/cp1251.h"
-#include "command/exact_value.h"
+#include "tests/display_value.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +217,7 @@ std::vector<std::vector<mpq_class>> inverseOf(const std::string& out, std::size_
         std::string cell;
         for (char ch : line + ",") {
             if (ch == ',') {
-                m.back().push_back(korvalen::exactValue(cell));
+                m.back().push_back(korvalen::testing::displayValue(cell));
                 cell.clear();
             } else if (ch != ' ') {
                 cell += ch;

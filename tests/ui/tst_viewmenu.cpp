@@ -5,7 +5,6 @@
 #include "tests/exact_matrix.h"
 #include "tests/ui/support.h"
 
-#include "command/exact_value.h"
 #include "command/report_writer.h"
 #include "ui/StepView.h"
 #include "ui/ViewMenu.h"
@@ -67,7 +66,8 @@ int replayReport(const QStringList& pane, int from) {
         } else {
             current.emplace_back();
             for (const QString& cell : line.split(QLatin1Char(',')))
-                current.back().push_back(exactValue(cell.trimmed().toStdString()));
+                current.back().push_back(
+                    korvalen::testing::displayValue(cell.trimmed().toStdString()));
         }
     }
     for (std::size_t b = 1; b < blocks.size(); ++b) {
@@ -82,11 +82,11 @@ int replayReport(const QStringList& pane, int from) {
             if (w.size() == 3 && w[1] == QLatin1String("<->")) {
                 std::swap(m[row(w[0])], m[row(w[2])]);
             } else if (w.size() == 3 && w[1] == QLatin1String("*=")) {
-                const mpq_class k = exactValue(w[2].toStdString());
+                const mpq_class k = korvalen::testing::displayValue(w[2].toStdString());
                 for (auto& v : m[row(w[0])])
                     v *= k;
             } else if (w.size() == 4 && w[1] == QLatin1String("+=")) {
-                const mpq_class k = exactValue(w[2].toStdString());
+                const mpq_class k = korvalen::testing::displayValue(w[2].toStdString());
                 const auto& src = m[row(w[3])];
                 for (std::size_t c = 0; c < src.size(); ++c)
                     m[row(w[0])][c] += k * src[c];
