@@ -15,7 +15,7 @@
 #include "command/latex.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
-#include "command/solution.h"
+#include "command/system_analysis.h"
 
 #include <clocale>
 #include <csignal>
@@ -31,7 +31,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse] [--memory-limit BYTES] [FILE]\n"
+    "                   [--solve [--homogeneous] | --inverse] [--memory-limit BYTES]\n"
+    "                   [FILE]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -46,9 +47,12 @@ constexpr const char* usage =
     "                         arrows labelled with the operations; --latex=pmatrix for\n"
     "                         round brackets\n"
     "  --solve                reads the matrix as a system A|b, the last column b, and\n"
-    "                         after the report writes its rank and its solution\n"
+    "                         after the report writes its rank and its solution, then\n"
+    "                         both ranks, the verdict, X0, the fundamental system of\n"
+    "                         solutions, the general solution and the check\n"
+    "  --homogeneous          with --solve: the whole matrix is A and B = 0\n"
     "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
-    "                         report, or that A is singular\n"
+    "                         report, or that A is singular, and the check A*A^-1 = E\n"
     "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
     "                         physical memory)\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
     korvalen::LatexOptions latexOptions;
     bool solve = false;
     bool inverse = false;
+    bool homogeneous = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
             return fail("--latex takes bmatrix or pmatrix, not '" + arg.substr(8) + "'");
         } else if (arg == "--solve") {
             solve = true;
+        } else if (arg == "--homogeneous") {
+            homogeneous = true;
         } else if (arg == "--inverse") {
             inverse = true;
         } else if (arg == "--memory-limit" || arg.rfind("--memory-limit=", 0) == 0) {
@@ -179,6 +186,10 @@ int main(int argc, char** argv) {
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
+    if (homogeneous && inverse)
+        return fail("--homogeneous goes with --solve, not with --inverse (see --help)");
+    if (homogeneous && !solve)
+        return fail("--homogeneous needs --solve (see --help)");
     if (latex && (solve || inverse))
         return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;
@@ -211,9 +222,11 @@ int main(int argc, char** argv) {
         options.memoryLimit = memoryLimit;
         options.numberBound = numberBound;
         // --solve and --inverse read the last block's exact values.
-        korvalen::ExactBlock lastValues;
-        if (solve || inverse)
+        korvalen::ExactBlock enteredValues, lastValues;
+        if (solve || inverse) {
+            options.enteredValues = &enteredValues;
             options.lastValues = &lastValues;
+        }
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report));
         // Only --solve and --inverse read the last block: the others need no copy of it.
@@ -231,12 +244,12 @@ int main(int argc, char** argv) {
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
             if (solve) {
-                after = {""};
-                for (std::string& line : korvalen::solutionLines(
-                         korvalen::solveSystem(lastValues, grid.size), korvalen::Notation::plain))
-                    after.push_back(std::move(line));
+                after = korvalen::systemLines(enteredValues, lastValues, grid.size, homogeneous);
             } else if (inverse) {
                 after = korvalen::inverseLines(*keeper.last(), lastValues, order);
+                for (std::string& line :
+                     korvalen::inverseCheckLines(enteredValues, lastValues, order))
+                    after.push_back(std::move(line));
             }
             for (const std::string& line : after)
                 lines(line);

@@ -64,6 +64,25 @@ std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values
     return lines;
 }
 
+std::vector<std::string> inverseCheckLines(const ExactBlock& entered, const ExactBlock& last,
+                                           std::int32_t n) {
+    const auto inverse = inverseValues(last, n);
+    if (!inverse)
+        return {};
+    if (entered.rows() != n || entered.cols() != 2 * n)
+        throw std::invalid_argument("not the first block of A|I");
+    for (std::int32_t r = 0; r < n; ++r)
+        for (std::int32_t c = 0; c < n; ++c) {
+            mpq_class sum = 0;
+            for (std::int32_t k = 0; k < n; ++k)
+                sum += entered.at(r, k) * inverse->at(k, c);
+            if (sum != (r == c ? 1 : 0))
+                throw std::logic_error(
+                    "internal error: A*A^-1 is not E; the inverse is not shown");
+        }
+    return {"", explain::inverseCheck};
+}
+
 std::string inverseSummary(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n) {
     if (steps.empty())
         return {};

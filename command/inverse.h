@@ -28,6 +28,12 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, const Exa
 // row lines as the report writes rows, or "матрица вырождена".
 std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n);
 
+// After the inverse: an empty line and "проверка: A*A^-1 = E — верно", A being the left
+// half of `entered` (the values of A|I as entered); nothing for a singular matrix.
+// Throws std::logic_error with an internal-error message when the product is not E.
+std::vector<std::string> inverseCheckLines(const ExactBlock& entered, const ExactBlock& last,
+                                           std::int32_t n);
+
 // The status bar's result for A itself, "ранг 2; det = -2", from the stream of A|I.
 // The same operations bring A to the left half of the last block, which is therefore
 // A's reduced row echelon form: A's rank is the number of pivots there, and with an

@@ -53,6 +53,9 @@ struct ReduceOptions {
     // Where a finished run leaves the exact values of its last block (the same rows and
     // columns the block prints); untouched by a refused or stopped run. May be null.
     ExactBlock* lastValues = nullptr;
+    // Where a finished run leaves the values of its first block, the matrix as entered
+    // (for a check by substitution). May be null.
+    ExactBlock* enteredValues = nullptr;
 };
 
 // Parses the whole grid first (a refusal streams nothing), then runs both passes and
