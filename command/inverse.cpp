@@ -77,8 +77,7 @@ std::vector<std::string> inverseCheckLines(const ExactBlock& entered, const Exac
             for (std::int32_t k = 0; k < n; ++k)
                 sum += entered.at(r, k) * inverse->at(k, c);
             if (sum != (r == c ? 1 : 0))
-                throw std::logic_error(
-                    "internal error: A*A^-1 is not E; the inverse is not shown");
+                throw std::logic_error("internal error: A*A^-1 is not E; the inverse is not shown");
         }
     return {"", explain::inverseCheck};
 }

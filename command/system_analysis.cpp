@@ -167,8 +167,8 @@ std::vector<std::string> analysisLines(const SystemAnalysis& a) {
     const std::size_t k = a.fundamental().size();
     lines.push_back(k == 0 ? std::string(explain::verdictUnique)
                            : explain::verdictInfinite + std::to_string(k));
-    lines.push_back(explain::basicUnknowns + unknownList(a.basicUnknowns()) + explain::freeUnknowns +
-                    unknownList(a.freeUnknowns()));
+    lines.push_back(explain::basicUnknowns + unknownList(a.basicUnknowns()) +
+                    explain::freeUnknowns + unknownList(a.freeUnknowns()));
     if (a.homogeneous() && k == 0) {
         lines.emplace_back(explain::onlyZeroSolution);
         return lines;

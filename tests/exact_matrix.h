@@ -117,11 +117,11 @@ inline QMatrix multiply(const QMatrix& a, const QMatrix& b) {
     return p;
 }
 
-// The real run: every block that reduce() hands its sink, and the exact values it
-// leaves at the end.
+// The real run: every block that reduce() hands its sink, and the exact values of the
+// first and the last block it leaves at the end.
 struct ReducedRun {
     std::vector<Step> steps;
-    ExactBlock last;
+    ExactBlock entered, last;
 };
 
 inline ReducedRun reducedRun(const GridTexts& grid) {
@@ -132,6 +132,7 @@ inline ReducedRun reducedRun(const GridTexts& grid) {
     ReducedRun run;
     ReduceOptions options;
     options.lastValues = &run.last;
+    options.enteredValues = &run.entered;
     const auto outcome = reduce(grid, options, collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished)
         throw std::runtime_error("the reduction did not finish");

@@ -623,6 +623,39 @@ TEST(Cli, OutOfMemoryIsExitTwoAfterTheBlocksSoFar) {
     EXPECT_EQ(whole.out.rfind(run.out, 0), 0u) << "the blocks written are the report's first";
 }
 
+// --solve: the report, today's solution lines and the analysis, worked by hand.
+struct SystemCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expectedFile;
+};
+
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SystemReport : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(SystemReport, MatchesTheHandCheckedFile) {
+    const Outcome run = runCli(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected(GetParam().expectedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, SystemReport,
+    ::testing::Values(SystemCase{"threeByFiveTwoFree",
+                                 {"--explain", "--solve"},
+                                 "1;2;3;4;5\n2;4;6;8;10\n1;0;1;0;1\n",
+                                 "system_3x5_solve.txt"},
+                      SystemCase{"homogeneousThreeByThree",
+                                 {"--explain", "--solve", "--homogeneous"},
+                                 "1;2;3\n4;5;6\n7;8;9\n",
+                                 "homogeneous_3x3_solve.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
 struct LatexCase {
     const char* name;
