@@ -2,6 +2,8 @@
 
 #include "command/display_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -33,6 +35,145 @@ std::string coefficient(const mpq_class& factor) {
     if (abs(factor) == 1)
         return sign;
     return sign + magnitude(factor.get_num(), factor.get_den());
+}
+
+bool holdsFraction(const std::vector<std::string>& row) {
+    for (const std::string& cell : row)
+        if (cell.find("\\frac") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Widths in points of Computer Modern at 10 pt, as a matrix cell sets them (text
+// style) and as an arrow's label does (script style, its subscripts script-script).
+struct Metrics {
+    double digit, letter, subscriptDigit, sign, fractionDigit, command, other;
+};
+constexpr Metrics cellMetrics{5.0, 5.0, 3.4, 7.78, 4.08, 10.0, 2.8};
+constexpr Metrics labelMetrics{4.1, 5.3, 3.4, 6.2, 3.4, 9.1, 2.3};
+
+// An estimate of the typeset width of a LaTeX cell or label: digits, letters, signs,
+// \frac{..}{..} (the wider of its two parts and the null delimiters), commands
+// (arrows, spaces) a letter or two.
+double estimatedWidth(std::string_view text, const Metrics& m) {
+    double width = 0;
+    bool subscript = false;
+    while (!text.empty()) {
+        if (text.rfind("\\frac{", 0) == 0) {
+            text.remove_prefix(6);
+            const std::size_t mid = text.find("}{");
+            const std::size_t end = mid == std::string_view::npos ? mid : text.find('}', mid + 2);
+            if (end == std::string_view::npos)
+                break;
+            const double num = static_cast<double>(mid), den = static_cast<double>(end - mid - 2);
+            width += m.fractionDigit * std::max(num, den) + 2.4;
+            text.remove_prefix(end + 1);
+            continue;
+        }
+        const char ch = text.front();
+        if (ch == '\\') {
+            std::size_t end = 1;
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+                ++end;
+            width += end > 1 ? m.command : m.other; // "\leftrightarrow" or "\ "
+            text.remove_prefix(std::max<std::size_t>(end, 2));
+            continue;
+        }
+        if (ch == '_') {
+            subscript = true;
+        } else if (ch == '{' || ch == '}' || ch == ' ') {
+            // grouping and blanks take no room
+        } else if (ch >= '0' && ch <= '9') {
+            width += subscript ? m.subscriptDigit : m.digit;
+        } else if (ch == '-' || ch == '+') {
+            width += m.sign;
+        } else if (std::isalpha(static_cast<unsigned char>(ch))) {
+            width += m.letter;
+        } else {
+            width += m.other;
+        }
+        if (ch != '_' && ch != '{' && !(ch >= '0' && ch <= '9'))
+            subscript = false;
+        text.remove_prefix(1);
+    }
+    return width;
+}
+
+} // namespace
+
+std::vector<std::string> latexPreambleComments() {
+    return {"% The preamble this fragment needs:", "% \\usepackage[T2A]{fontenc}",
+            "% \\usepackage[utf8]{inputenc}", "% \\usepackage[russian]{babel}",
+            "% \\usepackage{amsmath}"};
+}
+
+double latexLabelWidth(std::string_view label) {
+    // The arrow reaches past its label on both sides, and a relation has room around it.
+    return estimatedWidth(label, labelMetrics) + 17;
+}
+
+std::string latexNumber(const mpq_class& value) {
+    return (sgn(value) < 0 ? "-" : "") + magnitude(value.get_num(), value.get_den());
+}
+
+double latexMatrixWidth(const std::vector<std::vector<std::string>>& cells, bool withBar) {
+    std::vector<double> columns;
+    for (const auto& row : cells)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (columns.size() <= c)
+                columns.resize(c + 1);
+            columns[c] = std::max(columns[c], estimatedWidth(row[c], cellMetrics));
+        }
+    // 10 pt between columns (twice \arraycolsep), 10 pt for the brackets; an array has
+    // its outer column space too, and the bar.
+    double width = withBar ? 20 : 10;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        width += columns[c] + (c ? 10 : 0);
+    return width;
+}
+
+std::vector<std::string> latexMatrixLines(const std::vector<std::vector<std::string>>& cells,
+                                          LatexBrackets brackets, std::int32_t barAfter) {
+    const bool round = brackets == LatexBrackets::pmatrix;
+    const std::size_t cols = cells.empty() ? 0 : cells.front().size();
+    const bool bar = barAfter > 0 && static_cast<std::size_t>(barAfter) < cols;
+    std::vector<std::string> lines;
+    if (bar) {
+        std::string spec(static_cast<std::size_t>(barAfter), 'c');
+        spec += '|';
+        spec += std::string(cols - static_cast<std::size_t>(barAfter), 'c');
+        lines.push_back(std::string(round ? "\\left(" : "\\left[") + "\\begin{array}{" + spec +
+                        "}");
+    } else {
+        lines.push_back(round ? "\\begin{pmatrix}" : "\\begin{bmatrix}");
+    }
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::string line;
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            if (c > 0)
+                line += " & ";
+            line += cells[r][c];
+        }
+        if (r + 1 < cells.size())
+            // Two rows of fractions would touch: a little more room between them.
+            line += holdsFraction(cells[r]) && holdsFraction(cells[r + 1]) ? " \\\\[2pt]" : " \\\\";
+        lines.push_back(line);
+    }
+    if (bar)
+        lines.push_back(std::string("\\end{array}") + (round ? "\\right)" : "\\right]"));
+    else
+        lines.push_back(round ? "\\end{pmatrix}" : "\\end{bmatrix}");
+    return lines;
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> latexCells(const Step& step) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(step.rows));
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c)
+            cells[r].push_back(latexValue(step.cell(r, c)));
+    return cells;
 }
 
 } // namespace
@@ -70,29 +211,37 @@ std::string latexOperation(const RowOp& op) {
 LatexWriter::LatexWriter(const LatexOptions& options, LineSink sink)
     : options_(options), sink_(std::move(sink)) {}
 
-void LatexWriter::matrixLines(const Step& step) {
-    const std::string env = options_.brackets == LatexBrackets::pmatrix ? "pmatrix" : "bmatrix";
-    sink_("\\begin{" + env + "}");
-    for (std::int32_t r = 0; r < step.rows; ++r) {
-        std::string line;
-        for (std::int32_t c = 0; c < step.cols; ++c) {
-            if (c > 0)
-                line += " & ";
-            line += latexValue(step.cell(r, c));
-        }
-        if (r + 1 < step.rows)
-            line += " \\\\";
-        sink_(line);
-    }
-    sink_("\\end{" + env + "}");
-}
-
 void LatexWriter::step(const Step& step) {
     if (!started_) {
         sink_(latexHeader());
+        if (options_.russianText)
+            for (const std::string& line : latexPreambleComments())
+                sink_(line);
         started_ = true;
     }
-    if (blocks_ > 0 && blocks_ % blocksPerDisplay == 0 && open_) {
+    const auto cells = latexCells(step);
+    std::string relation;
+    double relationWidth = 0;
+    if (blocks_ > 0) {
+        if (options_.showOperations && !step.ops.empty()) {
+            std::string label;
+            for (const RowOp& op : step.ops) {
+                if (!label.empty())
+                    label += ";\\ ";
+                label += latexOperation(op);
+            }
+            relation = "\\xrightarrow{" + label + "}";
+            relationWidth = latexLabelWidth(label);
+        } else {
+            relation = "\\sim";
+            relationWidth = 14;
+        }
+    }
+    const bool bar = options_.barAfter > 0 && options_.barAfter < step.cols;
+    const double width = latexMatrixWidth(cells, bar) + relationWidth;
+    // A display holds three blocks, and fewer when they would run past the text width.
+    if (open_ &&
+        (blocksInDisplay_ == blocksPerDisplay || widthInDisplay_ + width > latexLineWidth)) {
         sink_("\\]");
         open_ = false;
     }
@@ -105,27 +254,24 @@ void LatexWriter::step(const Step& step) {
     if (!open_) {
         sink_("\\[");
         open_ = true;
+        blocksInDisplay_ = 0;
+        widthInDisplay_ = 0;
     }
-    if (blocks_ > 0) {
-        if (options_.showOperations && !step.ops.empty()) {
-            std::string label;
-            for (const RowOp& op : step.ops) {
-                if (!label.empty())
-                    label += ";\\ ";
-                label += latexOperation(op);
-            }
-            sink_("\\xrightarrow{" + label + "}");
-        } else {
-            sink_("\\sim");
-        }
-    }
-    matrixLines(step);
+    if (!relation.empty())
+        sink_(relation);
+    for (const std::string& line : latexMatrixLines(cells, options_.brackets, options_.barAfter))
+        sink_(line);
     ++blocks_;
+    ++blocksInDisplay_;
+    widthInDisplay_ += width;
 }
 
 void LatexWriter::finish() {
     if (!started_) {
         sink_(latexHeader());
+        if (options_.russianText)
+            for (const std::string& line : latexPreambleComments())
+                sink_(line);
         started_ = true;
     }
     if (open_) {
