@@ -13,6 +13,7 @@
 #include "command/inverse.h"
 #include "command/last_step.h"
 #include "command/latex.h"
+#include "command/latex_answers.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 #include "command/system_analysis.h"
@@ -45,7 +46,8 @@ constexpr const char* usage =
     "  --latex                the steps as a LaTeX fragment (amsmath) instead of the\n"
     "                         report: bmatrix blocks joined by \\sim, or with --explain by\n"
     "                         arrows labelled with the operations; --latex=pmatrix for\n"
-    "                         round brackets\n"
+    "                         round brackets; with --solve or --inverse their answers\n"
+    "                         follow in LaTeX too\n"
     "  --solve                reads the matrix as a system A|b, the last column b, and\n"
     "                         after the report writes its rank and its solution, then\n"
     "                         both ranks, the verdict, X0, the fundamental system of\n"
@@ -190,8 +192,6 @@ int main(int argc, char** argv) {
         return fail("--homogeneous goes with --solve, not with --inverse (see --help)");
     if (homogeneous && !solve)
         return fail("--homogeneous needs --solve (see --help)");
-    if (latex && (solve || inverse))
-        return fail("--latex writes the steps only, without --solve or --inverse");
     const std::int32_t order = grid.size.row;
     if (inverse && grid.size.row != grid.size.col) {
         std::cerr << korvalen::explain::notSquare << '\n';
@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
         };
         korvalen::ReportWriter report(lines, explain);
         latexOptions.showOperations = explain;
+        // A system's chain shows A|B, the inverse's A|E; their answers are Russian text.
+        latexOptions.barAfter = solve && !homogeneous ? grid.size.col - 1 : inverse ? order : 0;
+        latexOptions.russianText = solve || inverse;
         korvalen::LatexWriter fragment(latexOptions, lines);
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
@@ -243,7 +246,13 @@ int main(int argc, char** argv) {
             fragment.finish();
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
-            if (solve) {
+            if (solve && latex) {
+                after =
+                    korvalen::latexSystemLines(enteredValues, lastValues, grid.size, homogeneous);
+            } else if (inverse && latex) {
+                after = korvalen::latexInverseLines(enteredValues, lastValues, order,
+                                                    latexOptions.brackets);
+            } else if (solve) {
                 after = korvalen::systemLines(enteredValues, lastValues, grid.size, homogeneous);
             } else if (inverse) {
                 after = korvalen::inverseLines(*keeper.last(), lastValues, order);

@@ -107,6 +107,20 @@ std::vector<std::string> latexPreambleComments() {
             "% \\usepackage{amsmath}"};
 }
 
+std::string latexSizeFor(double width) {
+    // The sizes of the standard classes and how much narrower each sets a display: less
+    // than its size says (9, 8, 7 and 5 pt), since column space does not shrink and
+    // small fonts are set wider.
+    static constexpr std::pair<double, const char*> sizes[] = {
+        {0.95, "\\small"}, {0.87, "\\footnotesize"}, {0.78, "\\scriptsize"}, {0.6, "\\tiny"}};
+    if (width <= latexLineWidth)
+        return {};
+    for (const auto& [factor, name] : sizes)
+        if (width * factor <= latexLineWidth)
+            return name;
+    return sizes[3].second;
+}
+
 double latexLabelWidth(std::string_view label) {
     // The arrow reaches past its label on both sides, and a relation has room around it.
     return estimatedWidth(label, labelMetrics) + 17;
@@ -225,13 +239,24 @@ void LatexWriter::step(const Step& step) {
     if (blocks_ > 0) {
         if (options_.showOperations && !step.ops.empty()) {
             std::string label;
+            double widest = 0;
             for (const RowOp& op : step.ops) {
                 if (!label.empty())
                     label += ";\\ ";
-                label += latexOperation(op);
+                const std::string text = latexOperation(op);
+                label += text;
+                widest = std::max(widest, latexLabelWidth(text));
+            }
+            relationWidth = latexLabelWidth(label);
+            if (step.ops.size() > 1 && relationWidth > longestLabel) {
+                // Too long for one line over the arrow: one operation a line.
+                label.clear();
+                for (const RowOp& op : step.ops)
+                    label += (label.empty() ? "" : " \\\\ ") + latexOperation(op);
+                label = "\\substack{" + label + "}";
+                relationWidth = widest;
             }
             relation = "\\xrightarrow{" + label + "}";
-            relationWidth = latexLabelWidth(label);
         } else {
             relation = "\\sim";
             relationWidth = 14;
@@ -239,11 +264,18 @@ void LatexWriter::step(const Step& step) {
     }
     const bool bar = options_.barAfter > 0 && options_.barAfter < step.cols;
     const double width = latexMatrixWidth(cells, bar) + relationWidth;
-    // A display holds three blocks, and fewer when they would run past the text width.
-    if (open_ &&
-        (blocksInDisplay_ == blocksPerDisplay || widthInDisplay_ + width > latexLineWidth)) {
-        sink_("\\]");
-        open_ = false;
+    // A display holds three blocks, and fewer when they would run past the text width;
+    // a block wider than the text has a display of its own in a smaller size.
+    // An arrow's label shrinks less than the matrix: its fractions are already at the
+    // smallest size.
+    const std::string size =
+        latexSizeFor(width > latexLineWidth ? width + 0.25 * relationWidth : width);
+    if (open_ && (!sized_.empty() || !size.empty() || blocksInDisplay_ == blocksPerDisplay ||
+                  widthInDisplay_ + width > latexLineWidth))
+        closeDisplay();
+    if (!size.empty()) {
+        sink_("{" + size);
+        sized_ = size;
     }
     // amsmath's matrices take ten columns unless told otherwise; every block of a run
     // has the same columns, so the first one decides.
@@ -266,6 +298,15 @@ void LatexWriter::step(const Step& step) {
     widthInDisplay_ += width;
 }
 
+void LatexWriter::closeDisplay() {
+    sink_("\\]");
+    open_ = false;
+    if (!sized_.empty()) {
+        sink_("}");
+        sized_.clear();
+    }
+}
+
 void LatexWriter::finish() {
     if (!started_) {
         sink_(latexHeader());
@@ -274,10 +315,8 @@ void LatexWriter::finish() {
                 sink_(line);
         started_ = true;
     }
-    if (open_) {
-        sink_("\\]");
-        open_ = false;
-    }
+    if (open_)
+        closeDisplay();
 }
 
 std::string latexFragment(const std::vector<Step>& steps, const LatexOptions& options) {

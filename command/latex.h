@@ -47,6 +47,13 @@ inline constexpr double latexLineWidth = 330;
 // in points (a digit of text size 5 pt, of a fraction's script size 3.5 pt).
 double latexMatrixWidth(const std::vector<std::vector<std::string>>& cells, bool withBar);
 
+// "" when a display of this width fits the line, else the largest of \small,
+// \footnotesize, \scriptsize and \tiny at which it does (\tiny when none does).
+std::string latexSizeFor(double width);
+
+// Labels wider than this stack their operations, one a line.
+inline constexpr double longestLabel = 100;
+
 // An estimate of the typeset width of \xrightarrow{label} between two matrices.
 double latexLabelWidth(std::string_view label);
 
@@ -87,7 +94,10 @@ private:
     LatexOptions options_;
     LineSink sink_;
     int blocks_ = 0;
+    void closeDisplay();
+
     int blocksInDisplay_ = 0;
+    std::string sized_;         // the size command of the open display's group, if any
     double widthInDisplay_ = 0; // points taken by the open display so far
     bool started_ = false;
     bool open_ = false;
