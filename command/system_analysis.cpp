@@ -1,9 +1,11 @@
 #include "command/system_analysis.h"
 
 #include "command/explain_texts.h"
+#include "command/op_typography.h"
 #include "command/solution.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace korvalen {
@@ -67,20 +69,25 @@ std::vector<mpq_class> times(const Rows& a, std::int32_t n, const std::vector<mp
                            " does not satisfy the system; the answer is not shown");
 }
 
-std::string unknownList(const std::vector<std::int32_t>& unknowns) {
+// "12", or "₁₂" in the textbook's notation.
+std::string index(std::int64_t i, Notation notation) {
+    return notation == Notation::plain ? std::to_string(i) : subscriptDigits(i);
+}
+
+std::string unknownList(const std::vector<std::int32_t>& unknowns, Notation notation) {
     if (unknowns.empty())
         return explain::none;
     std::string text;
     for (std::size_t i = 0; i < unknowns.size(); ++i) {
         text += i ? ", x" : "x";
-        text += std::to_string(unknowns[i] + 1);
+        text += index(unknowns[i] + 1, notation);
     }
     return text;
 }
 
-std::string fundamentalName(std::size_t i) {
+std::string fundamentalName(std::size_t i, Notation notation = Notation::plain) {
     std::string name = "Ф";
-    name += std::to_string(i + 1);
+    name += index(static_cast<std::int64_t>(i) + 1, notation);
     return name;
 }
 
@@ -143,17 +150,20 @@ SystemAnalysis SystemAnalysis::of(const ExactBlock& entered, const ExactBlock& l
     return a;
 }
 
-std::string vectorText(const std::vector<mpq_class>& values) {
+std::string vectorText(const std::vector<mpq_class>& values, Notation notation) {
     std::string text = "(";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i)
             text += "; ";
-        text += plainValue(values[i]);
+        text += notation == Notation::plain ? plainValue(values[i]) : textbookValue(values[i]);
     }
     return text + ")";
 }
 
-std::vector<std::string> analysisLines(const SystemAnalysis& a) {
+std::vector<std::string> analysisLines(const SystemAnalysis& a, Notation notation) {
+    const bool plain = notation == Notation::plain;
+    const std::string x0 = plain ? "X0" : "X₀";
+    const std::string times = plain ? "*" : "·";
     std::vector<std::string> lines{""};
     lines.push_back(explain::rankOfA + std::to_string(a.rankA().rank) + explain::rankOfAB +
                     std::to_string(a.rankAB().rank));
@@ -167,31 +177,36 @@ std::vector<std::string> analysisLines(const SystemAnalysis& a) {
     const std::size_t k = a.fundamental().size();
     lines.push_back(k == 0 ? std::string(explain::verdictUnique)
                            : explain::verdictInfinite + std::to_string(k));
-    lines.push_back(explain::basicUnknowns + unknownList(a.basicUnknowns()) +
-                    explain::freeUnknowns + unknownList(a.freeUnknowns()));
+    lines.push_back(explain::basicUnknowns + unknownList(a.basicUnknowns(), notation) +
+                    explain::freeUnknowns + unknownList(a.freeUnknowns(), notation));
     if (a.homogeneous() && k == 0) {
         lines.emplace_back(explain::onlyZeroSolution);
         return lines;
     }
     if (!a.homogeneous())
-        lines.push_back(explain::particularSolution + vectorText(a.particular()));
+        lines.push_back(
+            std::string(explain::particularSolution)
+                .replace(std::string_view(explain::particularSolution).find("X0"), 2, x0) +
+            vectorText(a.particular(), notation));
     if (k == 0) {
         lines.emplace_back(explain::noFundamentalSystem);
     } else {
         lines.emplace_back(explain::fundamentalSystem);
         for (std::size_t i = 0; i < k; ++i)
-            lines.push_back(fundamentalName(i) + " = " + vectorText(a.fundamental()[i]));
+            lines.push_back(fundamentalName(i, notation) + " = " +
+                            vectorText(a.fundamental()[i], notation));
     }
     std::string general = explain::generalSolution;
     std::string check = explain::checkPrefix;
     if (!a.homogeneous()) {
-        general += "X0";
-        check += "A*X0 = B";
+        general += x0;
+        check += "A" + times + x0 + " = B";
     }
     for (std::size_t i = 0; i < k; ++i) {
-        const std::string name = fundamentalName(i);
-        general += (i == 0 && a.homogeneous() ? "c" : " + c") + std::to_string(i + 1) + "*" + name;
-        check += (i == 0 && a.homogeneous() ? "A*" : ", A*") + name + " = 0";
+        const std::string name = fundamentalName(i, notation);
+        general += (i == 0 && a.homogeneous() ? "c" : " + c") +
+                   index(static_cast<std::int64_t>(i) + 1, notation) + times + name;
+        check += (i == 0 && a.homogeneous() ? "A" : ", A") + times + name + " = 0";
     }
     lines.push_back(general);
     // Only an analysis that passed its check exists (SystemAnalysis::of throws otherwise).
@@ -200,14 +215,14 @@ std::vector<std::string> analysisLines(const SystemAnalysis& a) {
 }
 
 std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock& last, rasm size,
-                                     bool homogeneous) {
+                                     bool homogeneous, Notation notation) {
     const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, homogeneous);
     // A homogeneous system is A|0: the zero column B is beyond every block.
     const rasm augmented = homogeneous ? rasm{size.row, size.col + 1} : size;
     std::vector<std::string> lines{""};
-    for (std::string& line : solutionLines(solveSystem(last, augmented), Notation::plain))
+    for (std::string& line : solutionLines(solveSystem(last, augmented), notation))
         lines.push_back(std::move(line));
-    for (std::string& line : analysisLines(analysis))
+    for (std::string& line : analysisLines(analysis, notation))
         lines.push_back(std::move(line));
     return lines;
 }

@@ -7,6 +7,7 @@
 
 #include "command/exact_block.h"
 #include "command/result_summary.h"
+#include "command/solution.h"
 #include "engine/rasm.h"
 
 #include <gmpxx.h>
@@ -58,18 +59,20 @@ private:
     std::vector<std::vector<mpq_class>> fundamental_;
 };
 
-// "(2; 3; 0)".
-std::string vectorText(const std::vector<mpq_class>& values);
+// "(2; 3; 0)"; in the textbook's notation with a true minus.
+std::string vectorText(const std::vector<mpq_class>& values, Notation notation = Notation::plain);
 
 // The lines after today's solution lines: an empty line, "ранг A = 2, ранг (A|B) = 2",
-// the verdict, the unknowns, X0, the ФСР, the general solution and the check, in the
-// characters of the saved file's code page.
-std::vector<std::string> analysisLines(const SystemAnalysis& analysis);
+// the verdict, the unknowns, X0, the ФСР, the general solution and the check. Plain:
+// in the characters of the saved file's code page; textbook: subscripts, "·", "−" for
+// the step view.
+std::vector<std::string> analysisLines(const SystemAnalysis& analysis,
+                                       Notation notation = Notation::plain);
 
 // All that follows the report of a system: an empty line, the solution lines of
 // solutionLines (with `homogeneous`, those of A|0), then analysisLines. Computed whole
 // before anything is written, so a failed check (std::logic_error) writes nothing.
 std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock& last, rasm size,
-                                     bool homogeneous);
+                                     bool homogeneous, Notation notation = Notation::plain);
 
 } // namespace korvalen

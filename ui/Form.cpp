@@ -500,7 +500,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
-        viewMenu_->reduced(lastSteps_, outcome.lastValues, lastGrid_);
+        viewMenu_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),

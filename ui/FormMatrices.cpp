@@ -1,6 +1,7 @@
 // The main window's matrices in and out: undo, the clipboard, the "Правка" menu.
 #include "ui/Form.h"
 
+#include "command/html_table.h"
 #include "command/matrix_text.h"
 #include "command/messages.h"
 #include "ui/GridCheck.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -150,8 +152,12 @@ void TForm2::createMatrixTools() {
             const Step& last = lastSteps_.back();
             GridTexts block(rasm{last.rows, last.cols});
             block.texts = last.cells;
-            QGuiApplication::clipboard()->setText(
-                QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+            // The plain text pastes back into the grid; the table of text cells keeps a
+            // spreadsheet from reading "20/3" as a date.
+            auto* data = new QMimeData;
+            data->setText(QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+            data->setHtml(QString::fromStdString(htmlTextTable(block)));
+            QGuiApplication::clipboard()->setMimeData(data);
         },
         false);
 

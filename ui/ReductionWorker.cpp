@@ -137,6 +137,7 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         } sink(outcome, withOperations);
         options.control = &control;
         options.lastValues = &outcome.lastValues;
+        options.enteredValues = &outcome.enteredValues;
         const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
         if (const auto* refusal = std::get_if<Refusal>(&end)) {
             outcome.end = ReductionOutcome::End::refused;
@@ -151,6 +152,7 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
             outcome.lines.clear();
             outcome.steps.clear();
             outcome.lastValues = ExactBlock();
+            outcome.enteredValues = ExactBlock();
         }
     };
 }

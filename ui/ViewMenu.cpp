@@ -7,6 +7,7 @@
 #include "command/op_typography.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
+#include "command/system_analysis.h"
 #include "ui/Form.h"
 #include "ui/ReductionWorker.h"
 #include "ui/StepView.h"
@@ -163,8 +164,8 @@ void ViewMenu::openStepView() {
     stepView->setFocus();
 }
 
-void ViewMenu::reduced(const std::vector<Step>& steps, const ExactBlock& last,
-                       const GridTexts& grid) {
+void ViewMenu::reduced(const std::vector<Step>& steps, const ExactBlock& entered,
+                       const ExactBlock& last, const GridTexts& grid) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     stepView->setSolution({});
@@ -180,15 +181,16 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const ExactBlock& last,
     resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(last))));
     if (!rightSide())
         return;
-    const SystemSolution solution = solveSystem(last, size);
-    QStringList block{QString()};
-    block << qLines(solutionLines(solution, Notation::plain));
+    // Both notations are made, and so checked, before anything is shown.
+    const QStringList block = qLines(systemLines(entered, last, size, false, Notation::plain));
+    QStringList textbook = qLines(systemLines(entered, last, size, false, Notation::textbook));
+    textbook.removeFirst(); // the empty line that parts it from the report
     // The pane keeps showing the new report from its header, as without the block.
     QScrollBar* bar = form_.res->verticalScrollBar();
     const int shown = bar->value();
     form_.appendResultLines(block);
     bar->setValue(shown);
-    stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
+    stepView->setSolution(textbook);
 }
 
 void ViewMenu::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,

@@ -35,7 +35,8 @@ public:
     // After a reduction of `grid` that was not refused: the result field, the step
     // view and, when the last column is the right side, the solution under the report.
     // `steps` is the window's lastSteps(): the step view reads it where it is.
-    void reduced(const std::vector<Step>& steps, const ExactBlock& last, const GridTexts& grid);
+    void reduced(const std::vector<Step>& steps, const ExactBlock& entered, const ExactBlock& last,
+                 const GridTexts& grid);
     // After the inverse's run of A|I, A being n x n, on the window's worker: its report
     // and the inverse (or "матрица вырождена") into the pane, the result field, and the
     // blocks into the step view with the inverse under its table.
