@@ -2,9 +2,11 @@
 
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
+#include "command/result_summary.h"
 #include "ui/Form.h"
 #include "ui/PdfExport.h"
 #include "ui/ReportDocument.h"
+#include "ui/ViewMenu.h"
 #include "ui/atomicSave.h"
 #include "ui/guarded.h"
 #include "ui/texts.h"
@@ -98,6 +100,9 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
     LatexOptions options;
     options.brackets = brackets;
     options.showOperations = showOperations_();
+    // With the last column the right side, the blocks are A|B: a bar before B.
+    if (window_.viewMenu() && window_.viewMenu()->rightSide())
+        options.barAfter = typedPart(window_.lastGrid()).size.col - 1;
     return QString::fromStdString(latexFragment(window_.lastSteps(), options));
 }
 
