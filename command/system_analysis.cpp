@@ -58,9 +58,11 @@ std::vector<std::int32_t> reduceInPlace(Rows& m, std::int32_t cols) {
 // A X, the first `n` columns of `a` being A.
 std::vector<mpq_class> times(const Rows& a, std::int32_t n, const std::vector<mpq_class>& x) {
     std::vector<mpq_class> product(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            product[i] += a[i][j] * x[j];
+    // A fundamental vector is zero at every free unknown but its own.
+    for (std::int32_t j = 0; j < n; ++j)
+        if (x[j] != 0)
+            for (std::size_t i = 0; i < a.size(); ++i)
+                product[i] += a[i][j] * x[j];
     return product;
 }
 
@@ -216,9 +218,13 @@ std::vector<std::string> analysisLines(const SystemAnalysis& a, Notation notatio
 
 std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock& last, rasm size,
                                      bool homogeneous, Notation notation) {
-    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, homogeneous);
+    return systemLines(SystemAnalysis::of(entered, last, size, homogeneous), last, size, notation);
+}
+
+std::vector<std::string> systemLines(const SystemAnalysis& analysis, const ExactBlock& last,
+                                     rasm size, Notation notation) {
     // A homogeneous system is A|0: the zero column B is beyond every block.
-    const rasm augmented = homogeneous ? rasm{size.row, size.col + 1} : size;
+    const rasm augmented = analysis.homogeneous() ? rasm{size.row, size.col + 1} : size;
     std::vector<std::string> lines{""};
     for (std::string& line : solutionLines(solveSystem(last, augmented), notation))
         lines.push_back(std::move(line));

@@ -74,5 +74,9 @@ std::vector<std::string> analysisLines(const SystemAnalysis& analysis,
 // before anything is written, so a failed check (std::logic_error) writes nothing.
 std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock& last, rasm size,
                                      bool homogeneous, Notation notation = Notation::plain);
+// The same from an analysis made once (for both notations) of the system of `size`
+// whose last block's values are `last`.
+std::vector<std::string> systemLines(const SystemAnalysis& analysis, const ExactBlock& last,
+                                     rasm size, Notation notation);
 
 } // namespace korvalen

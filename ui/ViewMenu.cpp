@@ -181,9 +181,10 @@ void ViewMenu::reduced(const std::vector<Step>& steps, const ExactBlock& entered
     resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(last))));
     if (!rightSide())
         return;
-    // Both notations are made, and so checked, before anything is shown.
-    const QStringList block = qLines(systemLines(entered, last, size, false, Notation::plain));
-    QStringList textbook = qLines(systemLines(entered, last, size, false, Notation::textbook));
+    // Checked before anything is shown.
+    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, false);
+    const QStringList block = qLines(systemLines(analysis, last, size, Notation::plain));
+    QStringList textbook = qLines(systemLines(analysis, last, size, Notation::textbook));
     textbook.removeFirst(); // the empty line that parts it from the report
     // The pane keeps showing the new report from its header, as without the block.
     QScrollBar* bar = form_.res->verticalScrollBar();
