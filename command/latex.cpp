@@ -153,10 +153,10 @@ std::vector<std::string> latexMatrixLines(const std::vector<std::vector<std::str
     const bool bar = barAfter > 0 && static_cast<std::size_t>(barAfter) < cols;
     std::vector<std::string> lines;
     if (bar) {
-        std::string spec(static_cast<std::size_t>(barAfter), 'c');
-        spec += '|';
-        spec += std::string(cols - static_cast<std::size_t>(barAfter), 'c');
-        lines.push_back(std::string(round ? "\\left(" : "\\left[") + "\\begin{array}{" + spec +
+        std::string columns(static_cast<std::size_t>(barAfter), 'c');
+        columns += '|';
+        columns += std::string(cols - static_cast<std::size_t>(barAfter), 'c');
+        lines.push_back(std::string(round ? "\\left(" : "\\left[") + "\\begin{array}{" + columns +
                         "}");
     } else {
         lines.push_back(round ? "\\begin{pmatrix}" : "\\begin{bmatrix}");

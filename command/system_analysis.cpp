@@ -55,15 +55,46 @@ std::vector<std::int32_t> reduceInPlace(Rows& m, std::int32_t cols) {
     return pivots;
 }
 
-// A X, the first `n` columns of `a` being A.
-std::vector<mpq_class> times(const Rows& a, std::int32_t n, const std::vector<mpq_class>& x) {
-    std::vector<mpq_class> product(a.size());
-    // A fundamental vector is zero at every free unknown but its own.
-    for (std::int32_t j = 0; j < n; ++j)
-        if (x[j] != 0)
-            for (std::size_t i = 0; i < a.size(); ++i)
-                product[i] += a[i][j] * x[j];
-    return product;
+// The system as entered with every row times the common denominator of its values:
+// integers, so that the check multiplies integers and never cancels a fraction. Row i
+// of A X = B holds exactly when row i of the scaled system does.
+struct IntegerSystem {
+    std::vector<std::vector<mpz_class>> a; // A, row by row
+    std::vector<mpz_class> b;              // B, or 0
+};
+
+IntegerSystem integerSystem(const Rows& m, std::int32_t n, bool homogeneous) {
+    IntegerSystem s;
+    for (const auto& row : m) {
+        mpz_class den = 1;
+        for (const mpq_class& v : row)
+            den = lcm(den, v.get_den());
+        s.a.emplace_back();
+        for (std::int32_t j = 0; j < n; ++j)
+            s.a.back().push_back(row[j].get_num() * (den / row[j].get_den()));
+        s.b.push_back(homogeneous ? mpz_class(0) : row[n].get_num() * (den / row[n].get_den()));
+    }
+    return s;
+}
+
+// Whether A x = B (or A x = 0): with x = X / D for integers X, whether A X = D B.
+bool solves(const IntegerSystem& s, const std::vector<mpq_class>& x, bool zeroRight) {
+    mpz_class d = 1;
+    for (const mpq_class& v : x)
+        d = lcm(d, v.get_den());
+    std::vector<mpz_class> scaled;
+    for (const mpq_class& v : x)
+        scaled.push_back(v.get_num() * (d / v.get_den()));
+    for (std::size_t i = 0; i < s.a.size(); ++i) {
+        mpz_class sum = 0;
+        // A fundamental vector is zero at every free unknown but its own.
+        for (std::size_t j = 0; j < scaled.size(); ++j)
+            if (scaled[j] != 0)
+                sum += s.a[i][j] * scaled[j];
+        if (sum != (zeroRight ? mpz_class(0) : mpz_class(s.b[i] * d)))
+            return false;
+    }
+    return true;
 }
 
 [[noreturn]] void defect(const std::string& what) {
@@ -141,14 +172,12 @@ SystemAnalysis SystemAnalysis::of(const ExactBlock& entered, const ExactBlock& l
     }
 
     // The check, on the system as entered: A X0 = B and A Фi = 0.
-    const std::vector<mpq_class> ax0 = times(original, n, a.particular_);
-    for (std::size_t i = 0; i < original.size(); ++i)
-        if (ax0[i] != (homogeneous ? mpq_class(0) : original[i][n]))
-            defect("X0");
+    const IntegerSystem system = integerSystem(original, n, homogeneous);
+    if (!solves(system, a.particular_, homogeneous))
+        defect("X0");
     for (std::size_t k = 0; k < a.fundamental_.size(); ++k)
-        for (const mpq_class& v : times(original, n, a.fundamental_[k]))
-            if (v != 0)
-                defect(fundamentalName(k));
+        if (!solves(system, a.fundamental_[k], true))
+            defect(fundamentalName(k));
     return a;
 }
 
