@@ -214,6 +214,16 @@ TEST(Analysis, AnAnswerThatFailsItsCheckIsADefectNotAnAnswer) {
     EXPECT_THROW((void)SystemAnalysis::of(homogeneous, wrongPhi, rasm{1, 2}, true),
                  std::logic_error);
     EXPECT_NO_THROW((void)SystemAnalysis::of(homogeneous, homogeneous, rasm{1, 2}, true));
+    // Fractions on both sides: x1/2 + x2/3 = 1 is x1 = 2 - 2/3 x2, not x1 = 1.
+    const ExactBlock fractions(rasm{1, 3}, {mpq_class(1, 2), mpq_class(1, 3), 1});
+    EXPECT_NO_THROW((void)SystemAnalysis::of(
+        fractions, ExactBlock(rasm{1, 3}, {1, mpq_class(2, 3), 2}), rasm{1, 3}, false));
+    EXPECT_THROW(
+        (void)SystemAnalysis::of(fractions, ExactBlock(rasm{1, 3}, {1, 0, 1}), rasm{1, 3}, false),
+        std::logic_error);
+    EXPECT_THROW((void)SystemAnalysis::of(
+                     fractions, ExactBlock(rasm{1, 3}, {1, mpq_class(1, 3), 2}), rasm{1, 3}, false),
+                 std::logic_error);
 }
 
 TEST(SystemLines, TodaysLinesThenTheAnalysis) {
