@@ -15,15 +15,17 @@
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
 #include "cli/xlsx_file.h"
+#include "command/exact_block.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
 #include "command/latex.h"
 #include "command/method.h"
 #include "command/method_texts.h"
+#include "command/latex_answers.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
-#include "command/solution.h"
+#include "command/system_analysis.h"
 
 #include <clocale>
 #include <csignal>
@@ -39,8 +41,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: korvalen-cli [--decimal-separator C] [--explain] [--latex[=pmatrix]]\n"
-    "                   [--solve | --inverse | --det | --cramer | --apply STEPS |\n"
-    "                    --check]\n"
+    "                   [--solve [--homogeneous] | --inverse | --det | --cramer |\n"
+    "                    --apply STEPS | --check]\n"
     "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
     "                   [--memory-limit BYTES] [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
@@ -61,11 +63,15 @@ constexpr const char* usage =
     "  --latex                the steps as a LaTeX fragment (amsmath) instead of the\n"
     "                         report: bmatrix blocks joined by \\sim, or with --explain by\n"
     "                         arrows labelled with the operations; --latex=pmatrix for\n"
-    "                         round brackets\n"
+    "                         round brackets; with --solve or --inverse their answers\n"
+    "                         follow in LaTeX too\n"
     "  --solve                reads the matrix as a system A|b, the last column b, and\n"
-    "                         after the report writes its rank and its solution\n"
+    "                         after the report writes its rank and its solution, then\n"
+    "                         both ranks, the verdict, X0, the fundamental system of\n"
+    "                         solutions, the general solution and the check\n"
+    "  --homogeneous          with --solve: the whole matrix is A and B = 0\n"
     "  --inverse              reduces A|I (A square) and writes the inverse after the\n"
-    "                         report, or that A is singular\n"
+    "                         report, or that A is singular, and the check A*A^-1 = E\n"
     "  --apply STEPS          applies your own row operations to the matrix and prints\n"
     "                         them as a report with their > lines (or LaTeX), then an\n"
     "                         empty line and the verdict line; steps separated by\n"
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
     bool determinant = false;
     bool cramer = false;
     korvalen::MethodChoice choice;
+    bool homogeneous = false;
     std::size_t memoryLimit = 0;
     std::optional<std::string> outputPath;
     std::optional<std::string> xlsxPath;
@@ -214,6 +221,8 @@ int main(int argc, char** argv) {
             return fail("--latex takes bmatrix or pmatrix, not '" + arg.substr(8) + "'");
         } else if (arg == "--solve") {
             solve = true;
+        } else if (arg == "--homogeneous") {
+            homogeneous = true;
         } else if (arg == "--inverse") {
             inverse = true;
         } else if (arg == "--apply" || arg.rfind("--apply=", 0) == 0) {
@@ -358,8 +367,10 @@ int main(int argc, char** argv) {
     }
     if (inverse && choice.method == korvalen::Method::gauss)
         return fail("--inverse needs the reduced form, which --method gauss does not reach");
-    if (latex && (solve || inverse))
-        return fail("--latex writes the steps only, without --solve or --inverse");
+    if (homogeneous && inverse)
+        return fail("--homogeneous goes with --solve, not with --inverse (see --help)");
+    if (homogeneous && !solve)
+        return fail("--homogeneous needs --solve (see --help)");
     const std::int32_t order = grid.size.row;
     if (inverse && grid.size.row != grid.size.col) {
         std::cerr << korvalen::explain::notSquare << '\n';
@@ -392,11 +403,20 @@ int main(int argc, char** argv) {
         };
         korvalen::ReportWriter report(lines, explain);
         latexOptions.showOperations = explain;
+        // A system's chain shows A|B, the inverse's A|E; their answers are Russian text.
+        latexOptions.barAfter = solve && !homogeneous ? grid.size.col - 1 : inverse ? order : 0;
+        latexOptions.russianText = solve || inverse;
         korvalen::LatexWriter fragment(latexOptions, lines);
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;
         options.memoryLimit = memoryLimit;
         options.numberBound = numberBound;
+        // --solve and --inverse read the last block's exact values.
+        korvalen::ExactBlock enteredValues, lastValues;
+        if (solve || inverse || xlsxPath) {
+            options.enteredValues = &enteredValues;
+            options.lastValues = &lastValues;
+        }
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report),
                                         xlsxReport);
@@ -420,18 +440,25 @@ int main(int argc, char** argv) {
             fragment.finish();
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
-            if (solve) {
+            if (solve && choice.method == korvalen::Method::gauss && !latex)
                 // The Gauss method ends in an echelon form: its back substitution comes
-                // first, and the solution reads the reduced form of that block.
-                if (choice.method == korvalen::Method::gauss)
-                    after = korvalen::backSubstitutionLines(*keeper.last(), grid.size);
-                after.push_back("");
-                for (std::string& line : korvalen::solutionLines(
-                         korvalen::solveSystem(korvalen::reducedForm(*keeper.last()), grid.size),
-                         korvalen::Notation::plain))
+                // before the solution, which is read from that block's reduced form.
+                after = korvalen::backSubstitutionLines(*keeper.last(), grid.size);
+            if (solve && latex) {
+                after =
+                    korvalen::latexSystemLines(enteredValues, lastValues, grid.size, homogeneous);
+            } else if (inverse && latex) {
+                after = korvalen::latexInverseLines(enteredValues, lastValues, order,
+                                                    latexOptions.brackets);
+            } else if (solve) {
+                for (std::string& line :
+                     korvalen::systemLines(enteredValues, lastValues, grid.size, homogeneous))
                     after.push_back(std::move(line));
             } else if (inverse) {
-                after = korvalen::inverseLines(*keeper.last(), order);
+                after = korvalen::inverseLines(*keeper.last(), lastValues, order);
+                for (std::string& line :
+                     korvalen::inverseCheckLines(enteredValues, lastValues, order))
+                    after.push_back(std::move(line));
             }
             for (const std::string& line : after)
                 lines(line);
@@ -449,9 +476,10 @@ int main(int argc, char** argv) {
             result.last = *keeper.last();
             result.report = keeper.all();
             if (solve)
-                result.solution = korvalen::solveSystem(*keeper.last(), grid.size);
+                result.solution =
+                    korvalen::solveSystem(korvalen::reducedRowEchelon(lastValues), grid.size);
             if (inverse) {
-                result.inverse = korvalen::inverseTexts(*keeper.last(), order);
+                result.inverse = korvalen::inverseTexts(*keeper.last(), lastValues, order);
                 result.order = order;
             }
             if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))

@@ -1,5 +1,9 @@
 #include "command/latex.h"
 
+#include "command/display_text.h"
+
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -10,24 +14,6 @@
 namespace korvalen {
 
 namespace {
-
-bool allDigits(std::string_view s) {
-    if (s.empty())
-        return false;
-    for (char ch : s)
-        if (ch < '0' || ch > '9')
-            return false;
-    return true;
-}
-
-// Splits off a leading minus; true when there was one.
-bool takeSign(std::string_view& s) {
-    if (!s.empty() && s.front() == '-') {
-        s.remove_prefix(1);
-        return true;
-    }
-    return false;
-}
 
 // The magnitude of a rational in lowest terms: "3" or "\frac{3}{2}".
 std::string magnitude(const mpz_class& num, const mpz_class& den) {
@@ -51,6 +37,159 @@ std::string coefficient(const mpq_class& factor) {
     return sign + magnitude(factor.get_num(), factor.get_den());
 }
 
+bool holdsFraction(const std::vector<std::string>& row) {
+    for (const std::string& cell : row)
+        if (cell.find("\\frac") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Widths in points of Computer Modern at 10 pt, as a matrix cell sets them (text
+// style) and as an arrow's label does (script style, its subscripts script-script).
+struct Metrics {
+    double digit, letter, subscriptDigit, sign, fractionDigit, command, other;
+};
+constexpr Metrics cellMetrics{5.0, 5.0, 3.4, 7.78, 4.08, 10.0, 2.8};
+constexpr Metrics labelMetrics{4.1, 5.3, 3.4, 6.2, 3.4, 9.1, 2.3};
+
+// An estimate of the typeset width of a LaTeX cell or label: digits, letters, signs,
+// \frac{..}{..} (the wider of its two parts and the null delimiters), commands
+// (arrows, spaces) a letter or two.
+double estimatedWidth(std::string_view text, const Metrics& m) {
+    double width = 0;
+    bool subscript = false;
+    while (!text.empty()) {
+        if (text.rfind("\\frac{", 0) == 0) {
+            text.remove_prefix(6);
+            const std::size_t mid = text.find("}{");
+            const std::size_t end = mid == std::string_view::npos ? mid : text.find('}', mid + 2);
+            if (end == std::string_view::npos)
+                break;
+            const double num = static_cast<double>(mid), den = static_cast<double>(end - mid - 2);
+            width += m.fractionDigit * std::max(num, den) + 2.4;
+            text.remove_prefix(end + 1);
+            continue;
+        }
+        const char ch = text.front();
+        if (ch == '\\') {
+            std::size_t end = 1;
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+                ++end;
+            width += end > 1 ? m.command : m.other; // "\leftrightarrow" or "\ "
+            text.remove_prefix(std::max<std::size_t>(end, 2));
+            continue;
+        }
+        if (ch == '_') {
+            subscript = true;
+        } else if (ch == '{' || ch == '}' || ch == ' ') {
+            // grouping and blanks take no room
+        } else if (ch >= '0' && ch <= '9') {
+            width += subscript ? m.subscriptDigit : m.digit;
+        } else if (ch == '-' || ch == '+') {
+            width += m.sign;
+        } else if (std::isalpha(static_cast<unsigned char>(ch))) {
+            width += m.letter;
+        } else {
+            width += m.other;
+        }
+        if (ch != '_' && ch != '{' && !(ch >= '0' && ch <= '9'))
+            subscript = false;
+        text.remove_prefix(1);
+    }
+    return width;
+}
+
+} // namespace
+
+std::vector<std::string> latexPreambleComments() {
+    return {"% The preamble this fragment needs:", "% \\usepackage[T2A]{fontenc}",
+            "% \\usepackage[utf8]{inputenc}", "% \\usepackage[russian]{babel}",
+            "% \\usepackage{amsmath}"};
+}
+
+std::string latexSizeFor(double width) {
+    // The sizes of the standard classes and how much narrower each sets a display: less
+    // than its size says (9, 8, 7 and 5 pt), since column space does not shrink and
+    // small fonts are set wider.
+    static constexpr std::pair<double, const char*> sizes[] = {
+        {0.95, "\\small"}, {0.87, "\\footnotesize"}, {0.78, "\\scriptsize"}, {0.6, "\\tiny"}};
+    if (width <= latexLineWidth)
+        return {};
+    for (const auto& [factor, name] : sizes)
+        if (width * factor <= latexLineWidth)
+            return name;
+    return sizes[3].second;
+}
+
+double latexLabelWidth(std::string_view label) {
+    // The arrow reaches past its label on both sides, and a relation has room around it.
+    return estimatedWidth(label, labelMetrics) + 17;
+}
+
+std::string latexNumber(const mpq_class& value) {
+    return (sgn(value) < 0 ? "-" : "") + magnitude(value.get_num(), value.get_den());
+}
+
+double latexMatrixWidth(const std::vector<std::vector<std::string>>& cells, bool withBar) {
+    std::vector<double> columns;
+    for (const auto& row : cells)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (columns.size() <= c)
+                columns.resize(c + 1);
+            columns[c] = std::max(columns[c], estimatedWidth(row[c], cellMetrics));
+        }
+    // 10 pt between columns (twice \arraycolsep), 10 pt for the brackets; an array has
+    // its outer column space too, and the bar.
+    double width = withBar ? 20 : 10;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        width += columns[c] + (c ? 10 : 0);
+    return width;
+}
+
+std::vector<std::string> latexMatrixLines(const std::vector<std::vector<std::string>>& cells,
+                                          LatexBrackets brackets, std::int32_t barAfter) {
+    const bool round = brackets == LatexBrackets::pmatrix;
+    const std::size_t cols = cells.empty() ? 0 : cells.front().size();
+    const bool bar = barAfter > 0 && static_cast<std::size_t>(barAfter) < cols;
+    std::vector<std::string> lines;
+    if (bar) {
+        std::string columns(static_cast<std::size_t>(barAfter), 'c');
+        columns += '|';
+        columns += std::string(cols - static_cast<std::size_t>(barAfter), 'c');
+        lines.push_back(std::string(round ? "\\left(" : "\\left[") + "\\begin{array}{" + columns +
+                        "}");
+    } else {
+        lines.push_back(round ? "\\begin{pmatrix}" : "\\begin{bmatrix}");
+    }
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::string line;
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            if (c > 0)
+                line += " & ";
+            line += cells[r][c];
+        }
+        if (r + 1 < cells.size())
+            // Two rows of fractions would touch: a little more room between them.
+            line += holdsFraction(cells[r]) && holdsFraction(cells[r + 1]) ? " \\\\[2pt]" : " \\\\";
+        lines.push_back(line);
+    }
+    if (bar)
+        lines.push_back(std::string("\\end{array}") + (round ? "\\right)" : "\\right]"));
+    else
+        lines.push_back(round ? "\\end{pmatrix}" : "\\end{bmatrix}");
+    return lines;
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> latexCells(const Step& step) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(step.rows));
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c)
+            cells[r].push_back(latexValue(step.cell(r, c)));
+    return cells;
+}
+
 } // namespace
 
 std::string latexHeader() {
@@ -58,19 +197,12 @@ std::string latexHeader() {
 }
 
 std::string latexValue(std::string_view text) {
-    const std::string_view original = text;
-    const std::size_t slash = text.find('/');
-    std::string_view num = text.substr(0, slash);
-    bool negative = takeSign(num);
-    if (!allDigits(num))
-        throw std::invalid_argument("not a value: " + std::string(original));
-    if (slash == std::string_view::npos)
-        return (negative && num != "0" ? "-" : "") + std::string(num);
-    std::string_view den = text.substr(slash + 1);
-    negative = takeSign(den) != negative;
-    if (!allDigits(den))
-        throw std::invalid_argument("not a value: " + std::string(original));
-    return (negative ? "-" : "") + ("\\frac{" + std::string(num) + "}{" + std::string(den) + "}");
+    const DisplayParts parts = splitDisplayText(text);
+    const std::string sign = parts.negative ? "-" : "";
+    if (parts.denominator.empty())
+        return sign + std::string(parts.numerator);
+    return sign + "\\frac{" + std::string(parts.numerator) + "}{" + std::string(parts.denominator) +
+           "}";
 }
 
 std::string latexOperation(const RowOp& op) {
@@ -93,31 +225,57 @@ std::string latexOperation(const RowOp& op) {
 LatexWriter::LatexWriter(const LatexOptions& options, LineSink sink)
     : options_(options), sink_(std::move(sink)) {}
 
-void LatexWriter::matrixLines(const Step& step) {
-    const std::string env = options_.brackets == LatexBrackets::pmatrix ? "pmatrix" : "bmatrix";
-    sink_("\\begin{" + env + "}");
-    for (std::int32_t r = 0; r < step.rows; ++r) {
-        std::string line;
-        for (std::int32_t c = 0; c < step.cols; ++c) {
-            if (c > 0)
-                line += " & ";
-            line += latexValue(step.cell(r, c));
-        }
-        if (r + 1 < step.rows)
-            line += " \\\\";
-        sink_(line);
-    }
-    sink_("\\end{" + env + "}");
-}
-
 void LatexWriter::step(const Step& step) {
     if (!started_) {
         sink_(latexHeader());
+        if (options_.russianText)
+            for (const std::string& line : latexPreambleComments())
+                sink_(line);
         started_ = true;
     }
-    if (blocks_ > 0 && blocks_ % blocksPerDisplay == 0 && open_) {
-        sink_("\\]");
-        open_ = false;
+    const auto cells = latexCells(step);
+    std::string relation;
+    double relationWidth = 0;
+    if (blocks_ > 0) {
+        if (options_.showOperations && !step.ops.empty()) {
+            std::string label;
+            double widest = 0;
+            for (const RowOp& op : step.ops) {
+                if (!label.empty())
+                    label += ";\\ ";
+                const std::string text = latexOperation(op);
+                label += text;
+                widest = std::max(widest, latexLabelWidth(text));
+            }
+            relationWidth = latexLabelWidth(label);
+            if (step.ops.size() > 1 && relationWidth > longestLabel) {
+                // Too long for one line over the arrow: one operation a line.
+                label.clear();
+                for (const RowOp& op : step.ops)
+                    label += (label.empty() ? "" : " \\\\ ") + latexOperation(op);
+                label = "\\substack{" + label + "}";
+                relationWidth = widest;
+            }
+            relation = "\\xrightarrow{" + label + "}";
+        } else {
+            relation = "\\sim";
+            relationWidth = 14;
+        }
+    }
+    const bool bar = options_.barAfter > 0 && options_.barAfter < step.cols;
+    const double width = latexMatrixWidth(cells, bar) + relationWidth;
+    // A display holds three blocks, and fewer when they would run past the text width;
+    // a block wider than the text has a display of its own in a smaller size.
+    // An arrow's label shrinks less than the matrix: its fractions are already at the
+    // smallest size.
+    const std::string size =
+        latexSizeFor(width > latexLineWidth ? width + 0.25 * relationWidth : width);
+    if (open_ && (!sized_.empty() || !size.empty() || blocksInDisplay_ == blocksPerDisplay ||
+                  widthInDisplay_ + width > latexLineWidth))
+        closeDisplay();
+    if (!size.empty()) {
+        sink_("{" + size);
+        sized_ = size;
     }
     // amsmath's matrices take ten columns unless told otherwise; every block of a run
     // has the same columns, so the first one decides.
@@ -128,33 +286,37 @@ void LatexWriter::step(const Step& step) {
     if (!open_) {
         sink_("\\[");
         open_ = true;
+        blocksInDisplay_ = 0;
+        widthInDisplay_ = 0;
     }
-    if (blocks_ > 0) {
-        if (options_.showOperations && !step.ops.empty()) {
-            std::string label;
-            for (const RowOp& op : step.ops) {
-                if (!label.empty())
-                    label += ";\\ ";
-                label += latexOperation(op);
-            }
-            sink_("\\xrightarrow{" + label + "}");
-        } else {
-            sink_("\\sim");
-        }
-    }
-    matrixLines(step);
+    if (!relation.empty())
+        sink_(relation);
+    for (const std::string& line : latexMatrixLines(cells, options_.brackets, options_.barAfter))
+        sink_(line);
     ++blocks_;
+    ++blocksInDisplay_;
+    widthInDisplay_ += width;
+}
+
+void LatexWriter::closeDisplay() {
+    sink_("\\]");
+    open_ = false;
+    if (!sized_.empty()) {
+        sink_("}");
+        sized_.clear();
+    }
 }
 
 void LatexWriter::finish() {
     if (!started_) {
         sink_(latexHeader());
+        if (options_.russianText)
+            for (const std::string& line : latexPreambleComments())
+                sink_(line);
         started_ = true;
     }
-    if (open_) {
-        sink_("\\]");
-        open_ = false;
-    }
+    if (open_)
+        closeDisplay();
 }
 
 std::string latexFragment(const std::vector<Step>& steps, const LatexOptions& options) {

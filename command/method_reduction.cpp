@@ -2,6 +2,7 @@
 
 #include "arith/celltext.h"
 #include "arith/exceptions.h"
+#include "command/exact_block.h"
 #include "command/memory_budget.h"
 #include "command/messages.h"
 
@@ -483,6 +484,18 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
             rows[r].push_back(std::move(values[static_cast<std::size_t>(r) * grid.size.col + c]));
     values.clear();
 
+    // The values of the block printed first and last, for callers that read the answer.
+    const auto valuesOf = [](const auto& at, std::int32_t rowCount, std::int32_t colCount) {
+        ExactBlock block(rasm{rowCount, colCount});
+        for (std::int32_t r = 0; r < rowCount; ++r)
+            for (std::int32_t c = 0; c < colCount; ++c)
+                block.set(r, c, at(r, c).value());
+        return block;
+    };
+    ExactBlock entered;
+    if (options.enteredValues)
+        entered = valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return rows[r][c]; },
+                           bottom + 1, right + 1);
     Elimination e(std::move(rows), sink, control, budget);
     const std::int64_t rankBound = std::min(e.rows(), e.cols());
     control.done.store(0);
@@ -503,6 +516,12 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     } catch (const Stopped&) {
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
+    if (options.lastValues)
+        *options.lastValues =
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return e.at(r, c); },
+                     e.rows(), e.cols());
+    if (options.enteredValues)
+        *options.enteredValues = std::move(entered);
     control.done.store(e.steps());
     control.total.store(e.steps());
     return RunEnd::finished;

@@ -107,6 +107,15 @@ private:
     std::int64_t pivots_ = 0;
 };
 
+// The values of the block the report prints.
+ExactBlock valuesOf(const matrix& m, rasm printed) {
+    ExactBlock block(printed);
+    for (std::int32_t r = 0; r < printed.row; ++r)
+        for (std::int32_t c = 0; c < printed.col; ++c)
+            block.set(r, c, m.at(r, c).value());
+    return block;
+}
+
 } // namespace
 
 std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
@@ -138,6 +147,9 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
     // Measured once, on the matrix as entered: no step puts a nonzero value outside it.
     const rasm extent = m.lastNonzero();
     const rasm printed{extent.row + 1, extent.col + 1};
+    ExactBlock entered;
+    if (options.enteredValues)
+        entered = valuesOf(m, printed);
     BlockWriter writer(m, printed, sink, control, budget);
     // At most one forward step per pivot (one when there is none), the normalisation
     // and one back step per pivot.
@@ -157,6 +169,10 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
     run.observe(nullptr);
+    if (options.lastValues)
+        *options.lastValues = valuesOf(m, printed);
+    if (options.enteredValues)
+        *options.enteredValues = std::move(entered);
     control.done.store(run.count());
     control.total.store(run.count());
     return RunEnd::finished;

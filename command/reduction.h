@@ -5,6 +5,7 @@
 #pragma once
 
 #include "arith/celltext.h"
+#include "command/exact_block.h"
 #include "command/steps.h"
 #include "engine/rasm.h"
 
@@ -49,6 +50,12 @@ struct ReduceOptions {
     RunControl* control = nullptr; // stop flag and progress, for a worker; may be null
     // How large an entered number may be (arith/celltext.h); the classic bound by default.
     NumberBound numberBound = NumberBound::classic;
+    // Where a finished run leaves the exact values of its last block (the same rows and
+    // columns the block prints); untouched by a refused or stopped run. May be null.
+    ExactBlock* lastValues = nullptr;
+    // Where a finished run leaves the values of its first block, the matrix as entered
+    // (for a check by substitution). May be null.
+    ExactBlock* enteredValues = nullptr;
 };
 
 // Parses the whole grid first (a refusal streams nothing), then runs both passes and

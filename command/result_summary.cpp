@@ -1,6 +1,5 @@
 #include "command/result_summary.h"
 
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 
 #include <stdexcept>
@@ -22,34 +21,34 @@ GridTexts typedPart(const GridTexts& grid) {
     return cut;
 }
 
-bool isReducedEchelon(const Step& block) {
+bool isReducedEchelon(const ExactBlock& block) {
     std::int32_t lastLead = -1;
     bool zeroRowSeen = false;
-    for (std::int32_t r = 0; r < block.rows; ++r) {
+    for (std::int32_t r = 0; r < block.rows(); ++r) {
         std::int32_t lead = -1;
-        for (std::int32_t c = 0; c < block.cols && lead < 0; ++c)
-            if (exactValue(block.cell(r, c)) != 0)
+        for (std::int32_t c = 0; c < block.cols() && lead < 0; ++c)
+            if (block.at(r, c) != 0)
                 lead = c;
         if (lead < 0) {
             zeroRowSeen = true;
             continue;
         }
         // Below a zero row, right of the lead above, a leading 1 alone in its column.
-        if (zeroRowSeen || lead <= lastLead || exactValue(block.cell(r, lead)) != 1)
+        if (zeroRowSeen || lead <= lastLead || block.at(r, lead) != 1)
             return false;
-        for (std::int32_t i = 0; i < block.rows; ++i)
-            if (i != r && exactValue(block.cell(i, lead)) != 0)
+        for (std::int32_t i = 0; i < block.rows(); ++i)
+            if (i != r && block.at(i, lead) != 0)
                 return false;
         lastLead = lead;
     }
     return true;
 }
 
-RankProfile rankProfile(const Step& last) {
+RankProfile rankProfile(const ExactBlock& last) {
     RankProfile profile;
-    for (std::int32_t r = 0; r < last.rows; ++r)
-        for (std::int32_t c = 0; c < last.cols; ++c)
-            if (exactValue(last.cell(r, c)) != 0) {
+    for (std::int32_t r = 0; r < last.rows(); ++r)
+        for (std::int32_t c = 0; c < last.cols(); ++c)
+            if (last.at(r, c) != 0) {
                 profile.pivotCols.push_back(c);
                 break;
             }
@@ -57,11 +56,11 @@ RankProfile rankProfile(const Step& last) {
     return profile;
 }
 
-mpq_class determinant(const std::vector<Step>& steps, std::int32_t n) {
+mpq_class determinant(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n) {
     if (steps.empty())
         throw std::invalid_argument("determinant of an empty stream");
     // Rows or columns beyond the printed extent are zero, and then so is the rank.
-    if (rankProfile(steps.back()).rank < n)
+    if (rankProfile(last).rank < n)
         return 0;
     // Full rank: the last block is the identity, and undoing the operations from it
     // gives the determinant: an exchange flips the sign, adding a multiple of another
@@ -99,14 +98,14 @@ std::string rankLine(const RankProfile& profile) {
     return line;
 }
 
-std::string resultSummary(const std::vector<Step>& steps, rasm size) {
+std::string resultSummary(const std::vector<Step>& steps, const ExactBlock& last, rasm size) {
     if (steps.empty())
         return {};
-    const RankProfile profile = rankProfile(steps.back());
+    const RankProfile profile = rankProfile(last);
     if (size.row != size.col)
         return rankLine(profile);
     return explain::rank + std::to_string(profile.rank) + explain::determinant +
-           plainValue(determinant(steps, size.row));
+           plainValue(determinant(steps, last, size.row));
 }
 
 } // namespace korvalen

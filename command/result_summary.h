@@ -2,6 +2,7 @@
 // columns and, for a square matrix, its determinant.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -27,18 +28,19 @@ struct RankProfile {
 // Whether the block is in reduced row echelon form: what a whole reduction ends in.
 // A run that was stopped early may end elsewhere, and then its last block says nothing
 // about the matrix (when it does end in that form, the steps it missed change nothing).
-bool isReducedEchelon(const Step& block);
+bool isReducedEchelon(const ExactBlock& block);
 
 // Read off the reduced row echelon form: one pivot per nonzero row, in the column of
 // its leading entry.
-RankProfile rankProfile(const Step& last);
+RankProfile rankProfile(const ExactBlock& last);
 
-// The determinant of the n x n matrix whose whole stream of blocks this is. Exchanges
+// The determinant of the n x n matrix whose whole stream of blocks this is, `last`
+// the values of its last block. Exchanges
 // and additions of a multiple of another row are the only other operations, and the
 // normalisation scales each pivot row by 1 / its leading entry, so with full rank
 //   1 = det(I) = det(A) * (-1)^exchanges * product of the scale factors.
 // With fewer pivots than n the determinant is 0.
-mpq_class determinant(const std::vector<Step>& steps, std::int32_t n);
+mpq_class determinant(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n);
 
 // "-3/2": the canonical form, the sign always on the numerator.
 std::string plainValue(const mpq_class& value);
@@ -47,7 +49,8 @@ std::string plainValue(const mpq_class& value);
 std::string rankLine(const RankProfile& profile);
 
 // The status bar's result: "ранг 3; det = 5" for a square matrix of `size`, else the
-// rank line. `steps` is the whole stream of the reduction.
-std::string resultSummary(const std::vector<Step>& steps, rasm size);
+// rank line. `steps` is the whole stream of the reduction, `last` the values of its
+// last block.
+std::string resultSummary(const std::vector<Step>& steps, const ExactBlock& last, rasm size);
 
 } // namespace korvalen

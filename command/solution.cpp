@@ -1,6 +1,5 @@
 #include "command/solution.h"
 
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/op_typography.h"
 
@@ -8,15 +7,15 @@
 
 namespace korvalen {
 
-SystemSolution solveSystem(const Step& last, rasm size) {
-    if (size.col < 1 || size.row < 1 || last.rows > size.row || last.cols > size.col)
+SystemSolution solveSystem(const ExactBlock& last, rasm size) {
+    if (size.col < 1 || size.row < 1 || last.rows() > size.row || last.cols() > size.col)
         throw std::invalid_argument("the block does not fit the system");
     // The whole matrix A|b: what the block does not print is zero.
     std::vector<std::vector<mpq_class>> m(static_cast<std::size_t>(size.row),
                                           std::vector<mpq_class>(size.col));
-    for (std::int32_t r = 0; r < last.rows; ++r)
-        for (std::int32_t c = 0; c < last.cols; ++c)
-            m[r][c] = exactValue(last.cell(r, c));
+    for (std::int32_t r = 0; r < last.rows(); ++r)
+        for (std::int32_t c = 0; c < last.cols(); ++c)
+            m[r][c] = last.at(r, c);
 
     SystemSolution solution;
     solution.profile = rankProfile(last);

@@ -1,6 +1,7 @@
 // What the reduced augmented matrix A|b says about the system A x = b.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/result_summary.h"
 #include "command/steps.h"
 
@@ -32,9 +33,9 @@ struct SystemSolution {
     std::vector<Unknown> unknowns; // x1 ... xn; empty when inconsistent
 };
 
-// `last` is the final block of the reduction of a matrix of `size` (the block may
-// print less: rows and columns beyond it are zero). The last column is b.
-SystemSolution solveSystem(const Step& last, rasm size);
+// `last` holds the values of the final block of the reduction of a matrix of `size`
+// (the block may print less: rows and columns beyond it are zero). The last column is b.
+SystemSolution solveSystem(const ExactBlock& last, rasm size);
 
 // plain: only characters the saved file's code page holds ("x1 = 2 - 3/2*x3");
 // textbook: subscripts, a true minus and a middle dot ("x₁ = 2 − 3/2·x₃").

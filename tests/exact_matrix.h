@@ -3,8 +3,10 @@
 // built by hand.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
+#include "tests/display_value.h"
 
 #include <gmpxx.h>
 
@@ -26,6 +28,20 @@ inline Step blockOf(const QMatrix& m) {
         for (const mpq_class& v : row)
             step.cells.push_back(v.get_str(10));
     return step;
+}
+
+// The values of a block, read back from its texts: what the run's own values must be.
+inline ExactBlock exactBlockOf(const Step& step) {
+    ExactBlock block(rasm{step.rows, step.cols});
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c)
+            block.set(r, c, displayValue(step.cell(r, c)));
+    return block;
+}
+
+// The values of the last block of a stream.
+inline ExactBlock lastValuesOf(const std::vector<Step>& steps) {
+    return exactBlockOf(steps.at(steps.size() - 1));
 }
 
 inline QMatrix valuesOf(const std::vector<std::vector<const char*>>& rows) {
@@ -132,16 +148,32 @@ inline QMatrix multiply(const QMatrix& a, const QMatrix& b) {
     return p;
 }
 
-// The real stream: every block that reduce() hands its sink.
-inline std::vector<Step> reducedStream(const GridTexts& grid) {
+// The real run: every block that reduce() hands its sink, and the exact values of the
+// first and the last block it leaves at the end.
+struct ReducedRun {
+    std::vector<Step> steps;
+    ExactBlock entered, last;
+};
+
+inline ReducedRun reducedRun(const GridTexts& grid) {
     struct Collector : StepSink {
         std::vector<Step> steps;
         void step(const Step& s) override { steps.push_back(s); }
     } collector;
-    const auto outcome = reduce(grid, ReduceOptions{}, collector);
+    ReducedRun run;
+    ReduceOptions options;
+    options.lastValues = &run.last;
+    options.enteredValues = &run.entered;
+    const auto outcome = reduce(grid, options, collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished)
         throw std::runtime_error("the reduction did not finish");
-    return collector.steps;
+    run.steps = std::move(collector.steps);
+    return run;
+}
+
+// The real stream: every block that reduce() hands its sink.
+inline std::vector<Step> reducedStream(const GridTexts& grid) {
+    return reducedRun(grid).steps;
 }
 
 // A stream of blocks as the passes write one: forward elimination with exchanges,

@@ -431,7 +431,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
     // step view; the last reduction of the grid stays what it was.
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {
-        results_->inverted(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
+        results_->inverted(std::move(outcome.lines), std::move(outcome.steps),
+                           std::move(outcome.lastValues), runningOrder_);
         return;
     }
     switch (outcome.end) {
@@ -443,7 +444,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
-        results_->reduced(lastSteps_, lastGrid_);
+        results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),

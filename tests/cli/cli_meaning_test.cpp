@@ -1,7 +1,7 @@
 // korvalen-cli --solve and --inverse from the outside: the report unchanged, then what
 // it means, checked exactly (the inverse times A is I).
 #include "command/cp1251.h"
-#include "command/exact_value.h"
+#include "tests/display_value.h"
 
 #include <gtest/gtest.h>
 
@@ -126,34 +126,73 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"solveUnique",
              {"--solve"},
              "2;1;-1;8\n-3;-1;2;-11\n-2;1;2;-3\n",
-             "\nранг 3; базисные столбцы 1, 2, 3\nx1 = 2\nx2 = 3\nx3 = -1\n"},
-        Case{"solveDecimals", {"--solve"}, "0,5;1\n", "\nранг 1; базисные столбцы 1\nx1 = 2\n"},
+             "\nранг 3; базисные столбцы 1, 2, 3\nx1 = 2\nx2 = 3\nx3 = -1\n"
+             "\nранг A = 3, ранг (A|B) = 3\nсистема совместна и определённая\n"
+             "базисные неизвестные: x1, x2, x3; свободные: нет\n"
+             "частное решение: X0 = (2; 3; -1)\nФСР: нет\nобщее решение: X = X0\n"
+             "проверка: A*X0 = B — верно\n"},
+        Case{"solveDecimals",
+             {"--solve"},
+             "0,5;1\n",
+             "\nранг 1; базисные столбцы 1\nx1 = 2\n"
+             "\nранг A = 1, ранг (A|B) = 1\nсистема совместна и определённая\n"
+             "базисные неизвестные: x1; свободные: нет\nчастное решение: X0 = (2)\n"
+             "ФСР: нет\nобщее решение: X = X0\nпроверка: A*X0 = B — верно\n"},
         Case{"solveInconsistent",
              {"--solve"},
              "1;1;1\n1;1;2\n",
-             "\nранг 2; базисные столбцы 1, 3\nсистема несовместна\n"},
+             "\nранг 2; базисные столбцы 1, 3\nсистема несовместна\n"
+             "\nранг A = 1, ранг (A|B) = 2\nсистема несовместна: ранг A < ранг (A|B)\n"},
         Case{"solveGeneral",
              {"--solve"},
              "2;0;3;4\n0;1;-1;0\n",
              "\nранг 2; базисные столбцы 1, 2\nx1 = 2 - 3/2*x3\nx2 = x3\n"
-             "x3 — свободная переменная\n"},
+             "x3 — свободная переменная\n"
+             "\nранг A = 2, ранг (A|B) = 2\n"
+             "система совместна и неопределённая, свободных неизвестных: 1\n"
+             "базисные неизвестные: x1, x2; свободные: x3\nчастное решение: X0 = (2; 0; 0)\n"
+             "ФСР:\nФ1 = (-3/2; 1; 1)\nобщее решение: X = X0 + c1*Ф1\n"
+             "проверка: A*X0 = B, A*Ф1 = 0 — верно\n"},
         Case{"solveZeroRightSideAndZeroColumn",
              {"--solve"},
              "1;0;1;0\n2;0;2;0\n",
              "\nранг 1; базисные столбцы 1\nx1 = -x3\nx2 — свободная переменная\n"
-             "x3 — свободная переменная\n"},
+             "x3 — свободная переменная\n"
+             "\nранг A = 1, ранг (A|B) = 1\n"
+             "система совместна и неопределённая, свободных неизвестных: 2\n"
+             "базисные неизвестные: x1; свободные: x2, x3\nчастное решение: X0 = (0; 0; 0)\n"
+             "ФСР:\nФ1 = (0; 1; 0)\nФ2 = (-1; 0; 1)\nобщее решение: X = X0 + c1*Ф1 + c2*Ф2\n"
+             "проверка: A*X0 = B, A*Ф1 = 0, A*Ф2 = 0 — верно\n"},
         Case{"solveWithExplain",
              {"--explain", "--solve"},
              "1;2\n3;4\n",
-             "\nранг 2; базисные столбцы 1, 2\nсистема несовместна\n"},
+             "\nранг 2; базисные столбцы 1, 2\nсистема несовместна\n"
+             "\nранг A = 1, ранг (A|B) = 2\nсистема несовместна: ранг A < ранг (A|B)\n"},
+        // The whole matrix is A: x1 + 2 x2 = 0 twice over, so one free unknown.
+        Case{"homogeneousFree",
+             {"--solve", "--homogeneous"},
+             "1;2\n2;4\n",
+             "\nранг 1; базисные столбцы 1\nx1 = -2*x2\nx2 — свободная переменная\n"
+             "\nранг A = 1, ранг (A|B) = 1\n"
+             "система совместна и неопределённая, свободных неизвестных: 1\n"
+             "базисные неизвестные: x1; свободные: x2\nФСР:\nФ1 = (-2; 1)\n"
+             "общее решение: X = c1*Ф1\nпроверка: A*Ф1 = 0 — верно\n"},
+        Case{"homogeneousOnlyZero",
+             {"--solve", "--homogeneous"},
+             "1;2\n3;4\n",
+             "\nранг 2; базисные столбцы 1, 2\nx1 = 0\nx2 = 0\n"
+             "\nранг A = 2, ранг (A|B) = 2\nсистема совместна и определённая\n"
+             "базисные неизвестные: x1, x2; свободные: нет\nтолько нулевое решение\n"},
         Case{"inverse",
              {"--inverse"},
              "1;2\n3;4\n",
-             "\nобратная матрица:\n-2 ,     1      \n3/2 ,   -1/2 \n"},
+             "\nобратная матрица:\n-2 ,     1      \n3/2 ,   -1/2 \n"
+             "\nпроверка: A*A^-1 = E — верно\n"},
         Case{"inverseWithExplain",
              {"--explain", "--inverse"},
              "0;1\n1;0\n",
-             "\nобратная матрица:\n0 ,       1      \n1 ,       0      \n"},
+             "\nобратная матрица:\n0 ,       1      \n1 ,       0      \n"
+             "\nпроверка: A*A^-1 = E — верно\n"},
         Case{"inverseSingular", {"--inverse"}, "1;2\n2;4\n", "\nматрица вырождена\n"},
         Case{"inverseZero", {"--inverse"}, "0\n", "\nматрица вырождена\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -180,6 +219,20 @@ TEST(Inverse, SolveAndInverseTogetherAreAUsageError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("--solve"), std::string::npos);
+}
+
+TEST(Solve, HomogeneousOnlyWithSolve) {
+    for (const auto& args : {std::vector<std::string>{"--homogeneous"},
+                             std::vector<std::string>{"--homogeneous", "--inverse"}}) {
+        const CliRun run = cli(args, "1;2\n3;4\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--homogeneous"), std::string::npos) << run.err;
+        if (args.size() == 2)
+            EXPECT_NE(run.err.find("--inverse"), std::string::npos) << run.err;
+        else
+            EXPECT_NE(run.err.find("--solve"), std::string::npos) << run.err;
+    }
 }
 
 TEST(Solve, WithOutputTheFileHoldsTheSolutionToo) {
@@ -212,12 +265,13 @@ std::vector<std::vector<mpq_class>> inverseOf(const std::string& out, std::size_
         return m;
     std::istringstream rows(out.substr(at + heading.size()));
     std::string line;
-    while (std::getline(rows, line)) {
+    // The rows end at the empty line before the check.
+    while (std::getline(rows, line) && !line.empty()) {
         m.emplace_back();
         std::string cell;
         for (char ch : line + ",") {
             if (ch == ',') {
-                m.back().push_back(korvalen::exactValue(cell));
+                m.back().push_back(korvalen::testing::displayValue(cell));
                 cell.clear();
             } else if (ch != ' ') {
                 cell += ch;
@@ -251,6 +305,7 @@ TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
             ++singular;
             continue;
         }
+        EXPECT_TRUE(run.out.ends_with("\n\nпроверка: A*A^-1 = E — верно\n")) << input;
         const auto inv = inverseOf(run.out, n);
         ASSERT_EQ(inv.size(), n) << input;
         for (std::size_t r = 0; r < n; ++r)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -623,6 +624,38 @@ TEST(Cli, OutOfMemoryIsExitTwoAfterTheBlocksSoFar) {
     EXPECT_EQ(whole.out.rfind(run.out, 0), 0u) << "the blocks written are the report's first";
 }
 
+// --solve: the report, today's solution lines and the analysis, worked by hand.
+struct SystemCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expectedFile;
+};
+
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SystemReport : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(SystemReport, MatchesTheHandCheckedFile) {
+    const Outcome run = runCli(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected(GetParam().expectedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SystemReport,
+                         ::testing::Values(SystemCase{"threeByFiveTwoFree",
+                                                      {"--explain", "--solve"},
+                                                      "1;2;3;4;5\n2;4;6;8;10\n1;0;1;0;1\n",
+                                                      "system_3x5_solve.txt"},
+                                           SystemCase{"homogeneousThreeByThree",
+                                                      {"--explain", "--solve", "--homogeneous"},
+                                                      "1;2;3\n4;5;6\n7;8;9\n",
+                                                      "homogeneous_3x3_solve.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
 struct LatexCase {
     const char* name;
@@ -661,8 +694,85 @@ INSTANTIATE_TEST_SUITE_P(
         LatexCase{"exchangeAndChain",
                   {"--latex", "--explain"},
                   "0;2;1\n1;1;1\n2;1;-1\n",
-                  "exchange_chain_explain.tex"}),
+                  "exchange_chain_explain.tex"},
+        // A|B with the bar, then the solution and the analysis as paragraphs and displays.
+        LatexCase{"systemWithItsAnswer",
+                  {"--latex=pmatrix", "--explain", "--solve"},
+                  "1;1;1;6\n1;-1;2;5\n2;0;3;11\n",
+                  "system_3x4_solve_pmatrix.tex"},
+        // (A|E) ~ ... ~ (E|A^-1), the inverse and its check.
+        LatexCase{"inverseWithItsCheck",
+                  {"--latex", "--explain", "--inverse"},
+                  "2;1;1\n1;3;2\n1;0;0\n",
+                  "inverse_3x3_explain.tex"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fragments with Russian text compile with the preamble their first lines name,
+// and no line runs into the margin, a 6 x 7 chain of fractions included.
+TEST(CliLatex, AnswersCompileWithTheNamedPreambleAndNoOverfullBox) {
+    if (std::system("command -v pdflatex >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdflatex (texlive-latex-base) is not installed";
+    if (std::system("kpsewhich t2aenc.def >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the Cyrillic fonts (texlive-lang-cyrillic) are not installed";
+    const std::string sixBySeven = "-1;7/5;-2;-4/5;-2/2;9/7;-3/3\n3/2;-5;5/2;-9/3;-4;0/3;8\n"
+                                   "-3/7;-3;3/4;4/3;-1/4;9/7;1/4\n0/4;-4/7;-4/2;2;-9;4/6;-9/7\n"
+                                   "-4;-3/3;5/4;7/5;-6;2;-8/2\n-3/6;2;1/7;8/7;1/2;-5;0\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{"--latex=pmatrix", "--explain", "--solve"}, "1;1;1;6\n1;-1;2;5\n2;0;3;11\n"},
+        {{"--latex", "--solve"}, "1;2;3;4;5\n2;4;6;8;10\n1;0;1;0;1\n"},
+        {{"--latex", "--solve"}, "1;1;1\n1;1;2\n"},
+        {{"--latex", "--solve", "--homogeneous"}, "1;2;3\n4;5;6\n7;8;9\n"},
+        {{"--latex", "--solve", "--homogeneous"}, "2;1\n1;1\n"},
+        {{"--latex", "--explain", "--inverse"}, "2;1;1\n1;3;2\n1;0;0\n"},
+        {{"--latex", "--inverse"}, "1;2\n2;4\n"},
+        {{"--latex", "--explain", "--solve"}, sixBySeven},
+        {{"--latex", "--explain"}, sixBySeven},
+    };
+    char pattern[] = "/tmp/korvalen-cli-latex-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::string preamble;
+    std::string body;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::vector<std::string> args = runs[i].first;
+        args.insert(args.begin(), comma);
+        const Outcome run = runCli(args, runs[i].second);
+        ASSERT_EQ(run.status, 0) << run.err;
+        // The preamble is that of the comment lines after the header.
+        std::istringstream lines(run.out);
+        std::string line, named;
+        while (std::getline(lines, line) && line.rfind("%", 0) == 0)
+            if (line.rfind("% \\usepackage", 0) == 0)
+                named += line.substr(2) + "\n";
+        while (std::getline(lines, line))
+            ; // the rest is the fragment
+        // The steps alone have no Russian text, and need amsmath only.
+        const bool answer = std::find_if(args.begin(), args.end(), [](const std::string& a) {
+                                return a == "--solve" || a == "--inverse";
+                            }) != args.end();
+        if (preamble.empty())
+            preamble = named;
+        EXPECT_EQ(named, answer ? preamble : "") << "fragment " << i;
+        const std::string name = "fragment" + std::to_string(i) + ".tex";
+        std::ofstream(dir + "/" + name, std::ios::binary) << run.out;
+        body += "\\input{" + name + "}\n";
+    }
+    EXPECT_EQ(preamble, "\\usepackage[T2A]{fontenc}\n\\usepackage[utf8]{inputenc}\n"
+                        "\\usepackage[russian]{babel}\n\\usepackage{amsmath}\n");
+    std::ofstream(dir + "/doc.tex", std::ios::binary) << "\\documentclass{article}\n"
+                                                      << preamble << "\\begin{document}\n"
+                                                      << body << "\\end{document}\n";
+    const std::string command = "cd '" + dir +
+                                "' && pdflatex -interaction=nonstopmode -halt-on-error "
+                                "-no-shell-escape doc.tex >pdflatex.out 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = readFile(dir + "/doc.log");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("Overfull"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
+    if (!HasFailure())
+        std::system(("rm -rf '" + dir + "'").c_str());
+}
 
 TEST(CliLatex, RoundBracketsOnRequest) {
     const Outcome run = runCli({"--latex=pmatrix"}, "1;2\n3;4\n");

@@ -28,9 +28,10 @@ TEST_P(Determinant, FromTheStream) {
     const QMatrix a = valuesOf(GetParam().rows);
     const auto steps = testing::referenceStream(a);
     const auto n = static_cast<std::int32_t>(a.size());
-    EXPECT_EQ(determinant(steps, n), mpq_class(GetParam().det));
+    const ExactBlock last = testing::lastValuesOf(steps);
+    EXPECT_EQ(determinant(steps, last, n), mpq_class(GetParam().det));
     EXPECT_EQ(testing::referenceDeterminant(a), mpq_class(GetParam().det));
-    EXPECT_EQ(resultSummary(steps, rasm{n, n}), GetParam().summary);
+    EXPECT_EQ(resultSummary(steps, last, rasm{n, n}), GetParam().summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +64,9 @@ TEST(Determinant, RandomSquareGridsAgreeWithAnIndependentElimination) {
         const QMatrix a = testing::randomMatrix(rng, n, n, i % 3 == 0 ? 45 : 15);
         const mpq_class expected = testing::referenceDeterminant(a);
         singular += expected == 0;
-        ASSERT_EQ(determinant(testing::referenceStream(a), static_cast<std::int32_t>(n)), expected)
+        const auto steps = testing::referenceStream(a);
+        ASSERT_EQ(determinant(steps, testing::lastValuesOf(steps), static_cast<std::int32_t>(n)),
+                  expected)
             << "grid " << i;
     }
     EXPECT_GT(singular, 20) << "the sample should hold singular matrices too";
@@ -74,8 +77,8 @@ TEST(Determinant, TheRealStreamOfRandomSquareGridsAgrees) {
     for (int i = 0; i < 300; ++i) {
         const std::size_t n = 1 + static_cast<std::size_t>(i % 6);
         const QMatrix a = testing::randomMatrix(rng, n, n, i % 3 == 0 ? 45 : 15);
-        const auto steps = testing::reducedStream(testing::gridOf(a));
-        ASSERT_EQ(determinant(steps, static_cast<std::int32_t>(n)),
+        const auto run = testing::reducedRun(testing::gridOf(a));
+        ASSERT_EQ(determinant(run.steps, run.last, static_cast<std::int32_t>(n)),
                   testing::referenceDeterminant(a))
             << "grid " << i;
     }
@@ -88,34 +91,37 @@ TEST(Determinant, SquareSystemInsideALargerGrid) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             grid.text(r, c) = rows[r][c];
-    const auto steps = testing::reducedStream(grid);
+    const auto run = testing::reducedRun(grid);
     const rasm size = typedPart(grid).size;
-    EXPECT_EQ(resultSummary(steps, size), "ранг 3; det = 2");
+    EXPECT_EQ(resultSummary(run.steps, run.last, size), "ранг 3; det = 2");
     // A typed zero in the last row makes it square 3 x 3 with a zero row: det 0.
     grid.text(2, 0) = "0";
     grid.text(2, 1) = "";
     grid.text(2, 2) = "0";
-    EXPECT_EQ(resultSummary(testing::reducedStream(grid), typedPart(grid).size), "ранг 2; det = 0");
+    const auto cut = testing::reducedRun(grid);
+    EXPECT_EQ(resultSummary(cut.steps, cut.last, typedPart(grid).size), "ранг 2; det = 0");
 }
 
 TEST(Determinant, ABlockNarrowerThanTheMatrixMeansAZeroColumn) {
     // The stream of a 3 x 3 grid whose last column is zero prints 3 x 2 blocks.
     const auto steps = testing::referenceStream(valuesOf({{"1", "0"}, {"0", "1"}, {"1", "1"}}));
-    EXPECT_EQ(determinant(steps, 3), 0);
-    EXPECT_EQ(resultSummary(steps, rasm{3, 3}), "ранг 2; det = 0");
+    EXPECT_EQ(determinant(steps, testing::lastValuesOf(steps), 3), 0);
+    EXPECT_EQ(resultSummary(steps, testing::lastValuesOf(steps), rasm{3, 3}), "ранг 2; det = 0");
 }
 
 TEST(ResultSummary, NonSquareShowsThePivotColumns) {
     const auto steps = testing::referenceStream(
         valuesOf({{"1", "2", "0", "1"}, {"2", "4", "1", "1"}, {"0", "0", "0", "0"}}));
-    EXPECT_EQ(resultSummary(steps, rasm{3, 4}), "ранг 2; базисные столбцы 1, 3");
+    EXPECT_EQ(resultSummary(steps, testing::lastValuesOf(steps), rasm{3, 4}),
+              "ранг 2; базисные столбцы 1, 3");
     const auto zero = testing::referenceStream(valuesOf({{"0", "0"}}));
-    EXPECT_EQ(resultSummary(zero, rasm{1, 2}), "ранг 0; базисных столбцов нет");
+    EXPECT_EQ(resultSummary(zero, testing::lastValuesOf(zero), rasm{1, 2}),
+              "ранг 0; базисных столбцов нет");
 }
 
 TEST(IsReducedEchelon, TellsAFinishedRunFromAStoppedOne) {
     auto block = [](std::vector<std::vector<const char*>> rows) {
-        return testing::blockOf(valuesOf(rows));
+        return testing::exactBlockOf(testing::blockOf(valuesOf(rows)));
     };
     EXPECT_TRUE(isReducedEchelon(block({{"1", "0", "2"}, {"0", "1", "3"}})));
     EXPECT_TRUE(isReducedEchelon(block({{"0", "1", "2"}, {"0", "0", "0"}})));
@@ -127,8 +133,8 @@ TEST(IsReducedEchelon, TellsAFinishedRunFromAStoppedOne) {
     EXPECT_FALSE(isReducedEchelon(block({{"1", "2"}, {"1", "0"}}))); // not cleared below
     std::mt19937 rng(3);
     for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(isReducedEchelon(
-            testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5)).back()));
+        EXPECT_TRUE(isReducedEchelon(testing::lastValuesOf(
+            testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5)))));
 }
 
 TEST(TypedPart, CutsToTheLastTypedRowAndColumn) {

@@ -1,5 +1,4 @@
 // The inverse read off the reduced A|I.
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "tests/exact_matrix.h"
 
@@ -33,7 +32,7 @@ TEST(Inverse, LinesOfAnInvertibleMatrix) {
     const auto steps =
         testing::referenceStream(withIdentityValues(valuesOf({{"1", "2"}, {"3", "4"}})));
     EXPECT_EQ(
-        inverseLines(steps.back(), 2),
+        inverseLines(steps.back(), testing::lastValuesOf(steps), 2),
         (std::vector<std::string>{"", "обратная матрица:", "-2 ,     1      ", "3/2 ,   -1/2 "}));
 }
 
@@ -42,8 +41,9 @@ TEST(Inverse, SingularMatrices) {
                              valuesOf({{"1", "0", "1"}, {"0", "0", "0"}, {"1", "1", "1"}})}) {
         const auto n = static_cast<std::int32_t>(a.size());
         const auto steps = testing::referenceStream(withIdentityValues(a));
-        EXPECT_FALSE(inverseTexts(steps.back(), n));
-        EXPECT_EQ(inverseLines(steps.back(), n),
+        EXPECT_FALSE(inverseValues(testing::lastValuesOf(steps), n));
+        EXPECT_FALSE(inverseTexts(steps.back(), testing::lastValuesOf(steps), n));
+        EXPECT_EQ(inverseLines(steps.back(), testing::lastValuesOf(steps), n),
                   (std::vector<std::string>{"", "матрица вырождена"}));
     }
 }
@@ -59,14 +59,17 @@ TEST(Inverse, SummaryIsThatOfTheMatrixItself) {
         {valuesOf({{"1", "2"}, {"2", "4"}}), "ранг 1; det = 0"},
         {valuesOf({{"0", "0"}, {"0", "0"}}), "ранг 0; det = 0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(inverseSummary(testing::referenceStream(withIdentityValues(c.a)), 2), c.summary);
+    for (const Case& c : cases) {
+        const auto steps = testing::referenceStream(withIdentityValues(c.a));
+        EXPECT_EQ(inverseSummary(steps, testing::lastValuesOf(steps), 2), c.summary);
+    }
     std::mt19937 rng(4);
     for (int i = 0; i < 100; ++i) {
         const std::size_t n = 1 + static_cast<std::size_t>(i % 4);
         const QMatrix a = testing::randomMatrix(rng, n, n, 40);
-        const std::string summary = inverseSummary(testing::referenceStream(withIdentityValues(a)),
-                                                   static_cast<std::int32_t>(n));
+        const auto steps = testing::referenceStream(withIdentityValues(a));
+        const std::string summary =
+            inverseSummary(steps, testing::lastValuesOf(steps), static_cast<std::int32_t>(n));
         const std::string det = testing::referenceDeterminant(a).get_str();
         EXPECT_EQ(summary.substr(summary.find("det = ") + 6), det) << "grid " << i;
     }
@@ -79,19 +82,32 @@ TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
         const std::size_t n = 1 + static_cast<std::size_t>(i % 5);
         const QMatrix a = testing::randomMatrix(rng, n, n, i % 4 == 0 ? 50 : 10);
         // Through the real passes on A|I as the window and korvalen-cli build it.
-        const auto steps = i % 2 ? testing::referenceStream(withIdentityValues(a))
-                                 : testing::reducedStream(withIdentity(testing::gridOf(a)));
-        const auto texts = inverseTexts(steps.back(), static_cast<std::int32_t>(n));
+        testing::ReducedRun run;
+        if (i % 2) {
+            run.steps = testing::referenceStream(withIdentityValues(a));
+            run.last = testing::lastValuesOf(run.steps);
+        } else {
+            run = testing::reducedRun(withIdentity(testing::gridOf(a)));
+        }
+        const auto m = static_cast<std::int32_t>(n);
+        const auto values = inverseValues(run.last, m);
+        const auto texts = inverseTexts(run.steps.back(), run.last, m);
         if (testing::referenceDeterminant(a) == 0) {
             ++singular;
+            EXPECT_FALSE(values) << "grid " << i;
             EXPECT_FALSE(texts) << "grid " << i;
             continue;
         }
         ++inverted;
+        ASSERT_TRUE(values) << "grid " << i;
         ASSERT_TRUE(texts) << "grid " << i;
         QMatrix inv(n, std::vector<mpq_class>(n));
-        for (std::size_t k = 0; k < n * n; ++k)
-            inv[k / n][k % n] = exactValue((*texts)[k]);
+        for (std::size_t k = 0; k < n * n; ++k) {
+            const auto r = static_cast<std::int32_t>(k / n), c = static_cast<std::int32_t>(k % n);
+            inv[k / n][k % n] = values->at(r, c);
+            // The texts the report prints say the same values.
+            ASSERT_EQ(testing::displayValue((*texts)[k]), values->at(r, c)) << "grid " << i;
+        }
         const QMatrix product = testing::multiply(inv, a);
         for (std::size_t r = 0; r < n; ++r)
             for (std::size_t c = 0; c < n; ++c)

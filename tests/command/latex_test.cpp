@@ -185,10 +185,50 @@ TEST(Latex, ZeroMatrixIsOneBlockOfZeros) {
               "\\end{bmatrix}\n\\]\n");
 }
 
+int countLines(const std::string& text, const std::string& line);
+
 TEST(Latex, NegativeAndFractionalEntries) {
+    // Two rows that both hold a fraction get 2 pt more between them, so that the
+    // fractions do not touch.
     EXPECT_EQ(latexFragment({block(2, 2, {"-1/2", "3/-4", "-7", "5/3"})}),
-              "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n-\\frac{1}{2} & -\\frac{3}{4} \\\\\n"
+              "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n-\\frac{1}{2} & -\\frac{3}{4} \\\\[2pt]\n"
               "-7 & \\frac{5}{3}\n\\end{bmatrix}\n\\]\n");
+    EXPECT_EQ(latexFragment({block(3, 1, {"1/2", "3", "5/3"})}),
+              "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n\\frac{1}{2} \\\\\n3 \\\\\n"
+              "\\frac{5}{3}\n\\end{bmatrix}\n\\]\n");
+}
+
+TEST(Latex, ABarAfterTheColumnsOfA) {
+    LatexOptions bar;
+    bar.barAfter = 2;
+    EXPECT_EQ(latexFragment({block(1, 3, {"1", "2", "3"})}, bar),
+              "% Korvalen 1.0\n\\[\n\\left[\\begin{array}{cc|c}\n1 & 2 & 3\n"
+              "\\end{array}\\right]\n\\]\n");
+    bar.brackets = LatexBrackets::pmatrix;
+    EXPECT_EQ(latexFragment({block(1, 3, {"1", "2", "3"})}, bar),
+              "% Korvalen 1.0\n\\[\n\\left(\\begin{array}{cc|c}\n1 & 2 & 3\n"
+              "\\end{array}\\right)\n\\]\n");
+    // A block that prints no column of B (it is zero) has nothing right of a bar.
+    EXPECT_EQ(latexFragment({block(1, 2, {"1", "2"})}, bar),
+              "% Korvalen 1.0\n\\[\n\\begin{pmatrix}\n1 & 2\n\\end{pmatrix}\n\\]\n");
+}
+
+TEST(Latex, RussianTextNamesItsPreamble) {
+    LatexOptions russian;
+    russian.russianText = true;
+    EXPECT_EQ(latexFragment({}, russian),
+              "% Korvalen 1.0\n% The preamble this fragment needs:\n"
+              "% \\usepackage[T2A]{fontenc}\n% \\usepackage[utf8]{inputenc}\n"
+              "% \\usepackage[russian]{babel}\n% \\usepackage{amsmath}\n");
+}
+
+TEST(Latex, WideBlocksBreakTheChainBeforeTheMargin) {
+    // Blocks about 150 pt wide: two to a display, not three.
+    std::vector<std::string> cells(2 * 5, "-12/7");
+    const std::string fragment =
+        latexFragment({block(2, 5, cells), block(2, 5, cells), block(2, 5, cells)});
+    EXPECT_EQ(countLines(fragment, "\\["), 2) << fragment;
+    EXPECT_GT(latexMatrixWidth({{"-\\frac{12}{7}", "-\\frac{12}{7}"}}, false), 40);
 }
 
 // Counts the lines of a fragment that are exactly `line`.

@@ -52,10 +52,10 @@ std::vector<mpq_class> pick(const SystemSolution& s, const std::vector<mpq_class
 // verdict against the ranks of A and A|b, every solution by substitution (several
 // choices of the free unknowns), and the number of free unknowns.
 SystemSolution checkedSolution(const QMatrix& ab, bool realStream = false) {
-    const auto steps =
-        realStream ? testing::reducedStream(testing::gridOf(ab)) : testing::referenceStream(ab);
+    const ExactBlock last = realStream ? testing::reducedRun(testing::gridOf(ab)).last
+                                       : testing::lastValuesOf(testing::referenceStream(ab));
     const rasm size{static_cast<std::int32_t>(ab.size()), static_cast<std::int32_t>(ab[0].size())};
-    const SystemSolution s = solveSystem(steps.back(), size);
+    const SystemSolution s = solveSystem(last, size);
     const std::size_t n = ab[0].size() - 1;
     const std::size_t rankA = referenceRank(ab, n), rankAb = referenceRank(ab, n + 1);
     EXPECT_EQ(static_cast<std::size_t>(s.profile.rank), rankAb);
@@ -180,7 +180,7 @@ TEST(Solution, BlockPrintsLessThanTheSystem) {
     // A|b with b = 0 and a zero last unknown: the report's extent stops at column 2,
     // the system has three unknowns.
     const auto steps = testing::referenceStream(valuesOf({{"1", "2"}, {"0", "1"}}));
-    const SystemSolution s = solveSystem(steps.back(), rasm{3, 4});
+    const SystemSolution s = solveSystem(testing::lastValuesOf(steps), rasm{3, 4});
     EXPECT_EQ(solutionLines(s, Notation::plain),
               (std::vector<std::string>{"ранг 2; базисные столбцы 1, 2", "x1 = 0", "x2 = 0",
                                         "x3 — свободная переменная"}));

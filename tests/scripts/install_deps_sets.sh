@@ -10,7 +10,8 @@ has() { grep -qx "$2" <<<"$1"; }
 for p in g++ cmake ninja-build libgmp-dev libzip-dev libexpat1-dev libxlsxwriter-dev qt6-base-dev qt6-translations-l10n; do
     has "$run" "$p" || { echo "run set lacks $p"; status=1; }
 done
-for p in libgtest-dev libbenchmark-dev clang libclang-rt-14-dev poppler-utils clang-format; do
+for p in libgtest-dev libbenchmark-dev clang libclang-rt-14-dev poppler-utils clang-format \
+    texlive-latex-base texlive-lang-cyrillic; do
     has "$run" "$p" && { echo "run set needlessly holds $p"; status=1; }
     has "$test" "$p" || { echo "test set lacks $p"; status=1; }
 done

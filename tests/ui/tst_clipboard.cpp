@@ -4,6 +4,7 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
+#include "ui/GridClipboard.h"
 #include "ui/izmRazm.h"
 
 #include <QClipboard>
@@ -303,6 +304,12 @@ private slots:
         copyTable->trigger();
         // The last block: x = 1, y = 1, tab-separated, a line end after each row.
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\t1\n0\t1\t1\n"));
+        // Beside it a table of text cells, which reads back as the same block.
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasHtml());
+        QVERIFY(data->html().contains(QStringLiteral("mso-number-format:\"\\@\"")));
+        QCOMPARE(GridClipboard::htmlTable(data->html()),
+                 std::optional<QString>(QStringLiteral("1\t0\t1\n0\t1\t1\n")));
         // Pasted back into the grid it is that matrix.
         part<QAction>(window->form2, "clS")->trigger();
         grid()->setCurrentCell(0, 0);

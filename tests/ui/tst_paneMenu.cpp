@@ -120,6 +120,22 @@ private slots:
                  fileBytes(QStringLiteral(KORVALEN_CLI_EXPECTED "/two_by_two.tex")));
     }
 
+    // With the last column the right side, the blocks are A|B with the bar.
+    void copyLatexDrawsTheBarOfTheRightSide() {
+        QAction* rightSide = window->form2.viewMenu()->rightSideAction;
+        rightSide->setChecked(true);
+        reduce1234();
+        QGuiApplication::clipboard()->clear();
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyLatex")->trigger();
+        menu->close();
+        rightSide->setChecked(false);
+        const QString latex = QGuiApplication::clipboard()->text();
+        QCOMPARE(latex.count(QStringLiteral("\\left[\\begin{array}{c|c}")), 4);
+        QVERIFY(!latex.contains(QStringLiteral("bmatrix")));
+    }
+
     // The copy takes the brackets last chosen in "Экспорт в LaTeX…".
     void copyLatexFollowsTheExportsBrackets() {
         reduce1234();

@@ -5,7 +5,6 @@
 #include "tests/exact_matrix.h"
 #include "tests/ui/support.h"
 
-#include "command/exact_value.h"
 #include "command/report_writer.h"
 #include "ui/steps/StepView.h"
 
@@ -66,7 +65,8 @@ int replayReport(const QStringList& pane, int from) {
         } else {
             current.emplace_back();
             for (const QString& cell : line.split(QLatin1Char(',')))
-                current.back().push_back(exactValue(cell.trimmed().toStdString()));
+                current.back().push_back(
+                    korvalen::testing::displayValue(cell.trimmed().toStdString()));
         }
     }
     for (std::size_t b = 1; b < blocks.size(); ++b) {
@@ -81,11 +81,11 @@ int replayReport(const QStringList& pane, int from) {
             if (w.size() == 3 && w[1] == QLatin1String("<->")) {
                 std::swap(m[row(w[0])], m[row(w[2])]);
             } else if (w.size() == 3 && w[1] == QLatin1String("*=")) {
-                const mpq_class k = exactValue(w[2].toStdString());
+                const mpq_class k = korvalen::testing::displayValue(w[2].toStdString());
                 for (auto& v : m[row(w[0])])
                     v *= k;
             } else if (w.size() == 4 && w[1] == QLatin1String("+=")) {
-                const mpq_class k = exactValue(w[2].toStdString());
+                const mpq_class k = korvalen::testing::displayValue(w[2].toStdString());
                 const auto& src = m[row(w[3])];
                 for (std::size_t c = 0; c < src.size(); ++c)
                     m[row(w[0])][c] += k * src[c];
@@ -268,24 +268,73 @@ private slots:
         QTest::addColumn<QStringList>("solution");
         QTest::addColumn<QString>("textbook");
         QTest::newRow("unique") << QStringList{"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"}
-                                << QStringList{"ранг 3; базисные столбцы 1, 2, 3", "x1 = 2",
-                                               "x2 = 3", "x3 = -1"}
-                                << "ранг 3; базисные столбцы 1, 2, 3\nx₁ = 2\nx₂ = 3\nx₃ = −1";
+                                << QStringList{"ранг 3; базисные столбцы 1, 2, 3",
+                                               "x1 = 2",
+                                               "x2 = 3",
+                                               "x3 = -1",
+                                               "",
+                                               "ранг A = 3, ранг (A|B) = 3",
+                                               "система совместна и определённая",
+                                               "базисные неизвестные: x1, x2, x3; свободные: нет",
+                                               "частное решение: X0 = (2; 3; -1)",
+                                               "ФСР: нет",
+                                               "общее решение: X = X0",
+                                               "проверка: A*X0 = B — верно"}
+                                << "ранг 3; базисные столбцы 1, 2, 3\nx₁ = 2\nx₂ = 3\nx₃ = −1\n\n"
+                                   "ранг A = 3, ранг (A|B) = 3\nсистема совместна и определённая\n"
+                                   "базисные неизвестные: x₁, x₂, x₃; свободные: нет\n"
+                                   "частное решение: X₀ = (2; 3; −1)\nФСР: нет\n"
+                                   "общее решение: X = X₀\nпроверка: A·X₀ = B — верно";
         QTest::newRow("inconsistent")
             << QStringList{"1 1 1", "1 1 2"}
-            << QStringList{"ранг 2; базисные столбцы 1, 3", "система несовместна"}
-            << "ранг 2; базисные столбцы 1, 3\nсистема несовместна";
+            << QStringList{"ранг 2; базисные столбцы 1, 3", "система несовместна", "",
+                           "ранг A = 1, ранг (A|B) = 2", "система несовместна: ранг A < ранг (A|B)"}
+            << "ранг 2; базисные столбцы 1, 3\nсистема несовместна\n\n"
+               "ранг A = 1, ранг (A|B) = 2\nсистема несовместна: ранг A < ранг (A|B)";
         QTest::newRow("general") << QStringList{"2 0 3 4", "0 1 -1 0"}
-                                 << QStringList{"ранг 2; базисные столбцы 1, 2", "x1 = 2 - 3/2*x3",
-                                                "x2 = x3", "x3 — свободная переменная"}
+                                 << QStringList{"ранг 2; базисные столбцы 1, 2",
+                                                "x1 = 2 - 3/2*x3",
+                                                "x2 = x3",
+                                                "x3 — свободная переменная",
+                                                "",
+                                                "ранг A = 2, ранг (A|B) = 2",
+                                                "система совместна и неопределённая, свободных "
+                                                "неизвестных: 1",
+                                                "базисные неизвестные: x1, x2; свободные: x3",
+                                                "частное решение: X0 = (2; 0; 0)",
+                                                "ФСР:",
+                                                "Ф1 = (-3/2; 1; 1)",
+                                                "общее решение: X = X0 + c1*Ф1",
+                                                "проверка: A*X0 = B, A*Ф1 = 0 — верно"}
                                  << "ранг 2; базисные столбцы 1, 2\nx₁ = 2 − 3/2·x₃\nx₂ = x₃\n"
-                                    "x₃ — свободная переменная";
+                                    "x₃ — свободная переменная\n\n"
+                                    "ранг A = 2, ранг (A|B) = 2\n"
+                                    "система совместна и неопределённая, свободных неизвестных: 1\n"
+                                    "базисные неизвестные: x₁, x₂; свободные: x₃\n"
+                                    "частное решение: X₀ = (2; 0; 0)\nФСР:\nФ₁ = (−3/2; 1; 1)\n"
+                                    "общее решение: X = X₀ + c₁·Ф₁\n"
+                                    "проверка: A·X₀ = B, A·Ф₁ = 0 — верно";
         // The typed zero right side counts: the system is 2 x 3, not the report's 2 x 2.
         QTest::newRow("zero right side")
             << QStringList{"1 -1 0", "2 -2 0"}
-            << QStringList{"ранг 1; базисные столбцы 1", "x1 = x2", "x2 — свободная переменная"}
+            << QStringList{"ранг 1; базисные столбцы 1",
+                           "x1 = x2",
+                           "x2 — свободная переменная",
+                           "",
+                           "ранг A = 1, ранг (A|B) = 1",
+                           "система совместна и неопределённая, свободных неизвестных: 1",
+                           "базисные неизвестные: x1; свободные: x2",
+                           "частное решение: X0 = (0; 0)",
+                           "ФСР:",
+                           "Ф1 = (1; 1)",
+                           "общее решение: X = X0 + c1*Ф1",
+                           "проверка: A*X0 = B, A*Ф1 = 0 — верно"}
             << "ранг 1; базисные столбцы 1\nx₁ = x₂\n"
-               "x₂ — свободная переменная";
+               "x₂ — свободная переменная\n\nранг A = 1, ранг (A|B) = 1\n"
+               "система совместна и неопределённая, свободных неизвестных: 1\n"
+               "базисные неизвестные: x₁; свободные: x₂\nчастное решение: X₀ = (0; 0)\n"
+               "ФСР:\nФ₁ = (1; 1)\nобщее решение: X = X₀ + c₁·Ф₁\n"
+               "проверка: A·X₀ = B, A·Ф₁ = 0 — верно";
     }
     void rightSideWritesTheSolutionUnderTheReport() {
         QFETCH(QStringList, cells);

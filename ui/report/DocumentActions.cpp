@@ -1,8 +1,10 @@
 #include "ui/report/DocumentActions.h"
 
 #include "arith/exceptions.h"
+#include "command/html_table.h"
 #include "command/matrix_text.h"
 #include "command/report_writer.h"
+#include "command/result_summary.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/Texts.h"
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -81,6 +84,9 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
     LatexOptions options;
     options.brackets = brackets;
     options.showOperations = showOperations();
+    // With the last column the right side, the blocks are A|B: a bar before B.
+    if (window_.windowActions().action("rightSide")->isChecked())
+        options.barAfter = typedPart(window_.lastGrid()).size.col - 1;
     return QString::fromStdString(latexFragment(window_.lastSteps(), options));
 }
 
@@ -150,8 +156,12 @@ void DocumentActions::copyResultTableExecute() {
     const Step& last = window_.lastSteps().back();
     GridTexts block(rasm{last.rows, last.cols});
     block.texts = last.cells;
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+    // The plain text pastes back into the grid; the table of text cells keeps a
+    // spreadsheet from reading "20/3" as a date.
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(formatMatrixText(block, '\t', "\n")));
+    data->setHtml(QString::fromStdString(htmlTextTable(block)));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void DocumentActions::copyLatexExecute() {

@@ -136,6 +136,8 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
             ReportWriter writer_;
         } sink(outcome, withOperations);
         options.control = &control;
+        options.lastValues = &outcome.lastValues;
+        options.enteredValues = &outcome.enteredValues;
         const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
         if (const auto* refusal = std::get_if<Refusal>(&end)) {
             outcome.end = ReductionOutcome::End::refused;
@@ -149,6 +151,8 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         if (outcome.end != ReductionOutcome::End::finished) {
             outcome.lines.clear();
             outcome.steps.clear();
+            outcome.lastValues = ExactBlock();
+            outcome.enteredValues = ExactBlock();
         }
     };
 }

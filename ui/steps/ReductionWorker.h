@@ -4,6 +4,7 @@
 // the worker.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -31,10 +32,12 @@ struct ReductionOutcome {
         failed,      // an unexpected failure: `failure` says what
     };
     End end = End::finished;
-    QStringList lines;       // the report, header first
-    std::vector<Step> steps; // its printed blocks
-    Refusal refusal;         // the first refused cell, when refused
-    std::string failure;     // the failure's message, when failed
+    QStringList lines;        // the report, header first
+    std::vector<Step> steps;  // its printed blocks
+    ExactBlock enteredValues; // the exact values of the first block, when finished
+    ExactBlock lastValues;    // the exact values of the last block, when finished
+    Refusal refusal;          // the first refused cell, when refused
+    std::string failure;      // the failure's message, when failed
     std::int64_t elapsedMs = 0;
 };
 

@@ -1,11 +1,12 @@
 #include "ui/steps/ResultViews.h"
 
-#include "command/exact_value.h"
+#include "command/exact_block.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
+#include "command/system_analysis.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/Texts.h"
@@ -69,39 +70,43 @@ void ResultViews::openStepView() {
     stepView->setFocus();
 }
 
-void ResultViews::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
+void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& entered,
+                          const ExactBlock& last, const GridTexts& grid) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     stepView->setSolution({});
     // A run stopped before its end says nothing about the matrix.
-    if (steps.empty() || !isReducedEchelon(steps.back())) {
+    if (steps.empty() || last.empty() || !isReducedEchelon(last)) {
         resultField->clear();
         resultField->setToolTip(QString());
         return;
     }
     const rasm size = typedPart(grid).size;
-    resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(steps.back()))));
+    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(last))));
     if (!rightSide())
         return;
-    const SystemSolution solution = solveSystem(steps.back(), size);
-    QStringList block{QString()};
-    block << qLines(solutionLines(solution, Notation::plain));
+    // Checked before anything is shown.
+    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, false);
+    const QStringList block = qLines(systemLines(analysis, last, size, Notation::plain));
+    QStringList textbook = qLines(systemLines(analysis, last, size, Notation::textbook));
+    textbook.removeFirst(); // the empty line that parts it from the report
     // The pane keeps showing the new report from its header, as without the block.
     QScrollBar* bar = window_.pane().verticalScrollBar();
     const int shown = bar->value();
     window_.appendResultLines(block);
     bar->setValue(shown);
-    stepView->setSolution(qLines(solutionLines(solution, Notation::textbook)));
+    stepView->setSolution(textbook);
 }
 
-void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
+                           std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     inverseSteps_ = std::move(steps);
-    const bool whole = !inverseSteps_.empty() && isReducedEchelon(inverseSteps_.back());
+    const bool whole = !inverseSteps_.empty() && !last.empty() && isReducedEchelon(last);
     if (whole)
-        for (const std::string& line : inverseLines(inverseSteps_.back(), n))
+        for (const std::string& line : inverseLines(inverseSteps_.back(), last, n))
             report << QString::fromStdString(line);
     window_.appendResultLines(report);
     stepView->setSteps(&inverseSteps_);
@@ -111,9 +116,9 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int
         resultField->clear();
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, n)));
-    const auto texts = inverseTexts(inverseSteps_.back(), n);
-    if (!texts) {
+    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, last, n)));
+    const auto inverse = inverseValues(last, n);
+    if (!inverse) {
         stepView->setSolution({tr8(explain::singular)});
         return;
     }
@@ -121,8 +126,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int
     for (std::int32_t r = 0; r < n; ++r) {
         QStringList row;
         for (std::int32_t c = 0; c < n; ++c)
-            row << QString::fromStdString(
-                textbookValue(exactValue((*texts)[static_cast<std::size_t>(r * n + c)])));
+            row << QString::fromStdString(textbookValue(inverse->at(r, c)));
         lines << row.join(QStringLiteral("   "));
     }
     stepView->setSolution(lines);

@@ -3,6 +3,7 @@
 // result field of the status bar. The main window makes one and tells it about every run.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -33,11 +34,12 @@ public:
     // After a reduction of `grid` that was not refused: the result field, the step
     // view and, when the last column is the right side, the solution under the report.
     // `steps` is the window's lastSteps(): the step view reads it where it is.
-    void reduced(const std::vector<Step>& steps, const GridTexts& grid);
+    void reduced(const std::vector<Step>& steps, const ExactBlock& entered, const ExactBlock& last,
+                 const GridTexts& grid);
     // After the inverse's run of A|I, A being n x n: its report and the inverse (or
     // "матрица вырождена") into the pane, the result field, and the blocks into the
     // step view with the inverse under its table.
-    void inverted(QStringList report, std::vector<Step> steps, std::int32_t n);
+    void inverted(QStringList report, std::vector<Step> steps, ExactBlock last, std::int32_t n);
 
     StepView* stepView;
     QLabel* resultField;

@@ -1,5 +1,6 @@
 #include "ui/steps/StepView.h"
 
+#include "command/display_text.h"
 #include "command/op_typography.h"
 #include "ui/Texts.h"
 
@@ -26,18 +27,18 @@ QString tr8(const std::string& text) {
 // A display text as a textbook writes it: a true minus, the sign in front ("1/-2" is
 // "−1/2"). Text only: a block of thousands of cells must show at once.
 QString textbookText(const std::string& display) {
-    bool negative = false;
-    QString digits;
-    digits.reserve(static_cast<qsizetype>(display.size()));
-    for (char ch : display) {
-        if (ch == '-')
-            negative = !negative;
-        else
-            digits += QLatin1Char(ch);
+    const DisplayParts parts = splitDisplayText(display);
+    QString text;
+    text.reserve(static_cast<qsizetype>(display.size()) + 1);
+    if (parts.negative)
+        text += QChar(0x2212);
+    text += QLatin1String(parts.numerator.data(), static_cast<qsizetype>(parts.numerator.size()));
+    if (!parts.denominator.empty()) {
+        text += QLatin1Char('/');
+        text += QLatin1String(parts.denominator.data(),
+                              static_cast<qsizetype>(parts.denominator.size()));
     }
-    if (negative && digits != QLatin1String("0"))
-        digits.prepend(QChar(0x2212));
-    return digits;
+    return text;
 }
 
 // Pale enough that the values stay readable; the pivot stands out most.

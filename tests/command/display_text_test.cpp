@@ -1,0 +1,52 @@
+// Display texts split into sign, numerator and denominator.
+#include "command/display_text.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace korvalen {
+namespace {
+
+struct Good {
+    const char* name;
+    const char* text;
+    bool negative;
+    const char* numerator;
+    const char* denominator;
+};
+
+class SplitDisplayText : public ::testing::TestWithParam<Good> {};
+
+TEST_P(SplitDisplayText, GivesTheParts) {
+    const DisplayParts parts = splitDisplayText(GetParam().text);
+    EXPECT_EQ(parts.negative, GetParam().negative);
+    EXPECT_EQ(parts.numerator, GetParam().numerator);
+    EXPECT_EQ(parts.denominator, GetParam().denominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SplitDisplayText,
+                         ::testing::Values(Good{"zero", "0", false, "0", ""},
+                                           Good{"integer", "17", false, "17", ""},
+                                           Good{"negativeInteger", "-3", true, "3", ""},
+                                           Good{"fraction", "3/2", false, "3", "2"},
+                                           Good{"negativeNumerator", "-3/2", true, "3", "2"},
+                                           Good{"signInDenominator", "1/-2", true, "1", "2"},
+                                           Good{"bothSigns", "-1/-2", false, "1", "2"},
+                                           Good{"minusZero", "-0", false, "0", ""},
+                                           Good{"beyond64Bits",
+                                                "-123456789012345678901/98765432109876543210", true,
+                                                "123456789012345678901", "98765432109876543210"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitDisplayText, RefusesTextsThatAreNoValue) {
+    for (const char* text : {"", "-", "1/", "/2", "1/0", "1/-0", "+3", " 3", "3 ", "1,5", "x",
+                             "1/2/3", "--1", "2e3", "0x10", "\\frac"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(splitDisplayText(text), std::invalid_argument);
+    }
+}
+
+} // namespace
+} // namespace korvalen
