@@ -54,7 +54,7 @@ std::string expression(const mpq_class& constant,
 } // namespace
 
 Step reducedForm(const Step& echelon) {
-    if (isReducedEchelon(echelon))
+    if (isReducedEchelon(exactBlock(echelon)))
         return echelon;
     Values m = valuesOf(echelon, rasm{echelon.rows, echelon.cols});
     // Each pivot row scaled to 1, then its column cleared above it.
@@ -78,7 +78,7 @@ Step reducedForm(const Step& echelon) {
     for (const auto& row : m)
         for (const mpq_class& v : row)
             reduced.cells.push_back(plainValue(v));
-    if (!isReducedEchelon(reduced))
+    if (!isReducedEchelon(exactBlock(reduced)))
         throw std::invalid_argument("the block is not in row echelon form");
     return reduced;
 }
@@ -100,7 +100,7 @@ std::vector<std::string> backSubstitutionLines(const Step& echelon, rasm size) {
     if (n == 0 || pivotCols.empty())
         return {};
     // Each unknown as the reduced form gives it: a constant and the free unknowns.
-    const SystemSolution solution = solveSystem(reducedForm(echelon), size);
+    const SystemSolution solution = solveSystem(exactBlock(reducedForm(echelon)), size);
 
     std::vector<std::string> lines{"", methodText::backSubstitution};
     for (auto it = pivotCols.rbegin(); it != pivotCols.rend(); ++it) {

@@ -42,4 +42,8 @@ std::vector<mpq_class> exactValues(const Step& block) {
     return values;
 }
 
+ExactBlock exactBlock(const Step& block) {
+    return ExactBlock(rasm{block.rows, block.cols}, exactValues(block));
+}
+
 } // namespace korvalen

@@ -386,6 +386,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
 
     const Step& last = steps.back();
+    const ExactBlock lastValues = exactBlock(last);
     // The answer in a key should be as small as the problem: no value of the reduced
     // form (a solution, an inverse) beyond twice the entries' bound.
     for (const std::string& text : last.cells)
@@ -405,7 +406,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     switch (p.kind) {
     case VariantKind::unique:
     case VariantKind::freeUnknowns: {
-        const SystemSolution s = solveSystem(last, grid.size);
+        const SystemSolution s = solveSystem(lastValues, grid.size);
         const auto want = p.kind == VariantKind::unique ? SystemSolution::Kind::unique
                                                         : SystemSolution::Kind::infinite;
         if (s.kind != want || s.profile.rank != r)
@@ -415,18 +416,18 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         break;
     }
     case VariantKind::inconsistent: {
-        const RankProfile profile = rankProfile(last);
-        if (solveSystem(last, grid.size).kind != SystemSolution::Kind::inconsistent ||
+        const RankProfile profile = rankProfile(lastValues);
+        if (solveSystem(lastValues, grid.size).kind != SystemSolution::Kind::inconsistent ||
             profile.rank != r + 1)
             return "не несовместная система ранга " + std::to_string(r);
         break;
     }
     case VariantKind::rank:
-        if (rankProfile(last).rank != r)
-            return "ранг " + std::to_string(rankProfile(last).rank);
+        if (rankProfile(lastValues).rank != r)
+            return "ранг " + std::to_string(rankProfile(lastValues).rank);
         break;
     case VariantKind::inverse: {
-        const auto inverse = inverseTexts(last, n);
+        const auto inverse = inverseTexts(last, lastValues, n);
         if (!inverse)
             return "вырождена";
         for (const std::string& text : *inverse)
@@ -435,7 +436,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         break;
     }
     case VariantKind::determinant:
-        if (determinant(steps, n) == 0)
+        if (determinant(steps, lastValues, n) == 0)
             return "вырождена";
         break;
     }

@@ -75,12 +75,13 @@ std::vector<std::string> problemLines(const GeneratedVariants& generated) {
 }
 
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
-    return solutionLines(solveSystem(variant.steps.back(), variant.grid.size), Notation::plain);
+    return solutionLines(solveSystem(exactBlock(variant.steps.back()), variant.grid.size),
+                         Notation::plain);
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
     const Step& last = variant.steps.back();
-    std::vector<std::string> lines{rankLine(rankProfile(last))};
+    std::vector<std::string> lines{rankLine(rankProfile(exactBlock(last)))};
     for (std::int32_t r = 0; r < last.rows; ++r) {
         std::vector<std::string_view> row;
         for (std::int32_t c = 0; c < last.cols; ++c)
@@ -91,7 +92,8 @@ std::vector<std::string> rankAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> inverseAnswerLines(const Variant& variant) {
-    std::vector<std::string> lines = inverseLines(variant.steps.back(), variant.grid.size.row);
+    std::vector<std::string> lines =
+        inverseLines(variant.steps.back(), exactBlock(variant.steps.back()), variant.grid.size.row);
     // inverseLines opens with the empty line that parts it from the report.
     if (!lines.empty() && lines.front().empty())
         lines.erase(lines.begin());
@@ -99,7 +101,8 @@ std::vector<std::string> inverseAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {
-    return {"det A = " + plainValue(determinant(variant.steps, variant.grid.size.row))};
+    return {"det A = " + plainValue(determinant(variant.steps, exactBlock(variant.steps.back()),
+                                                variant.grid.size.row))};
 }
 
 std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {

@@ -108,7 +108,7 @@ void closeVariant(std::vector<std::string>& out) {
 
 // The answer of one variant, per kind.
 void systemAnswer(std::vector<std::string>& out, const Variant& v) {
-    const SystemSolution s = solveSystem(v.steps.back(), v.grid.size);
+    const SystemSolution s = solveSystem(exactBlock(v.steps.back()), v.grid.size);
     const std::int32_t n = v.grid.size.col - 1;
     std::int32_t rankA = 0;
     for (std::int32_t c : s.profile.pivotCols)
@@ -140,8 +140,9 @@ void systemAnswer(std::vector<std::string>& out, const Variant& v) {
 
 void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const Step& last = v.steps.back();
-    out.push_back("$\\operatorname{rank} A = " + std::to_string(rankProfile(last).rank) +
-                  "$, главный ступенчатый вид:");
+    out.push_back(
+        "$\\operatorname{rank} A = " + std::to_string(rankProfile(exactBlock(last)).rank) +
+        "$, главный ступенчатый вид:");
     out.push_back("\\[");
     matrixLines(out, env, last.rows, last.cols, last.cells);
     out.push_back("\\]");
@@ -149,7 +150,7 @@ void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::stri
 
 void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const std::int32_t n = v.grid.size.row;
-    const auto inverse = inverseTexts(v.steps.back(), n);
+    const auto inverse = inverseTexts(v.steps.back(), exactBlock(v.steps.back()), n);
     if (!inverse) {
         out.push_back("Матрица вырождена.");
         return;
@@ -162,7 +163,9 @@ void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::s
 
 void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
     out.push_back("\\[");
-    out.push_back("\\det A = " + latexValue(determinant(v.steps, v.grid.size.row).get_str()));
+    out.push_back(
+        "\\det A = " +
+        latexValue(determinant(v.steps, exactBlock(v.steps.back()), v.grid.size.row).get_str()));
     out.push_back("\\]");
 }
 

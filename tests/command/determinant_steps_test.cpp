@@ -88,9 +88,9 @@ TEST_P(DeterminantByRule, EqualsAnIndependentEliminationAndEveryLineHolds) {
         const mpq_class expected = testing::referenceDeterminant(a);
         const DetRun run = detRun(a, GetParam().choice);
         ASSERT_EQ(run.value, expected) << "matrix " << i;
-        EXPECT_EQ(
-            determinant(testing::reducedStream(testing::gridOf(a)), static_cast<std::int32_t>(n)),
-            expected);
+        const std::vector<Step> reduced = testing::reducedStream(testing::gridOf(a));
+        EXPECT_EQ(determinant(reduced, exactBlock(reduced.back()), static_cast<std::int32_t>(n)),
+                  expected);
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back(), "det A = " + plainValue(expected));
         std::size_t checked = 0;
@@ -214,7 +214,7 @@ TEST(BackSubstitution, EndsInTheReducedFormsSolution) {
         } gauss;
         reduceByMethod(grid, {}, {Method::gauss, PivotRule::first}, gauss);
         const auto classic = testing::reducedStream(grid);
-        const SystemSolution solution = solveSystem(classic.back(), grid.size);
+        const SystemSolution solution = solveSystem(exactBlock(classic.back()), grid.size);
         const auto back = backSubstitutionLines(gauss.last, grid.size);
         // Nothing to substitute: an inconsistent system, or no basic unknown at all.
         if ((solution.kind != SystemSolution::Kind::unique &&

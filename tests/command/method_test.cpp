@@ -215,7 +215,7 @@ TEST_P(EveryMethod, ChainReplaysAndEndsInItsForm) {
             EXPECT_EQ(rankOf(last), rankOf(first));
             EXPECT_EQ(rref(last), rref(first)) << "the same row space";
         } else {
-            EXPECT_TRUE(isReducedEchelon(steps.back())) << "grid " << i;
+            EXPECT_TRUE(isReducedEchelon(exactBlock(steps.back()))) << "grid " << i;
             EXPECT_EQ(last, rref(first)) << "grid " << i;
         }
         if (choice.method == Method::jordan && choice.pivot != PivotRule::integer) {

@@ -114,7 +114,7 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
             case VariantKind::freeUnknowns: {
                 EXPECT_EQ(rankOf(m, n), r);
                 EXPECT_EQ(rankOf(m, n + 1), r);
-                const SystemSolution s = solveSystem(steps.back(), v.grid.size);
+                const SystemSolution s = solveSystem(exactBlock(steps.back()), v.grid.size);
                 // A particular solution (free unknowns 0) solves every equation, and each
                 // free unknown's direction solves the homogeneous system.
                 std::vector<mpq_class> x0(n);
@@ -159,7 +159,7 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
                 EXPECT_EQ(rankOf(m, static_cast<std::size_t>(row.cols)), r);
                 break;
             case VariantKind::inverse: {
-                const auto inverse = inverseTexts(steps.back(), row.rows);
+                const auto inverse = inverseTexts(steps.back(), exactBlock(steps.back()), row.rows);
                 ASSERT_TRUE(inverse);
                 QMatrix b(m.size(), std::vector<mpq_class>(m.size()));
                 for (std::size_t i = 0; i < m.size(); ++i)

@@ -4,7 +4,7 @@
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
-#include "ui/GridClipboard.h"
+#include "ui/grid/GridClipboard.h"
 #include "ui/izmRazm.h"
 
 #include <QClipboard>

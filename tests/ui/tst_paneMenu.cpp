@@ -122,7 +122,7 @@ private slots:
 
     // With the last column the right side, the blocks are A|B with the bar.
     void copyLatexDrawsTheBarOfTheRightSide() {
-        QAction* rightSide = window->form2.viewMenu()->rightSideAction;
+        auto* rightSide = part<QAction>(window->form2, "rightSide");
         rightSide->setChecked(true);
         reduce1234();
         QGuiApplication::clipboard()->clear();

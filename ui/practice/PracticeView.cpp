@@ -1,5 +1,6 @@
 #include "ui/practice/PracticeView.h"
 
+#include "command/exact_block.h"
 #include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/report_writer.h"
@@ -396,10 +397,16 @@ void PracticeView::refresh() {
 
     QStringList verdict{q(session_->verdictLine())};
     if (rightHandSide_ && session_->verdict().standing == Standing::reduced && m.cols() >= 1)
+    {
+        // The current matrix's own values: the reduced form the student reached.
+        ExactBlock values(rasm{m.rows(), m.cols()});
+        for (std::int32_t r = 0; r < m.rows(); ++r)
+            for (std::int32_t c = 0; c < m.cols(); ++c)
+                values.set(r, c, m.at(r, c).value());
         for (const std::string& line :
-             solutionLines(solveSystem(session_->chain().back(), rasm{m.rows(), m.cols()}),
-                           Notation::textbook))
+             solutionLines(solveSystem(values, rasm{m.rows(), m.cols()}), Notation::textbook))
             verdict << q(line);
+    }
     verdict_->setText(verdict.join(QLatin1Char('\n')));
 
     QStringList warnings;
