@@ -303,7 +303,7 @@ std::string plainLatex(std::string_view s, bool label) {
         else if (name == "left" || name == "right" || name == "mathrm" || name == "mathbf" ||
                  name == "text" || name == "textrm" || name == "mathit" || name == "bm" ||
                  name == "boldsymbol" || name == "textbf" || name == "displaystyle" ||
-                 name == "big" || name == "Big")
+                 name == "big" || name == "Big" || name == "substack")
             continue;
         else if (label && (name == "leftrightarrow" || name == "longleftrightarrow" ||
                            name == "leftrightarrows" || name == "rightleftarrows" ||

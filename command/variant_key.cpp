@@ -5,6 +5,7 @@
 #include "command/report.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
+#include "command/system_analysis.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -74,9 +75,17 @@ std::vector<std::string> problemLines(const GeneratedVariants& generated) {
     return lines;
 }
 
+// The key's lines stand together under "вариант N:": the empty lines that part a
+// report's answer into paragraphs are left out.
+std::vector<std::string> withoutEmptyLines(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    return lines;
+}
+
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
-    return solutionLines(solveSystem(exactBlock(variant.steps.back()), variant.grid.size),
-                         Notation::plain);
+    return withoutEmptyLines(systemLines(exactBlock(variant.steps.front()),
+                                         exactBlock(variant.steps.back()), variant.grid.size,
+                                         false));
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
@@ -92,12 +101,13 @@ std::vector<std::string> rankAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> inverseAnswerLines(const Variant& variant) {
-    std::vector<std::string> lines =
-        inverseLines(variant.steps.back(), exactBlock(variant.steps.back()), variant.grid.size.row);
-    // inverseLines opens with the empty line that parts it from the report.
-    if (!lines.empty() && lines.front().empty())
-        lines.erase(lines.begin());
-    return lines;
+    const ExactBlock entered = exactBlock(variant.steps.front());
+    const ExactBlock last = exactBlock(variant.steps.back());
+    const std::int32_t n = variant.grid.size.row;
+    std::vector<std::string> lines = inverseLines(variant.steps.back(), last, n);
+    for (std::string& line : inverseCheckLines(entered, last, n))
+        lines.push_back(std::move(line));
+    return withoutEmptyLines(std::move(lines));
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {

@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--solve"},
                   2,
                   "",
-                  "korvalen-cli: --check and --solve cannot be combined: --check prints verdict "
-                  "lines (see --help)\n"},
+                  "korvalen-cli: --solve and --check are different modes; give one (see --help)\n"},
         CheckCase{"notWithOutput",
                   "check_right.in",
                   {"--output", "/tmp/never-written"},

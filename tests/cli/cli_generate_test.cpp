@@ -175,7 +175,11 @@ TEST_P(GenerateReadBack, EveryVariantReadsBackToItsKey) {
                                                 lines.end() - 3);
             EXPECT_EQ(last, std::vector<std::string>(answer.begin() + 1, answer.end()));
         } else {
-            const std::vector<std::string> tail(lines.end() - answer.size(), lines.end());
+            // The answer's paragraphs stand together in the key.
+            std::vector<std::string> written = lines;
+            std::erase_if(written, [](const std::string& line) { return line.empty(); });
+            ASSERT_GE(written.size(), answer.size());
+            const std::vector<std::string> tail(written.end() - answer.size(), written.end());
             EXPECT_EQ(tail, answer) << "variant " << i + 1;
         }
     }
