@@ -6,6 +6,7 @@
 #include "ui/program/Icons.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace korvalen::ui {
@@ -47,6 +49,8 @@ constexpr ActionRow actions[] = {
      .menu = Menu::file, .place = 210},
     {.name = "exportLatex", .caption = exportLatexCaption, .letter = "т", .hint = exportLatexHint,
      .menu = Menu::file, .place = 220},
+    {.name = "exportXlsx", .caption = exportXlsxCaption, .letter = "к", .hint = exportXlsxHint,
+     .menu = Menu::file, .place = 230, .offDuringRun = true},
     {.name = "preview", .caption = previewCaption, .letter = "р", .hint = previewHint,
      .menu = Menu::file, .place = 400},
     {.name = "print", .caption = printCaption, .letter = "П", .hint = printHint, .keys = "Ctrl+P",
@@ -76,6 +80,33 @@ constexpr ActionRow actions[] = {
      .icon = icons::dimension, .offDuringRun = true},
     {.name = "inverse", .caption = inverseCaption, .letter = "О", .hint = inverseHint,
      .menu = Menu::calc, .place = 200, .offDuringRun = true},
+    {.name = "determinant", .caption = determinantCaption, .letter = "д",
+     .hint = determinantHint, .menu = Menu::calc, .place = 210, .offDuringRun = true},
+    {.name = "cramer", .caption = cramerCaption, .letter = "К", .hint = cramerHint,
+     .menu = Menu::calc, .place = 220, .offDuringRun = true},
+    // The method and the pivot rule of every run: radio groups, kept by their names.
+    {.name = "methodItem", .caption = methodCaption, .letter = "М", .menu = Menu::calc,
+     .place = 300, .submenu = "methodMenu"},
+    {.name = "methodClassic", .caption = methodClassicCaption, .letter = "п", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .checkedByDefault = true,
+     .parent = "methodItem", .choice = "classic"},
+    {.name = "methodGauss", .caption = methodGaussCaption, .letter = "Г", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .parent = "methodItem",
+     .choice = "gauss"},
+    {.name = "methodJordan", .caption = methodJordanCaption, .letter = "Ж", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .parent = "methodItem",
+     .choice = "jordan"},
+    {.name = "pivotItem", .caption = pivotCaption, .letter = "В", .menu = Menu::calc,
+     .place = 310, .submenu = "pivotMenu"},
+    {.name = "pivotFirst", .caption = pivotFirstCaption, .letter = "п", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .checkedByDefault = true,
+     .parent = "pivotItem", .choice = "first"},
+    {.name = "pivotUnit", .caption = pivotUnitCaption, .letter = "в", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .parent = "pivotItem",
+     .choice = "unit"},
+    {.name = "pivotInteger", .caption = pivotIntegerCaption, .letter = "д", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .parent = "pivotItem",
+     .choice = "integer"},
     // Вид
     {.name = "showOperations", .caption = showOperationsCaption, .letter = "П",
      .hint = showOperationsHint, .menu = Menu::view, .place = 100,
@@ -193,7 +224,28 @@ QAction* WindowActions::make(const ActionRow& row) {
         action->setIcon(row.icon());
     // The menus show no pictures.
     action->setIconVisibleInMenu(false);
-    if (row.settingsKey) {
+    if (row.settingsKey && row.choice) {
+        const QString key = QString::fromLatin1(row.settingsKey);
+        const QString choice = QString::fromLatin1(row.choice);
+        action->setCheckable(true);
+        QActionGroup*& group = groups_[row.settingsKey];
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setExclusive(true);
+        }
+        group->addAction(action);
+        // A text that names none of the group's items is the default's.
+        const QString kept = programSettings().value(key).toString();
+        bool known = false;
+        for (const ActionRow& other : actions)
+            if (other.choice && std::string_view(other.settingsKey) == row.settingsKey)
+                known = known || kept == QLatin1String(other.choice);
+        action->setChecked(known ? kept == choice : row.checkedByDefault);
+        connect(action, &QAction::toggled, this, [key, choice](bool on) {
+            if (on)
+                programSettings().setValue(key, choice);
+        });
+    } else if (row.settingsKey) {
         const QString key = QString::fromLatin1(row.settingsKey);
         action->setCheckable(true);
         action->setChecked(programSettings().value(key, row.checkedByDefault).toBool());
@@ -212,7 +264,7 @@ void WindowActions::buildMenus(QMainWindow& window) {
         menus_[m.menu] = menu;
         int group = -1;
         for (const ActionRow& row : actions) {
-            if (row.menu != m.menu)
+            if (row.menu != m.menu || row.parent)
                 continue;
             if (group >= 0 && row.place / 100 != group)
                 menu->addSeparator()->setIconVisibleInMenu(false);
@@ -225,6 +277,9 @@ void WindowActions::buildMenus(QMainWindow& window) {
                 sub->menuAction()->setObjectName(row.name);
                 sub->menuAction()->setIconVisibleInMenu(false);
                 submenus_[row.name] = sub;
+                for (const ActionRow& item : actions)
+                    if (item.parent && std::string_view(item.parent) == row.name)
+                        sub->addAction(actions_.at(item.name));
             } else {
                 menu->addAction(actions_.at(row.name));
             }
@@ -325,6 +380,14 @@ void WindowActions::setRunning(bool running) {
                 a->setEnabled(true);
         offForRun_.clear();
     }
+}
+
+QString WindowActions::chosen(const char* settingsKey) const {
+    for (const ActionRow& row : actions)
+        if (row.choice && std::string_view(row.settingsKey) == settingsKey &&
+            actions_.at(row.name)->isChecked())
+            return QString::fromLatin1(row.choice);
+    throw std::logic_error(std::string("no choice kept under ") + settingsKey);
 }
 
 QStringList WindowActions::unhandled() const {

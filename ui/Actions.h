@@ -17,6 +17,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QIcon;
 class QMainWindow;
 class QMenu;
@@ -60,6 +61,12 @@ struct ActionRow {
     bool checkedByDefault = false;
     // The row is a submenu of this object name; the row's name is its item's.
     const char* submenu = nullptr;
+    // An item of the submenu row of this name, rather than of the menu itself.
+    const char* parent = nullptr;
+    // One item of a group of choices kept under settingsKey: the text kept when it is
+    // chosen. The items of a key are exclusive; checkedByDefault marks the one chosen
+    // when the settings hold none of their texts.
+    const char* choice = nullptr;
 };
 
 std::span<const MenuRow> menuTable();
@@ -95,6 +102,8 @@ public:
     void setRunning(bool running);
     // The rows that can be chosen but have no handler: empty once the window is built.
     QStringList unhandled() const;
+    // The choice of the group kept under that settings key: the chosen item's text.
+    QString chosen(const char* settingsKey) const;
 
 private:
     QAction* make(const ActionRow& row);
@@ -111,6 +120,7 @@ private:
     std::map<std::string, bool> handled_;
     QToolBar* toolBar_ = nullptr;
     QList<QPointer<QAction>> offForRun_;
+    std::map<std::string, QActionGroup*> groups_; // by settings key
 };
 
 } // namespace korvalen::ui

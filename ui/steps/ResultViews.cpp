@@ -1,5 +1,7 @@
 #include "ui/steps/ResultViews.h"
 
+#include "command/back_substitution.h"
+#include "command/determinant_steps.h"
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
@@ -69,24 +71,41 @@ void ResultViews::openStepView() {
     stepView->setFocus();
 }
 
-void ResultViews::reduced(const std::vector<Step>& steps, const GridTexts& grid) {
+void ResultViews::reduced(const std::vector<Step>& steps, const GridTexts& grid,
+                          const MethodChoice& choice) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
+    methodSteps_.clear();
     stepView->setSolution({});
-    // A run stopped before its end says nothing about the matrix.
-    if (steps.empty() || !isReducedEchelon(steps.back())) {
+    // A run stopped before its end says nothing about the matrix. The methods' own
+    // eliminations end in their form whenever they finish (only the Gauss method's is
+    // not the reduced one), and an unfinished run brings no blocks.
+    if (steps.empty() || (choice.isClassic() && !isReducedEchelon(steps.back()))) {
         resultField->clear();
         resultField->setToolTip(QString());
         return;
     }
     const rasm size = typedPart(grid).size;
-    resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    const Step reducedLast = reducedForm(steps.back());
+    const RankProfile profile = rankProfile(reducedLast);
+    if (choice.isClassic())
+        resultField->setText(QString::fromStdString(resultSummary(steps, size)));
+    else if (size.row != size.col)
+        resultField->setText(QString::fromStdString(rankLine(profile)));
+    else
+        // Read off the blocks' operations: the last block need not be the identity.
+        resultField->setText(QString::fromStdString(
+            explain::rank + std::to_string(profile.rank) + explain::determinant +
+            plainValue(streamDeterminant(steps, size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(steps.back()))));
+    resultField->setToolTip(QString::fromStdString(rankLine(profile)));
     if (!rightSide())
         return;
-    const SystemSolution solution = solveSystem(steps.back(), size);
-    QStringList block{QString()};
+    const SystemSolution solution = solveSystem(reducedLast, size);
+    QStringList block;
+    if (choice.method == Method::gauss)
+        block << qLines(backSubstitutionLines(steps.back(), size));
+    block << QString();
     block << qLines(solutionLines(solution, Notation::plain));
     // The pane keeps showing the new report from its header, as without the block.
     QScrollBar* bar = window_.pane().verticalScrollBar();
@@ -98,7 +117,9 @@ void ResultViews::reduced(const std::vector<Step>& steps, const GridTexts& grid)
 
 void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
+    methodSteps_.clear();
     inverseSteps_ = std::move(steps);
+    inverseOrder_ = n;
     const bool whole = !inverseSteps_.empty() && isReducedEchelon(inverseSteps_.back());
     if (whole)
         for (const std::string& line : inverseLines(inverseSteps_.back(), n))
@@ -126,6 +147,40 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, std::int
         lines << row.join(QStringLiteral("   "));
     }
     stepView->setSolution(lines);
+}
+
+} // namespace korvalen::ui
+
+namespace korvalen::ui {
+
+void ResultViews::determined(QStringList report, std::vector<Step> steps, std::int32_t n) {
+    stepView->setSteps(nullptr);
+    inverseSteps_.clear();
+    methodSteps_ = std::move(steps);
+    window_.appendResultLines(report);
+    stepView->setSteps(&methodSteps_);
+    // The derivation's own last line, "det A = VALUE", under the step view's table.
+    stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
+    resultField->setToolTip(QString());
+    if (methodSteps_.empty()) {
+        resultField->clear();
+        return;
+    }
+    const RankProfile profile = rankProfile(reducedForm(methodSteps_.back()));
+    resultField->setText(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
+                                                explain::determinant +
+                                                plainValue(streamDeterminant(methodSteps_, n))));
+}
+
+void ResultViews::cramerSolved(QStringList lines) {
+    window_.appendResultLines(lines);
+    // No blocks of its own: the step view shows the derivation's values alone.
+    stepView->setSteps(nullptr);
+    inverseSteps_.clear();
+    methodSteps_.clear();
+    stepView->setSolution(lines);
+    resultField->clear();
+    resultField->setToolTip(QString());
 }
 
 } // namespace korvalen::ui

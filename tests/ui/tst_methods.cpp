@@ -1,0 +1,356 @@
+// The course's methods in the window: the choices of "Расчёты → Метод" and "Ведущий
+// элемент", kept between windows; the reduction, the determinant and Cramer's rule run
+// on the worker and write into the pane exactly what korvalen-cli writes for them (the
+// hand-checked files of the CLI's tests); their refusals; the export to a workbook.
+#include "tests/ui/documentSupport.h"
+#include "tests/ui/support.h"
+
+#include "ui/Actions.h"
+#include "ui/Form.h"
+#include "ui/files/ProgramSettings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace korvalen::ui;
+using namespace korvalen::ui::testing;
+
+namespace {
+
+// The CLI tests' matrices: a 3 x 4 system with x = (2, 3, -1); one whose first pivot
+// needs an exchange (det -9); a singular square system.
+const QList<QStringList> systemOf3 = {
+    {"2", "1", "-1", "8"}, {"-3", "-1", "2", "-11"}, {"-2", "1", "2", "-3"}};
+const QList<QStringList> exchange = {{"0", "2", "1"}, {"3", "6", "9"}, {"1", "1", "4"}};
+const QList<QStringList> singularSystem = {
+    {"1", "2", "3", "1"}, {"4", "5", "6", "2"}, {"7", "8", "9", "3"}};
+
+QStringList expectedLines(const QString& name) {
+    QFile file(QStringLiteral(KORVALEN_CLI_EXPECTED "/methods/") + name + ".txt");
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no expected file %1>").arg(name)};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestMethods : public WindowSuite {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QAction* action(const char* name) { return part<QAction>(window->form2, name); }
+
+    // Types the matrix into the grid's top left cells, as the user would.
+    bool typeMatrix(const QList<QStringList>& rows) {
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!typeIntoCell(window->grid(), r, c, rows[r][c]))
+                    return false;
+        return true;
+    }
+
+    void setChecked(const char* name, bool on) {
+        if (action(name)->isChecked() != on)
+            action(name)->trigger();
+    }
+
+    // Runs the item and returns what it added to the pane.
+    QStringList runAndTakeLines(const char* item) {
+        const qsizetype before = window->form2.resultLines().size();
+        action(item)->trigger();
+        if (!waitForReduction(window->form2))
+            return {"<still running>"};
+        return window->form2.resultLines().mid(before);
+    }
+
+    // The choices are kept between windows: every test starts from the defaults.
+    void startFromDefaults() {
+        for (const char* name : {"methodClassic", "pivotFirst"})
+            setChecked(name, true);
+        for (const char* name : {"showOperations", "rightSide"})
+            setChecked(name, false);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir.isValid());
+    }
+
+    void theChoiceIsKeptForTheNextWindow() {
+        startFromDefaults();
+        QVERIFY(action("methodClassic")->isChecked());
+        action("methodGauss")->trigger();
+        action("pivotInteger")->trigger();
+        QVERIFY(!action("methodClassic")->isChecked());
+        QCOMPARE(programSettings().value("calc/method").toString(), QStringLiteral("gauss"));
+        QCOMPARE(programSettings().value("calc/pivot").toString(), QStringLiteral("integer"));
+        {
+            RecordingPrompts prompts;
+            TForm2 next(prompts, QStringLiteral(","));
+            QVERIFY(next.findChild<QAction*>("methodGauss")->isChecked());
+            QVERIFY(next.findChild<QAction*>("pivotInteger")->isChecked());
+            QVERIFY(!next.findChild<QAction*>("pivotFirst")->isChecked());
+        }
+        // A text no item keeps is the default's.
+        programSettings().setValue("calc/method", "gaus");
+        programSettings().setValue("calc/pivot", "");
+        {
+            RecordingPrompts prompts;
+            TForm2 next(prompts, QStringLiteral(","));
+            QVERIFY(next.findChild<QAction*>("methodClassic")->isChecked());
+            QVERIFY(next.findChild<QAction*>("pivotFirst")->isChecked());
+            QCOMPARE(next.windowActions().chosen("calc/method"), QStringLiteral("classic"));
+        }
+    }
+
+    // Ctrl+Enter under a method writes what korvalen-cli writes with the same options.
+    void reductionWritesWhatTheCliWrites_data() {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("pivot");
+        QTest::addColumn<bool>("solve");
+        QTest::addColumn<QList<QStringList>>("matrix");
+        QTest::newRow("gauss_first_system_solve") << "gauss_first_system_solve"
+                                                  << "methodGauss"
+                                                  << "pivotFirst" << true << systemOf3;
+        QTest::newRow("gauss_integer_system_solve") << "gauss_integer_system_solve"
+                                                    << "methodGauss"
+                                                    << "pivotInteger" << true << systemOf3;
+        QTest::newRow("jordan_first_exchange") << "jordan_first_exchange"
+                                               << "methodJordan"
+                                               << "pivotFirst" << false << exchange;
+        QTest::newRow("classic_unit_exchange") << "classic_unit_exchange"
+                                               << "methodClassic"
+                                               << "pivotUnit" << false << exchange;
+    }
+    void reductionWritesWhatTheCliWrites() {
+        startFromDefaults();
+        QFETCH(QString, expected);
+        QFETCH(QString, method);
+        QFETCH(QString, pivot);
+        QFETCH(bool, solve);
+        QFETCH(QList<QStringList>, matrix);
+        setChecked("showOperations", true);
+        setChecked("rightSide", solve);
+        action(method.toLatin1().constData())->trigger();
+        action(pivot.toLatin1().constData())->trigger();
+        QVERIFY(typeMatrix(matrix));
+        const qsizetype before = window->form2.resultLines().size();
+        Window::pressCtrlEnter(window->grid());
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(window->form2.resultLines().mid(before), expectedLines(expected));
+    }
+
+    // Under the Gauss method the status bar's determinant is read off the operations,
+    // not off an identity the run never reaches.
+    void gaussShowsTheDeterminantOfTheMatrix() {
+        startFromDefaults();
+        action("methodGauss")->trigger();
+        QVERIFY(typeMatrix(exchange));
+        Window::pressCtrlEnter(window->grid());
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(part<QLabel>(window->form2, "resultField")->text(),
+                 QString::fromUtf8("ранг 3; det = -9"));
+    }
+
+    void determinantWritesWhatTheCliWrites_data() {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("pivot");
+        QTest::newRow("det_first_exchange") << "det_first_exchange"
+                                            << "methodClassic"
+                                            << "pivotFirst";
+        QTest::newRow("det_integer_exchange") << "det_integer_exchange"
+                                              << "methodGauss"
+                                              << "pivotInteger";
+        QTest::newRow("det_jordan_exchange") << "det_jordan_exchange"
+                                             << "methodJordan"
+                                             << "pivotFirst";
+    }
+    void determinantWritesWhatTheCliWrites() {
+        startFromDefaults();
+        QFETCH(QString, expected);
+        QFETCH(QString, method);
+        QFETCH(QString, pivot);
+        action(method.toLatin1().constData())->trigger();
+        action(pivot.toLatin1().constData())->trigger();
+        // Read from the typed part: the rest of the 10 x 10 grid is empty.
+        QVERIFY(typeMatrix(exchange));
+        QCOMPARE(runAndTakeLines("determinant"), expectedLines(expected));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(part<QLabel>(window->form2, "resultField")->text(),
+                 QString::fromUtf8("ранг 3; det = -9"));
+        // The determinant's run leaves the last reduction alone: nothing to export yet.
+        QVERIFY(window->form2.lastSteps().empty());
+        QVERIFY(!action("exportXlsx")->isEnabled());
+    }
+
+    void cramerWritesWhatTheCliWrites_data() {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QList<QStringList>>("matrix");
+        QTest::newRow("cramer_system") << "cramer_system" << systemOf3;
+        QTest::newRow("cramer_singular") << "cramer_singular" << singularSystem;
+    }
+    void cramerWritesWhatTheCliWrites() {
+        startFromDefaults();
+        QFETCH(QString, expected);
+        QFETCH(QList<QStringList>, matrix);
+        QVERIFY(typeMatrix(matrix));
+        QCOMPARE(runAndTakeLines("cramer"), expectedLines(expected));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+    }
+
+    // A matrix of the wrong shape is refused with the CLI's message, and nothing runs.
+    void wrongShapesAreRefused_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QList<QStringList>>("matrix");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("determinant of 3 x 4")
+            << "determinant"
+            << "methodClassic" << systemOf3 << QString::fromUtf8("матрица не квадратная");
+        QTest::newRow("cramer of 3 x 3")
+            << "cramer"
+            << "methodClassic" << exchange << QString::fromUtf8("нужна матрица n × (n+1)");
+        QTest::newRow("inverse under gauss")
+            << "inverse"
+            << "methodGauss" << exchange
+            << QString::fromUtf8(korvalen::ui::texts::inverseNeedsReducedForm);
+    }
+    void wrongShapesAreRefused() {
+        startFromDefaults();
+        QFETCH(QString, item);
+        QFETCH(QString, method);
+        QFETCH(QList<QStringList>, matrix);
+        QFETCH(QString, message);
+        action(method.toLatin1().constData())->trigger();
+        QVERIFY(typeMatrix(matrix));
+        const QStringList before = window->form2.resultLines();
+        action(item.toLatin1().constData())->trigger();
+        QVERIFY(!window->form2.reductionRunning());
+        QCOMPARE(window->prompts.boxes.size(), qsizetype(1));
+        QCOMPARE(window->prompts.boxes[0].text, message);
+        QCOMPARE(window->form2.resultLines(), before);
+    }
+
+    // While a run is under way the choices and the methods' items wait for it.
+    void theChoicesWaitForARun() {
+        startFromDefaults();
+        fillHardGrid(window->form2);
+        action("GSV")->trigger();
+        QVERIFY(window->form2.reductionRunning());
+        for (const char* name :
+             {"methodClassic", "methodGauss", "methodJordan", "pivotFirst", "pivotUnit",
+              "pivotInteger", "determinant", "cramer", "exportXlsx"})
+            QVERIFY2(!action(name)->isEnabled(), name);
+        window->form2.cancelReduction();
+        QVERIFY(waitForReduction(window->form2));
+        for (const char* name :
+             {"methodClassic", "methodGauss", "pivotInteger", "determinant", "cramer"})
+            QVERIFY2(action(name)->isEnabled(), name);
+        QVERIFY(!action("exportXlsx")->isEnabled()); // the run was cancelled: nothing to export
+    }
+
+    // The export writes the last matrix, and with the second filter the report, as a
+    // workbook the window opens again through its own reader.
+    void exportWritesAWorkbookThatOpensAgain_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("result alone") << 0 << QStringList{};
+        QTest::newRow("with the report")
+            << 1 << QStringList{QString::fromUtf8("результат"), QString::fromUtf8("отчёт")};
+    }
+    void exportWritesAWorkbookThatOpensAgain() {
+        startFromDefaults();
+        QFETCH(int, filter);
+        QFETCH(QStringList, sheets);
+        QVERIFY(!action("exportXlsx")->isEnabled());
+        action("methodGauss")->trigger();
+        QVERIFY(typeMatrix(systemOf3));
+        Window::pressCtrlEnter(window->grid());
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY(action("exportXlsx")->isEnabled());
+        const korvalen::Step last = window->form2.lastSteps().back();
+
+        const QString path = dir.filePath(QStringLiteral("result%1").arg(filter));
+        QStringList filters;
+        bool asksBeforeReplacing = false;
+        window->prompts.onDialog = [&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files || files->objectName() != "xlsxDialog")
+                return false;
+            filters = files->nameFilters();
+            asksBeforeReplacing = !files->testOption(QFileDialog::DontConfirmOverwrite);
+            files->selectNameFilter(files->nameFilters().value(filter));
+            files->selectFile(path);
+            return true;
+        };
+        action("exportXlsx")->trigger();
+        window->prompts.onDialog = nullptr;
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(filters, (QStringList{QString::fromUtf8("книга Excel (*.xlsx)"),
+                                       QString::fromUtf8("книга Excel с листом отчёта (*.xlsx)")}));
+        QVERIFY(asksBeforeReplacing);
+        QVERIFY(QFile::exists(path + ".xlsx"));
+
+        QStringList offered;
+        window->prompts.onDialog = [&offered](QDialog& dialog) {
+            auto* ask = qobject_cast<QInputDialog*>(&dialog);
+            if (ask)
+                offered = ask->comboBoxItems();
+            return ask != nullptr;
+        };
+        QVERIFY(window->form2.openMatrixFile(path + ".xlsx"));
+        window->prompts.onDialog = nullptr;
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(offered, sheets);
+        // The Gauss method's echelon form, cell for cell.
+        QCOMPARE(window->grid()->rowCount(), last.rows);
+        QCOMPARE(window->grid()->columnCount(), last.cols);
+        for (int r = 0; r < last.rows; ++r)
+            for (int c = 0; c < last.cols; ++c) {
+                const QTableWidgetItem* item = window->grid()->item(r, c);
+                QCOMPARE(item ? item->text() : QString(), QString::fromStdString(last.cell(r, c)));
+            }
+    }
+
+    // A file that cannot be written is reported with its reason; nothing is claimed.
+    void aFailedExportSaysWhy() {
+        startFromDefaults();
+        QVERIFY(typeMatrix(exchange));
+        Window::pressCtrlEnter(window->grid());
+        QVERIFY(waitForReduction(window->form2));
+        const QString path = dir.filePath("no/such/folder/r.xlsx");
+        window->prompts.onDialog = [&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return false;
+            files->selectFile(path);
+            return true;
+        };
+        action("exportXlsx")->trigger();
+        window->prompts.onDialog = nullptr;
+        QCOMPARE(window->prompts.boxes.size(), qsizetype(1));
+        QVERIFY2(window->prompts.boxes[0].text.startsWith(
+                     QString::fromUtf8("Не удалось экспортировать «%1»: ")
+                         .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(window->prompts.boxes[0].text));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestMethods)
+#include "tst_methods.moc"
