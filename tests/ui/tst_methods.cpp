@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <gmpxx.h>
 
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
@@ -40,6 +41,25 @@ QStringList expectedLines(const QString& name) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A cell's number exactly: "-3/2", or a decimal with either mark ("0,5" is how a
+// number cell of the workbook comes back under a comma locale).
+mpq_class exactly(QString text) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (text.isEmpty())
+        return 0;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        mpq_class value(text.toStdString());
+        value.canonicalize();
+        return value;
+    }
+    const QString digits = text.left(point) + text.mid(point + 1);
+    const QString ten = QStringLiteral("1") + QString(text.size() - point - 1, QLatin1Char('0'));
+    mpq_class value(mpz_class(digits.toStdString()), mpz_class(ten.toStdString()));
+    value.canonicalize();
+    return value;
 }
 
 } // namespace
@@ -323,7 +343,10 @@ private slots:
         for (int r = 0; r < last.rows; ++r)
             for (int c = 0; c < last.cols; ++c) {
                 const QTableWidgetItem* item = window->grid()->item(r, c);
-                QCOMPARE(item ? item->text() : QString(), QString::fromStdString(last.cell(r, c)));
+                const QString text = item ? item->text() : QString();
+                QVERIFY2(exactly(text) == exactly(QString::fromStdString(last.cell(r, c))),
+                         qPrintable(QStringLiteral("%1 / %2").arg(text).arg(
+                             QString::fromStdString(last.cell(r, c)))));
             }
     }
 
