@@ -8,6 +8,7 @@
 #include "ui/Actions.h"
 #include "ui/Form.h"
 #include "ui/files/ProgramSettings.h"
+#include "ui/steps/StepView.h"
 
 #include <QAction>
 #include <QFile>
@@ -209,8 +210,16 @@ private slots:
         action(pivot.toLatin1().constData())->trigger();
         // Read from the typed part: the rest of the 10 x 10 grid is empty.
         QVERIFY(typeMatrix(exchange));
-        QCOMPARE(runAndTakeLines("determinant"), expectedLines(expected));
+        const QStringList written = runAndTakeLines("determinant");
+        QCOMPARE(written, expectedLines(expected));
         QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        // The step view walks the derivation's blocks, one for each block written, and
+        // shows the value under them.
+        auto* view = part<StepView>(window->form2, "StepView");
+        QCOMPARE(view->count(), int(written.count(separatorLine)));
+        QVERIFY(view->count() > 1);
+        view->last();
+        QCOMPARE(part<QLabel>(*view, "solution")->text(), QStringLiteral("det A = -9"));
         QCOMPARE(part<QLabel>(window->form2, "resultField")->text(),
                  QString::fromUtf8("ранг 3; det = -9"));
         // The determinant's run leaves the last reduction alone: nothing to export yet.
