@@ -187,6 +187,38 @@ private slots:
                  QString::fromUtf8("ранг 3; det = -9"));
     }
 
+    // The inverse's A|I under every method that reaches the reduced form: the status
+    // bar's determinant is the matrix's whatever the pivots were.
+    void inverseUnderTheMethods_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("pivot");
+        QTest::newRow("classic unit") << "methodClassic"
+                                      << "pivotUnit";
+        QTest::newRow("classic integer") << "methodClassic"
+                                         << "pivotInteger";
+        QTest::newRow("jordan first") << "methodJordan"
+                                      << "pivotFirst";
+        QTest::newRow("jordan integer") << "methodJordan"
+                                        << "pivotInteger";
+    }
+    void inverseUnderTheMethods() {
+        QFETCH(QString, method);
+        QFETCH(QString, pivot);
+        startFromDefaults();
+        action(method.toLatin1().constData())->trigger();
+        action(pivot.toLatin1().constData())->trigger();
+        QVERIFY(typeMatrix(exchange));
+        const QStringList written = runAndTakeLines("inverse");
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(part<QLabel>(window->form2, "resultField")->text(),
+                 QString::fromUtf8("ранг 3; det = -9"));
+        // The same inverse as the program's own two passes find.
+        startFromDefaults();
+        const QStringList classic = runAndTakeLines("inverse");
+        QCOMPARE(classic.value(classic.size() - 4), QString::fromUtf8("обратная матрица:"));
+        QCOMPARE(written.mid(written.size() - 4), classic.mid(classic.size() - 4));
+    }
+
     void determinantWritesWhatTheCliWrites_data() {
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("method");
