@@ -469,7 +469,9 @@ void TForm2::reductionEnded() {
     setReducing(false);
     ReductionOutcome outcome = worker_->takeOutcome();
     guarded(prompts_, this, [&] { showOutcome(outcome); });
-    actions_->action("exportXlsx")->setEnabled(!lastSteps_.empty());
+    // A workbook of the last reduction, or of the inverse while the step view shows it.
+    actions_->action("exportXlsx")
+        ->setEnabled(!lastSteps_.empty() || !results_->inverseSteps().empty());
 }
 
 void TForm2::showOutcome(ReductionOutcome& outcome) {

@@ -391,6 +391,50 @@ private slots:
             }
     }
 
+    // After the inverse's run the workbook holds its A|I and the inverse.
+    void exportAfterTheInverse() {
+        startFromDefaults();
+        QVERIFY(typeMatrix(exchange));
+        runAndTakeLines("inverse");
+        QVERIFY(window->form2.lastSteps().empty());
+        QVERIFY(action("exportXlsx")->isEnabled());
+        const QString path = dir.filePath("inverse.xlsx");
+        window->prompts.onDialog = [&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return false;
+            files->selectFile(path);
+            return true;
+        };
+        action("exportXlsx")->trigger();
+        QStringList offered;
+        window->prompts.onDialog = [&offered](QDialog& dialog) {
+            auto* ask = qobject_cast<QInputDialog*>(&dialog);
+            if (!ask)
+                return false;
+            offered = ask->comboBoxItems();
+            // The inverse's own sheet.
+            ask->setTextValue(offered.value(1));
+            return true;
+        };
+        QVERIFY(window->form2.openMatrixFile(path));
+        window->prompts.onDialog = nullptr;
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(offered, (QStringList{QString::fromUtf8("результат"),
+                                       QString::fromUtf8("обратная матрица")}));
+        // A^-1 = adj(A) / det A, by hand: det A = -9 and adj(A) rows 15 -7 12 / -3 -1 3 /
+        // -3 2 -6.
+        const QList<QStringList> inverse = {
+            {"-5/3", "7/9", "-4/3"}, {"1/3", "1/9", "-1/3"}, {"1/3", "-2/9", "2/3"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QTableWidgetItem* item = window->grid()->item(r, c);
+                const QString text = item ? item->text() : QString();
+                QVERIFY2(exactly(text) == exactly(inverse[r][c]),
+                         qPrintable(QStringLiteral("%1 %2: %3").arg(r).arg(c).arg(text)));
+            }
+    }
+
     // A file that cannot be written is reported with its reason; nothing is claimed.
     void aFailedExportSaysWhy() {
         startFromDefaults();
