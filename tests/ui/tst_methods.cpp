@@ -18,7 +18,9 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gmpxx.h>
 
 using namespace korvalen::ui;
@@ -323,6 +325,23 @@ private slots:
              {"methodClassic", "methodGauss", "pivotInteger", "determinant", "cramer"})
             QVERIFY2(action(name)->isEnabled(), name);
         QVERIFY(!action("exportXlsx")->isEnabled()); // the run was cancelled: nothing to export
+    }
+
+    // The determinant runs on the worker like the reduction: Отмена stops it, and
+    // nothing of it reaches the pane.
+    void theDeterminantCanBeCancelled() {
+        startFromDefaults();
+        fillHardGrid(window->form2);
+        const QStringList before = window->form2.resultLines();
+        action("determinant")->trigger();
+        QVERIFY(window->form2.reductionRunning());
+        QVERIFY(part<QWidget>(window->form2, "ReductionCancel")->isVisible());
+        QVERIFY(!action("GSV")->isEnabled());
+        part<QToolButton>(window->form2, "ReductionCancel")->click();
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->form2.resultLines(), before);
+        QCOMPARE(window->form2.statusBar()->currentMessage(), QString::fromUtf8("Отменено"));
+        QVERIFY(window->prompts.boxes.empty());
     }
 
     // The export writes the last matrix, and with the second filter the report, as a
