@@ -51,6 +51,8 @@ constexpr ActionRow actions[] = {
      .menu = Menu::file, .place = 210},
     {.name = "exportLatex", .caption = exportLatexCaption, .letter = "т", .hint = exportLatexHint,
      .menu = Menu::file, .place = 220},
+    {.name = "exportXlsx", .caption = exportXlsxCaption, .letter = "к", .hint = exportXlsxHint,
+     .menu = Menu::file, .place = 230, .offDuringRun = true},
     {.name = "preview", .caption = previewCaption, .letter = "р", .hint = previewHint,
      .menu = Menu::file, .place = 400},
     {.name = "print", .caption = printCaption, .letter = "П", .hint = printHint, .keys = "Ctrl+P",
@@ -80,6 +82,33 @@ constexpr ActionRow actions[] = {
      .icon = icons::dimension, .offDuringRun = true},
     {.name = "inverse", .caption = inverseCaption, .letter = "О", .hint = inverseHint,
      .menu = Menu::calc, .place = 200, .offDuringRun = true},
+    {.name = "determinant", .caption = determinantCaption, .letter = "д",
+     .hint = determinantHint, .menu = Menu::calc, .place = 210, .offDuringRun = true},
+    {.name = "cramer", .caption = cramerCaption, .letter = "К", .hint = cramerHint,
+     .menu = Menu::calc, .place = 220, .offDuringRun = true},
+    // The method and the pivot rule of every run: radio groups, kept by their names.
+    {.name = "methodItem", .caption = methodCaption, .letter = "М", .menu = Menu::calc,
+     .place = 300, .submenu = "methodMenu"},
+    {.name = "methodClassic", .caption = methodClassicCaption, .letter = "п", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .checkedByDefault = true,
+     .settingsValue = "classic", .inside = "methodItem"},
+    {.name = "methodGauss", .caption = methodGaussCaption, .letter = "Г", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .settingsValue = "gauss",
+     .inside = "methodItem"},
+    {.name = "methodJordan", .caption = methodJordanCaption, .letter = "Ж", .menu = Menu::calc,
+     .place = 300, .offDuringRun = true, .settingsKey = "calc/method", .settingsValue = "jordan",
+     .inside = "methodItem"},
+    {.name = "pivotItem", .caption = pivotCaption, .letter = "В", .menu = Menu::calc,
+     .place = 310, .submenu = "pivotMenu"},
+    {.name = "pivotFirst", .caption = pivotFirstCaption, .letter = "п", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .checkedByDefault = true,
+     .settingsValue = "first", .inside = "pivotItem"},
+    {.name = "pivotUnit", .caption = pivotUnitCaption, .letter = "в", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .settingsValue = "unit",
+     .inside = "pivotItem"},
+    {.name = "pivotInteger", .caption = pivotIntegerCaption, .letter = "д", .menu = Menu::calc,
+     .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .settingsValue = "integer",
+     .inside = "pivotItem"},
     // Вид
     {.name = "showOperations", .caption = showOperationsCaption, .letter = "П",
      .hint = showOperationsHint, .menu = Menu::view, .place = 100,
@@ -371,6 +400,14 @@ void WindowActions::setRunning(bool running) {
                 a->setEnabled(true);
         offForRun_.clear();
     }
+}
+
+QString WindowActions::chosen(const char* settingsKey) const {
+    for (const ActionRow& row : rows_)
+        if (row.settingsValue && row.settingsKey &&
+            std::string_view(row.settingsKey) == settingsKey && actions_.at(row.name)->isChecked())
+            return QString::fromLatin1(row.settingsValue);
+    throw std::logic_error(std::string("no choice kept under ") + settingsKey);
 }
 
 QStringList WindowActions::unhandled() const {

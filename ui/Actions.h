@@ -111,6 +111,8 @@ public:
     void setRunning(bool running);
     // The rows that can be chosen but have no handler: empty once the window is built.
     QStringList unhandled() const;
+    // The choice of the group kept under that settings key: the chosen item's text.
+    QString chosen(const char* settingsKey) const;
 
 private:
     const ActionRow* row(std::string_view name) const;

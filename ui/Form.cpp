@@ -2,9 +2,12 @@
 
 #include "arith/compl.h"
 #include "arith/exceptions.h"
+#include "command/cramer.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/messages.h"
+#include "command/method.h"
+#include "command/method_texts.h"
 #include "command/result_summary.h"
 #include "ui/Actions.h"
 #include "ui/Texts.h"
@@ -27,7 +30,9 @@
 #include "ui/report/DocumentActions.h"
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
+#include "ui/report/SpreadsheetExport.h"
 #include "ui/steps/DoneMessage.h"
+#include "ui/steps/MethodRuns.h"
 #include "ui/steps/ReductionWorker.h"
 #include "ui/steps/ResultViews.h"
 
@@ -89,6 +94,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
     results_ = new ResultViews(*this);
+    new SpreadsheetExport(*this, *results_);
     connectActions();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -135,6 +141,8 @@ void TForm2::connectActions() {
     a.on("changeDim", [this] { changeDimExecute(); });
     a.on("GSV", [this] { GSVExecute(); });
     a.on("inverse", [this] { startRun(RunKind::inverse); });
+    a.on("determinant", [this] { startRun(RunKind::determinant); });
+    a.on("cramer", [this] { startRun(RunKind::cramer); });
     a.on("Save", [this] { SaveExecute(); });
     a.on("print", [this] { printExecute(); });
     a.on("exit", [this] { exitExecute(); });
@@ -342,21 +350,39 @@ void TForm2::startRun(RunKind kind) {
     // Read on this thread, before anything is disabled: the worker gets its own copy.
     GridTexts grid = gridTexts();
     runningKind_ = kind;
+    const MethodChoice choice = methodChoice();
+    auto refuse = [this](const QString& why) {
+        prompts_.showMessage(this, QString(), why, Prompts::Icon::None);
+        throw EAbort();
+    };
     switch (kind) {
     case RunKind::reduction:
         runningGrid_ = grid;
         break;
     case RunKind::inverse: {
+        // The inverse is read off the reduced form of A|I, which the Gauss method's
+        // echelon form is not.
+        if (choice.method == Method::gauss)
+            refuse(tr8(texts::inverseNeedsReducedForm));
         // A|I for the typed part of the grid, reduced and reported as the grid is.
         const GridTexts a = typedPart(grid);
-        if (a.size.row != a.size.col) {
-            prompts_.showMessage(this, QString(), tr8(explain::notSquare), Prompts::Icon::None);
-            throw EAbort();
-        }
+        if (a.size.row != a.size.col)
+            refuse(tr8(explain::notSquare));
         runningOrder_ = a.size.row;
         grid = withIdentity(a);
         break;
     }
+    case RunKind::determinant:
+        grid = typedPart(grid);
+        if (grid.size.row != grid.size.col)
+            refuse(tr8(explain::notSquare));
+        runningOrder_ = grid.size.row;
+        break;
+    case RunKind::cramer:
+        grid = typedPart(grid);
+        if (!isCramerShape(grid.size))
+            refuse(tr8(methodText::notCramerShape));
+        break;
     }
     setReducing(true);
     // One set of options for every kind of run: a refusal, a cancel or a spent budget
@@ -365,8 +391,27 @@ void TForm2::startRun(RunKind kind) {
     options.decimalSeparator = decimalSeparator_.toStdString();
     options.numberBound = numberBound();
     options.memoryLimit = memoryLimit_;
-    worker_->start(reductionOf(std::move(grid), std::move(options),
-                               actions_->action("showOperations")->isChecked()));
+    const bool withOperations = actions_->action("showOperations")->isChecked();
+    switch (kind) {
+    case RunKind::reduction:
+    case RunKind::inverse:
+        runningChoice_ = choice;
+        worker_->start(reductionOf(std::move(grid), std::move(options), withOperations, choice));
+        break;
+    case RunKind::determinant:
+        worker_->start(determinantOf(std::move(grid), std::move(options), choice));
+        break;
+    case RunKind::cramer:
+        worker_->start(cramerOf(std::move(grid), std::move(options)));
+        break;
+    }
+}
+
+MethodChoice TForm2::methodChoice() const {
+    // Each group always has one item checked; an unknown kept text checks the default.
+    return MethodChoice{
+        methodNamed(actions_->chosen("calc/method").toStdString()).value_or(Method::classic),
+        pivotRuleNamed(actions_->chosen("calc/pivot").toStdString()).value_or(PivotRule::first)};
 }
 
 void TForm2::cancelReduction() {
@@ -424,6 +469,9 @@ void TForm2::reductionEnded() {
     setReducing(false);
     ReductionOutcome outcome = worker_->takeOutcome();
     guarded(prompts_, this, [&] { showOutcome(outcome); });
+    // A workbook of the last reduction, or of the inverse while the step view shows it.
+    actions_->action("exportXlsx")
+        ->setEnabled(!lastSteps_.empty() || !results_->inverseSteps().empty());
 }
 
 void TForm2::showOutcome(ReductionOutcome& outcome) {
@@ -435,6 +483,15 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
                            std::move(outcome.lastValues), runningOrder_);
         return;
     }
+    // So do the determinant's and Cramer's derivations.
+    if (runningKind_ == RunKind::determinant && outcome.end == End::finished) {
+        results_->determined(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
+        return;
+    }
+    if (runningKind_ == RunKind::cramer && outcome.end == End::finished) {
+        results_->cramerSolved(std::move(outcome.lines));
+        return;
+    }
     switch (outcome.end) {
     case End::finished:
         appendResultLines(outcome.lines);
@@ -444,7 +501,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         // Kept for the views that read them.
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
-        results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_);
+        results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_,
+                          runningChoice_);
         return;
     case End::refused:
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),

@@ -2,6 +2,7 @@
 // toolbar of the action table, the status bar and the features that hang on them.
 #pragma once
 
+#include "command/method.h"
 #include "command/reduction.h"
 #include "ui/MainWindow.h"
 #include "ui/program/Prompts.h"
@@ -108,6 +109,8 @@ private:
     void explainRefusal(const Refusal& refusal);
     void clearGrid();
 
+    // The method and pivot rule chosen in "Расчёты".
+    MethodChoice methodChoice() const;
     void setReducing(bool reducing);
     void reductionEnded();
     void showOutcome(ReductionOutcome& outcome);
@@ -147,6 +150,7 @@ private:
     RunKind runningKind_ = RunKind::reduction;
     GridTexts runningGrid_;
     std::int32_t runningOrder_ = 0;
+    MethodChoice runningChoice_; // of the reduction under way
     std::size_t memoryLimit_ = 0;
     QShortcut* cancelShortcut_ = nullptr;
     QPointer<QWidget> focusBeforeRun_; // given the focus back when the run ends

@@ -22,8 +22,9 @@ class TForm1;
 class WindowActions;
 
 // What a run reduces, and where its outcome goes. The reduction: the grid as entered,
-// the report into the pane. The inverse: A|I for the grid cut to its typed part.
-enum class RunKind { reduction, inverse };
+// the report into the pane. The inverse: A|I for the grid cut to its typed part. The
+// determinant and Cramer's rule: the typed part, their derivation into the pane.
+enum class RunKind { reduction, inverse, determinant, cramer };
 
 class MainWindow {
 public:

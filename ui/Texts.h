@@ -173,6 +173,31 @@ inline constexpr char monospaceCaption[] = "Моноширинный шрифт"
 inline constexpr char monospaceHint[] = "моноширинный шрифт в окне результата";
 inline constexpr char inverseCaption[] = "Обратная матрица";
 inline constexpr char inverseHint[] = "обратная матрица методом Гаусса–Жордана";
+// The course's methods: "Расчёты", the determinant and Cramer's rule.
+inline constexpr char determinantCaption[] = "Определитель";
+inline constexpr char determinantHint[] = "определитель по шагам: к треугольному виду";
+inline constexpr char cramerCaption[] = "Метод Крамера";
+inline constexpr char cramerHint[] = "решить систему A|b по формулам Крамера";
+inline constexpr char methodCaption[] = "Метод";
+inline constexpr char methodClassicCaption[] = "прямой и обратный ход";
+inline constexpr char methodGaussCaption[] = "метод Гаусса: ступенчатый вид";
+inline constexpr char methodJordanCaption[] = "метод Жордана–Гаусса";
+inline constexpr char pivotCaption[] = "Ведущий элемент";
+inline constexpr char pivotFirstCaption[] = "первый ненулевой";
+inline constexpr char pivotUnitCaption[] = "±1 по возможности";
+inline constexpr char pivotIntegerCaption[] = "без дробей";
+inline constexpr char inverseNeedsReducedForm[] =
+    "Обратная матрица находится приведением A|E к ГСВ, а метод Гаусса останавливается на "
+    "ступенчатом виде. Выберите «Расчёты → Метод → прямой и обратный ход» или «метод "
+    "Жордана–Гаусса».";
+// Spreadsheet export. %1 is the file name, %2 the reason.
+inline constexpr char exportXlsxCaption[] = "Экспорт в Excel (.xlsx)…";
+inline constexpr char exportXlsxHint[] =
+    "сохранить результат последнего приведения как книгу Excel";
+inline constexpr char xlsxSuffix[] = "xlsx";
+inline constexpr char filterXlsx[] = "книга Excel (*.xlsx)";
+inline constexpr char filterXlsxReport[] = "книга Excel с листом отчёта (*.xlsx)";
+inline constexpr char exportXlsxFailed[] = "Не удалось экспортировать «%1»: %2";
 inline constexpr char stepViewTitle[] = "Пошагово";
 inline constexpr char stepPrevious[] = "предыдущий шаг (←, Home — первый)";
 inline constexpr char stepNext[] = "следующий шаг (→, End — последний)";

@@ -8,6 +8,7 @@
 #include "ui/files/ProgramSettings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -46,6 +47,7 @@ const std::vector<MenuOfBar> menuBar = {
       {"Save", "&Сохранить", "Ctrl+S"},
       {"exportPdf", "&Экспорт в PDF…"},
       {"exportLatex", "Экспор&т в LaTeX…"},
+      {"exportXlsx", "Э&кспорт в Excel (.xlsx)…"},
       separator,
       {"preview", "П&редварительный просмотр"},
       {"print", "&Печать", "Ctrl+P"},
@@ -65,7 +67,12 @@ const std::vector<MenuOfBar> menuBar = {
      {{"GSV", "&Привести к ГСВ", "Ctrl+Enter; Ctrl+Return"},
       {"changeDim", "&Размерность"},
       separator,
-      {"inverse", "&Обратная матрица"}}},
+      {"inverse", "&Обратная матрица"},
+      {"determinant", "Опре&делитель"},
+      {"cramer", "Метод &Крамера"},
+      separator,
+      {"methodItem", "&Метод"},
+      {"pivotItem", "&Ведущий элемент"}}},
     {"viewMenu",
      "&Вид",
      {{"showOperations", "&Показывать операции"},
@@ -79,6 +86,30 @@ const std::vector<MenuOfBar> menuBar = {
       {"restoreMatrix", "&Восстанавливать матрицу при запуске"}}},
     {"N11", "&Очистка", {{"clS", "очистить &ввод"}, {"clR", "очистить &результат"}}},
     {"N6", "&Справка", {{"help", "&Справка", "F1"}, {"about", "&О программе"}}},
+};
+
+// The radio groups of "Расчёты", each under its submenu item, and the settings key
+// and kept text of each choice; the first of each is the default.
+struct Choice {
+    Item item;
+    const char* kept;
+};
+struct Group {
+    const char* submenuItem;
+    const char* key;
+    std::vector<Choice> choices;
+};
+const std::vector<Group> groups = {
+    {"methodItem",
+     "calc/method",
+     {{{"methodClassic", "&прямой и обратный ход"}, "classic"},
+      {{"methodGauss", "метод &Гаусса: ступенчатый вид"}, "gauss"},
+      {{"methodJordan", "метод &Жордана–Гаусса"}, "jordan"}}},
+    {"pivotItem",
+     "calc/pivot",
+     {{{"pivotFirst", "&первый ненулевой"}, "first"},
+      {{"pivotUnit", "±1 по &возможности"}, "unit"},
+      {{"pivotInteger", "без &дробей"}, "integer"}}},
 };
 
 // The toolbar: a button's object name and its action's, or a separator's name.
@@ -196,6 +227,27 @@ private slots:
                 QCOMPARE(items[i]->objectName(), QLatin1String(actionName));
                 QCOMPARE(bar->widgetForAction(items[i])->objectName(), QLatin1String(widgetName));
             }
+        }
+    }
+
+    // Each group is exclusive, its default chosen in a fresh settings folder.
+    void radioGroupsInOrder() {
+        for (const Group& group : groups) {
+            auto* item = part<QAction>(window->form2, group.submenuItem);
+            QVERIFY2(item->menu(), group.submenuItem);
+            std::vector<Item> items;
+            for (const Choice& choice : group.choices)
+                items.push_back(choice.item);
+            compareItems(item->menu()->actions(), items, QLatin1String(group.submenuItem));
+            for (const Choice& choice : group.choices) {
+                auto* action = part<QAction>(window->form2, choice.item.name);
+                QVERIFY2(action->isCheckable() && action->actionGroup() &&
+                             action->actionGroup()->isExclusive(),
+                         choice.item.name);
+                QCOMPARE(action->isChecked(), &choice == &group.choices.front());
+            }
+            QCOMPARE(window->form2.windowActions().chosen(group.key),
+                     QLatin1String(group.choices.front().kept));
         }
     }
 

@@ -99,7 +99,8 @@ private slots:
                 QVERIFY2(!a->isEnabled(), row.name);
             }
         }
-        QCOMPARE(off, 10);
+        // With the methods' items, their six choices and the export to a workbook.
+        QCOMPARE(off, 19);
         QVERIFY(!window->form1.isEnabled());
         // Saving, printing and the menus stay usable.
         QVERIFY(part<QAction>(window->form2, "Save")->isEnabled());

@@ -114,9 +114,10 @@ void ReductionWorker::finish() {
 
 namespace korvalen::ui {
 
-ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations) {
-    return [grid = std::move(grid), options = std::move(options),
-            withOperations](RunControl& control, ReductionOutcome& outcome) mutable {
+ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations,
+                         MethodChoice choice) {
+    return [grid = std::move(grid), options = std::move(options), withOperations,
+            choice](RunControl& control, ReductionOutcome& outcome) mutable {
         // Each block becomes the report's lines and is kept for the views that read it.
         class Sink final : public StepSink {
         public:
@@ -138,23 +139,26 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         options.control = &control;
         options.lastValues = &outcome.lastValues;
         options.enteredValues = &outcome.enteredValues;
-        const std::variant<Refusal, RunEnd> end = reduce(grid, options, sink);
-        if (const auto* refusal = std::get_if<Refusal>(&end)) {
-            outcome.end = ReductionOutcome::End::refused;
-            outcome.refusal = *refusal;
-        } else if (std::get<RunEnd>(end) == RunEnd::cancelled) {
-            outcome.end = ReductionOutcome::End::cancelled;
-        } else if (std::get<RunEnd>(end) == RunEnd::outOfMemory) {
-            outcome.end = ReductionOutcome::End::outOfMemory;
-        }
-        // Only a finished run shows anything of its report.
-        if (outcome.end != ReductionOutcome::End::finished) {
-            outcome.lines.clear();
-            outcome.steps.clear();
-            outcome.lastValues = ExactBlock();
-            outcome.enteredValues = ExactBlock();
-        }
+        endRun(reduceBy(grid, options, choice, sink), outcome);
     };
+}
+
+void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome) {
+    if (const auto* refusal = std::get_if<Refusal>(&end)) {
+        outcome.end = ReductionOutcome::End::refused;
+        outcome.refusal = *refusal;
+    } else if (std::get<RunEnd>(end) == RunEnd::cancelled) {
+        outcome.end = ReductionOutcome::End::cancelled;
+    } else if (std::get<RunEnd>(end) == RunEnd::outOfMemory) {
+        outcome.end = ReductionOutcome::End::outOfMemory;
+    }
+    // Only a finished run shows anything of its report.
+    if (outcome.end != ReductionOutcome::End::finished) {
+        outcome.lines.clear();
+        outcome.steps.clear();
+        outcome.lastValues = ExactBlock();
+        outcome.enteredValues = ExactBlock();
+    }
 }
 
 } // namespace korvalen::ui

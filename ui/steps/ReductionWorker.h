@@ -5,6 +5,7 @@
 #pragma once
 
 #include "command/exact_block.h"
+#include "command/method.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace korvalen::ui {
@@ -48,9 +50,14 @@ struct ReductionOutcome {
 using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& outcome)>;
 
 // The real reduction of a grid with the given options (their control becomes the
-// worker's): the report's lines and blocks; with operations, the report lists before
-// each block the row operations that led to it.
-ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations);
+// worker's) by the chosen method: the report's lines and blocks; with operations, the
+// report lists before each block the row operations that led to it.
+ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations,
+                         MethodChoice choice = {});
+
+// How a run's end becomes its outcome: a refusal, a cancel or a spent budget keep
+// nothing of what was written.
+void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome);
 
 class ReductionWorker final : public QObject {
     Q_OBJECT

@@ -1,6 +1,9 @@
 #include "ui/steps/ResultViews.h"
 
+#include "command/back_substitution.h"
+#include "command/determinant_steps.h"
 #include "command/exact_block.h"
+#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
@@ -71,25 +74,42 @@ void ResultViews::openStepView() {
 }
 
 void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& entered,
-                          const ExactBlock& last, const GridTexts& grid) {
+                          const ExactBlock& last, const GridTexts& grid,
+                          const MethodChoice& choice) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
+    methodSteps_.clear();
     stepView->setSolution({});
-    // A run stopped before its end says nothing about the matrix.
-    if (steps.empty() || last.empty() || !isReducedEchelon(last)) {
+    // A run stopped before its end says nothing about the matrix. The methods' own
+    // eliminations end in their form whenever they finish (only the Gauss method's is
+    // not the reduced one), and an unfinished run brings no blocks.
+    if (steps.empty() || last.empty() || (choice.isClassic() && !isReducedEchelon(last))) {
         resultField->clear();
         resultField->setToolTip(QString());
         return;
     }
     const rasm size = typedPart(grid).size;
-    resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
+    const RankProfile profile = rankProfile(reducedRowEchelon(last));
+    if (choice.isClassic())
+        resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
+    else if (size.row != size.col)
+        resultField->setText(QString::fromStdString(rankLine(profile)));
+    else
+        // Read off the blocks' operations: the last block need not be the identity.
+        resultField->setText(QString::fromStdString(
+            explain::rank + std::to_string(profile.rank) + explain::determinant +
+            plainValue(streamDeterminant(steps, size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    resultField->setToolTip(QString::fromStdString(rankLine(rankProfile(last))));
+    resultField->setToolTip(QString::fromStdString(rankLine(profile)));
     if (!rightSide())
         return;
-    // Checked before anything is shown.
+    // Checked before anything is shown; the solution reads the reduced form of the last
+    // block, whichever method made it.
     const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, false);
-    const QStringList block = qLines(systemLines(analysis, last, size, Notation::plain));
+    QStringList block;
+    if (choice.method == Method::gauss)
+        block << qLines(backSubstitutionLines(steps.back(), size));
+    block << qLines(systemLines(analysis, last, size, Notation::plain));
     QStringList textbook = qLines(systemLines(analysis, last, size, Notation::textbook));
     textbook.removeFirst(); // the empty line that parts it from the report
     // The pane keeps showing the new report from its header, as without the block.
@@ -103,7 +123,9 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
 void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
                            std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
+    methodSteps_.clear();
     inverseSteps_ = std::move(steps);
+    inverseOrder_ = n;
     const bool whole = !inverseSteps_.empty() && !last.empty() && isReducedEchelon(last);
     if (whole)
         for (const std::string& line : inverseLines(inverseSteps_.back(), last, n))
@@ -130,6 +152,40 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
         lines << row.join(QStringLiteral("   "));
     }
     stepView->setSolution(lines);
+}
+
+} // namespace korvalen::ui
+
+namespace korvalen::ui {
+
+void ResultViews::determined(QStringList report, std::vector<Step> steps, std::int32_t n) {
+    stepView->setSteps(nullptr);
+    inverseSteps_.clear();
+    methodSteps_ = std::move(steps);
+    window_.appendResultLines(report);
+    stepView->setSteps(&methodSteps_);
+    // The derivation's own last line, "det A = VALUE", under the step view's table.
+    stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
+    resultField->setToolTip(QString());
+    if (methodSteps_.empty()) {
+        resultField->clear();
+        return;
+    }
+    const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
+    resultField->setText(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
+                                                explain::determinant +
+                                                plainValue(streamDeterminant(methodSteps_, n))));
+}
+
+void ResultViews::cramerSolved(QStringList lines) {
+    window_.appendResultLines(lines);
+    // No blocks of its own: the step view shows the derivation's values alone.
+    stepView->setSteps(nullptr);
+    inverseSteps_.clear();
+    methodSteps_.clear();
+    stepView->setSolution(lines);
+    resultField->clear();
+    resultField->setToolTip(QString());
 }
 
 } // namespace korvalen::ui
