@@ -7,7 +7,10 @@ namespace korvalen {
 
 namespace {
 
-// Code points of the bytes 0x80 ... 0xFF; 0 where the code page has no character.
+// Code points of the bytes 0x80 ... 0xFF. The one byte the code page leaves without a
+// printable character, 0x98, is the C1 control U+0098, as the system's own converter and
+// the web's encoding standard read it: every byte has exactly one character, so a file
+// read and saved again keeps its bytes.
 constexpr std::array<char32_t, 128> upperHalf = {
     0x0402,
     0x0403,
@@ -33,7 +36,7 @@ constexpr std::array<char32_t, 128> upperHalf = {
     0x2022,
     0x2013,
     0x2014, // 90
-    0x0000,
+    0x0098,
     0x2122,
     0x0459,
     0x203A,
@@ -202,8 +205,7 @@ std::string cp1251ToUtf8(std::string_view bytes) {
         if (b < 0x80) {
             out += ch;
         } else {
-            const char32_t cp = upperHalf[b - 0x80];
-            appendUtf8(out, cp != 0 ? cp : U'\uFFFD');
+            appendUtf8(out, upperHalf[b - 0x80]);
         }
     }
     return out;

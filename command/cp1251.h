@@ -10,8 +10,8 @@
 
 namespace korvalen {
 
-// Every byte has a character except 0x98, which becomes U+FFFD (a text holding it is
-// refused wherever it is read as a number).
+// Every byte has one character; 0x98, which has no printable one, is the control U+0098
+// (a text holding it is refused wherever it is read as a number).
 std::string cp1251ToUtf8(std::string_view bytes);
 
 // The text in CP1251, or nothing when a character has no byte there (or the text is not

@@ -96,6 +96,11 @@ private:
             sink_.step(pending_);
         }
         pending_ = Step{};
+        // A block's texts and what the sink keeps of it are memory GMP does not count.
+        if (budget_.spentNow()) {
+            control_.stop.store(true);
+            throw Stopped{};
+        }
     }
 
     const matrix& matrix_;
@@ -144,10 +149,9 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
     const std::int64_t rankBound = std::min(printed.row, printed.col);
     control.done.store(0);
     control.total.store(2 * rankBound + 1);
-    writer.firstBlock();
-
     run.observe(&writer);
     try {
+        writer.firstBlock();
         run.forwardPass();
         const std::int64_t rank = writer.pivotsSoFar();
         control.total.store(run.count() + 1 + (rank >= 2 ? rank : 0));

@@ -523,8 +523,6 @@ QByteArray TForm2::encodeResult(const QString& fileName) const {
     // Refuse rather than write a stand-in byte.
     auto bytes = savedBytes(resultLines());
     const QString name = QDir::toNativeSeparators(fileName);
-    if (std::holds_alternative<NoCodePage>(bytes))
-        throw Exception(tr8(texts::saveNoEncoder).arg(name).toStdString());
     if (auto* bad = std::get_if<Unencodable>(&bytes))
         throw Exception(tr8(texts::saveUnencodable).arg(name, bad->character).toStdString());
     return std::get<QByteArray>(std::move(bytes));

@@ -1,6 +1,6 @@
-#include "cli/separator_option.h"
+#include "arith/decimal_separator.h"
 
-namespace korvalen::cli {
+namespace korvalen {
 
 namespace {
 
@@ -60,26 +60,28 @@ bool isWideBlankOrControl(char32_t cp) {
 
 } // namespace
 
-std::optional<std::string> separatorProblem(std::string_view separator) {
+SeparatorProblem separatorProblem(std::string_view separator) {
     if (separator.empty())
-        return "--decimal-separator needs a character";
+        return SeparatorProblem::empty;
     if (!isOneCharacter(separator))
-        return "--decimal-separator takes exactly one character, not '" + std::string(separator) +
-               "'";
+        return SeparatorProblem::notOneCharacter;
     const char ch = separator[0];
     if (separator.size() == 1) {
         if (ch >= '0' && ch <= '9')
-            return "--decimal-separator cannot be a digit";
+            return SeparatorProblem::digit;
         if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F)
-            return "--decimal-separator cannot be a blank, a tab or a control character";
+            return SeparatorProblem::blankOrControl;
         for (char refused : std::string_view(";+-/eE\""))
             if (ch == refused)
-                return std::string("--decimal-separator cannot be '") + ch +
-                       "': it already means something in a cell";
+                return SeparatorProblem::meaningful;
     } else if (isWideBlankOrControl(codePoint(separator))) {
-        return "--decimal-separator cannot be a blank, a tab or a control character";
+        return SeparatorProblem::blankOrControl;
     }
-    return std::nullopt;
+    return SeparatorProblem::none;
 }
 
-} // namespace korvalen::cli
+std::string_view usableSeparator(std::string_view separator) {
+    return separatorProblem(separator) == SeparatorProblem::none ? separator : ",";
+}
+
+} // namespace korvalen
