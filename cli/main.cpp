@@ -19,6 +19,7 @@
 #include "command/saved_report.h"
 #include "command/solution.h"
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -87,10 +88,16 @@ struct OutputFailed {
 
 // GMP found no memory at all: say so, leave no temporary file, and end at once (no
 // exception may cross GMP's C code).
+// Nothing here may allocate. Several threads may run out at once: the first says it and
+// ends the process, the others wait for that.
 void memoryExhausted() {
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true))
+        for (;;)
+            ::pause();
     korvalen::FileWriter::removeTemporaries();
-    const std::string line = std::string("korvalen-cli: ") + outOfMemory + "\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    static constexpr char line[] = "korvalen-cli: out of memory; the report is incomplete\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
     ::_exit(2);
 }
 
@@ -136,6 +143,9 @@ int writeOut(const std::string& text) {
 int run(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     korvalen::MemoryBudget::setExhaustedHandler(memoryExhausted);
+    // The same for C++'s allocations: the first one the system refuses ends the run
+    // there, on every thread, rather than unwinding the row helpers while others go on.
+    std::set_new_handler(memoryExhausted);
     // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like a
     // full disk, instead of the signal killing the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);

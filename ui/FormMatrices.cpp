@@ -218,6 +218,14 @@ NumberBound TForm2::numberBound() const {
 }
 
 void TForm2::explainRefusal(const Refusal& refusal) {
+    if (refusal.message == messages::badInput) {
+        // The box says only the message; the status bar names the slip, as the tooltip.
+        const auto why = GridCheck::refusal(QString::fromStdString(refusal.text),
+                                            {decimalSeparator_.toStdString(), numberBound()});
+        if (why && *why != QString::fromUtf8(messages::badInput))
+            StatusBar1->showMessage(*why);
+        return;
+    }
     if (refusal.message != messages::numberOutOfRange)
         return;
     StatusBar1->showMessage(tr8(numberBound() == NumberBound::classic ? texts::boundExplained

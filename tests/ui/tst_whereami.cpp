@@ -78,8 +78,13 @@ private slots:
         QTest::newRow("letters") << "abc" << bad;
         QTest::newRow("empty denominator") << "1/" << bad;
         QTest::newRow("blanks only") << " " << bad;
-        QTest::newRow("point, not the comma") << "3.8" << bad;
-        QTest::newRow("zero denominator") << "1/0" << bad;
+        // The slip named after the message.
+        QTest::newRow("point, not the comma")
+            << "3.8" << bad + QString::fromUtf8(": десятичный разделитель — запятая");
+        QTest::newRow("zero denominator")
+            << "1/0" << bad + QString::fromUtf8(": знаменатель равен нулю");
+        QTest::newRow("zero denominator written 0,0")
+            << "2/0,0" << bad + QString::fromUtf8(": знаменатель равен нулю");
         QTest::newRow("above the bound") << "46341" << range;
         QTest::newRow("ten places") << "0,0000000001" << range;
         QTest::newRow("fraction") << "3,8/4,2"
