@@ -3,6 +3,8 @@
 #include "arith/exceptions.h"
 #include "command/messages.h"
 
+#include <string_view>
+
 namespace korvalen {
 
 namespace {
@@ -13,7 +15,8 @@ bool readsAsNumber(std::string_view text, std::string_view separator, NumberBoun
         parseCellText(text, separator, bound);
         return true;
     } catch (const Exception& failure) {
-        return messages::forFailure(failure) != messages::badInput;
+        // Compared as text: the same literal may sit at two addresses in two units.
+        return std::string_view(messages::forFailure(failure)) != messages::badInput;
     }
 }
 
