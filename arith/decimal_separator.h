@@ -10,11 +10,11 @@ namespace korvalen {
 
 enum class SeparatorProblem {
     none,
-    empty,            // no character at all
-    notOneCharacter,  // more than one character, or bytes that are no UTF-8 character
-    digit,            // 0 ... 9
-    blankOrControl,   // a blank, a tab, a no-break or typographic space, a control
-    meaningful,       // one of ; + - / e E " that already means something in a cell
+    empty,           // no character at all
+    notOneCharacter, // more than one character, or bytes that are no UTF-8 character
+    digit,           // 0 ... 9
+    blankOrControl,  // a blank, a tab, a no-break or typographic space, a control
+    meaningful,      // one of ; + - / e E " that already means something in a cell
 };
 
 // Why the text cannot be the decimal separator; none when it can. It must be exactly one

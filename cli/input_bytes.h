@@ -11,7 +11,7 @@
 namespace korvalen::cli {
 
 struct ReadFailure {
-    std::string reason; // the system's text for errno, or why the input is too large
+    std::string reason;    // the system's text for errno, or why the input is too large
     bool tooLarge = false; // more bytes than the cap
 };
 

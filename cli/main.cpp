@@ -2,11 +2,11 @@
 // step report, exactly the lines the program's result pane would receive.
 
 #include "arith/compl.h"
+#include "arith/decimal_separator.h"
 #include "cli/checked_output.h"
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
-#include "arith/decimal_separator.h"
 #include "command/explain_texts.h"
 #include "command/file_writer.h"
 #include "command/inverse.h"

@@ -131,7 +131,7 @@ int resolve(const std::string& path, std::string& target) {
 // A name beside the target that no one else has: pid, a counter and the clock.
 std::string temporaryName(const std::string& target, unsigned attempt) {
     static std::atomic<std::uint64_t> counter{0};
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::uint64_t x = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
                       static_cast<std::uint64_t>(now.tv_nsec) ^
@@ -258,7 +258,7 @@ void FileWriter::openDirect(const std::string& target, FifoReader fifo) {
     struct stat st {};
     ::stat(target.c_str(), &st);
     if (S_ISSOCK(st.st_mode)) {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (target.size() >= sizeof address.sun_path) {
             fail(ENAMETOOLONG);

@@ -82,8 +82,8 @@ constexpr int outcomeMessageMs = 8000;
 TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), folderMemory_(rememberingFolders(prompts)), prompts_(*folderMemory_),
       // A locale's separator that could be read as part of a number is not used.
-      decimalSeparator_(QString::fromStdString(
-          std::string(usableSeparator(decimalSeparator.toStdString())))) {
+      decimalSeparator_(
+          QString::fromStdString(std::string(usableSeparator(decimalSeparator.toStdString())))) {
     setObjectName("Form2");
     setWindowTitle(tr8(texts::windowCaption));
     setWindowIcon(icons::window());

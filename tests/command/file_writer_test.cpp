@@ -34,8 +34,8 @@ namespace {
 // that parallel runs never meet. Everything in it is removed afterwards.
 class Folder : public ::testing::Test {
 protected:
-    const std::string dir = ::testing::TempDir() + "korvalen-writer-" + std::to_string(getpid()) +
-                            "-" + testName();
+    const std::string dir =
+        ::testing::TempDir() + "korvalen-writer-" + std::to_string(getpid()) + "-" + testName();
     void SetUp() override { ASSERT_EQ(mkdir(dir.c_str(), 0755), 0) << std::strerror(errno); }
     // A parameterised test's name holds a '/'.
     static std::string testName() {
@@ -144,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     FileWriter, Replaces,
     ::testing::Values(
         Replacement{"NewFileGetsTheUmasksMode",
-                    [](Folder&, const std::string& d) { return d + "/out.txt"; }, "out.txt", 0,
-                    ""},
+                    [](Folder&, const std::string& d) { return d + "/out.txt"; }, "out.txt", 0, ""},
         Replacement{"ExistingFileKeepsItsMode",
                     [](Folder&, const std::string& d) {
                         writeFile(d + "/out.txt", "old, and longer than the new bytes", 0640);
@@ -218,10 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     return d + "/link";
                 },
                 EISDIR},
-        Refusal{"ANameEndingInASlash", [](const std::string& d) { return d + "/none/"; },
-                EISDIR},
-        Refusal{"AMissingFolder", [](const std::string& d) { return d + "/none/out.txt"; },
-                ENOENT},
+        Refusal{"ANameEndingInASlash", [](const std::string& d) { return d + "/none/"; }, EISDIR},
+        Refusal{"AMissingFolder", [](const std::string& d) { return d + "/none/out.txt"; }, ENOENT},
         Refusal{"ALinkLoop",
                 [](const std::string& d) {
                     symlink("b", (d + "/a").c_str());

@@ -234,12 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MatrixTextTooLarge,
     ::testing::Values(
         SizeCase{"AThousandByAThousand", square(1000, "1"), {60, 60}, 1000, 1000},
-        SizeCase{"TallButNarrow", square(3, "1") + std::string(100, '\n') + "1\n", {60, 60},
-                 104, 3},
+        SizeCase{
+            "TallButNarrow", square(3, "1") + std::string(100, '\n') + "1\n", {60, 60}, 104, 3},
         SizeCase{"BlankLinesAtTheEndAreNoRows", square(80, "1") + "\n\n\r\n", {60, 60}, 80, 80},
         SizeCase{"SeparatorsInQuotesAreNoCells", square(70, "\"1;2\n3\""), {60, 60}, 70, 70},
-        SizeCase{"TwoRowsOverTheCellCap", "1;2\n" + std::string(5000000, ';') + "\n", {}, 2,
-                 5000001}),
+        SizeCase{
+            "TwoRowsOverTheCellCap", "1;2\n" + std::string(5000000, ';') + "\n", {}, 2, 5000001}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
