@@ -1,8 +1,10 @@
 #include "command/memory_budget.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <gmp.h>
 #include <unistd.h>
@@ -18,10 +20,19 @@ std::atomic<std::int64_t> spentAt{noBudget};
 std::atomic<bool> spentFlag{false};
 // The resident memory at which the budget is spent; none while it is the largest value.
 std::atomic<std::size_t> residentSpentAt{SIZE_MAX};
-std::atomic<unsigned> checks{0};
-// Stop checks between two looks at the resident memory: a look costs a few
-// microseconds, a row operation of a large matrix far more.
-constexpr unsigned checksPerLook = 256;
+// When the resident memory was looked at last (CLOCK_MONOTONIC, nanoseconds). A look
+// costs a few microseconds; one every millisecond at most costs the run well under 1 %,
+// and in a millisecond the process can only fault in a few megabytes (the row helpers'
+// memory, freed into one thread's arena and taken anew in another's, is not in GMP's
+// count).
+std::atomic<std::int64_t> lastLook{0};
+constexpr std::int64_t lookEveryNs = 1000000;
+
+std::int64_t nowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 std::atomic<MemoryBudget::ExhaustedHandler> exhausted{nullptr};
 
 [[noreturn]] void outOfMemory() {
@@ -129,8 +140,10 @@ MemoryBudget::~MemoryBudget() {
 bool MemoryBudget::spent() const {
     if (spentFlag.load(std::memory_order_relaxed))
         return true;
-    if (checks.fetch_add(1, std::memory_order_relaxed) % checksPerLook != 0)
+    const std::int64_t now = nowNs();
+    if (now - lastLook.load(std::memory_order_relaxed) < lookEveryNs)
         return false;
+    lastLook.store(now, std::memory_order_relaxed);
     return spentNow();
 }
 
@@ -140,6 +153,18 @@ bool MemoryBudget::spentNow() const {
     if (residentBytes() > residentSpentAt.load(std::memory_order_relaxed))
         spentFlag.store(true, std::memory_order_relaxed);
     return spentFlag.load(std::memory_order_relaxed);
+}
+
+bool MemoryBudget::wouldSpend(std::size_t more) const {
+    if (spentNow())
+        return true;
+    const std::size_t limit = residentSpentAt.load(std::memory_order_relaxed);
+    const std::size_t resident = residentBytes();
+    if (limit != SIZE_MAX && resident != 0 && more > limit - std::min(limit, resident)) {
+        spentFlag.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
 }
 
 std::size_t MemoryBudget::residentBytes() {

@@ -10,7 +10,8 @@
 //
 // GMP's numbers are not all a run keeps: the texts of a block, the blocks a front end
 // keeps, the lines of a report. So the budget also watches the process's resident
-// memory (/proc/self/statm): every few hundred stop checks and at every printed block,
+// memory (/proc/self/statm): at a stop check a millisecond after the last look, and at
+// every printed block,
 // the growth since the budget began is held against the same limit. Between two looks
 // the run can only grow by what a few row operations make, which the count of GMP's
 // bytes covers at once.
@@ -36,10 +37,12 @@ public:
     MemoryBudget& operator=(const MemoryBudget&) = delete;
 
     // Whether the numbers allocated since the budget began have gone past it, or (looked
-    // at every few hundred calls) the resident memory has grown past it.
+    // at once a millisecond at most) the resident memory has grown past it.
     bool spent() const;
     // The same, looking at the resident memory now.
     bool spentNow() const;
+    // Whether the resident memory would go past the budget with `more` bytes on top.
+    bool wouldSpend(std::size_t more) const;
 
     // Puts the counting functions in front of the ones GMP uses now, which they hand
     // each call on to. It runs by itself before main; a program that sets GMP's
