@@ -1,5 +1,7 @@
 #include "command/cp1251.h"
 
+#include "arith/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -161,40 +163,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at bytes[i]; its length in `length`, or 0 when it is
-// malformed.
-char32_t nextCodePoint(std::string_view bytes, std::size_t i, std::size_t& length) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-    const std::uint8_t lead = byte(i);
-    length = 0;
-    std::size_t n;
-    char32_t cp;
-    char32_t least;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        n = 2, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        n = 3, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        n = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    length = n;
-    return cp;
-}
-
 } // namespace
 
 std::string cp1251ToUtf8(std::string_view bytes) {
@@ -216,7 +184,7 @@ std::optional<std::string> utf8ToCp1251(std::string_view utf8, std::string* unen
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t length = 0;
-        const char32_t cp = nextCodePoint(utf8, i, length);
+        const char32_t cp = decodeUtf8(utf8, i, length);
         if (length == 0) {
             if (unencodable)
                 *unencodable = std::string(utf8.substr(i, 1));
@@ -238,17 +206,6 @@ std::optional<std::string> utf8ToCp1251(std::string_view utf8, std::string* unen
         i += length;
     }
     return out;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t length = 0;
-        nextCodePoint(bytes, i, length);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace korvalen
