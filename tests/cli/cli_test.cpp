@@ -957,6 +957,15 @@ std::string randomIntegers(int n) {
 
 const std::string outOfMemoryLine = "korvalen-cli: out of memory; the report is incomplete\n";
 
+// Built with AddressSanitizer (and so is the program), memory is the sanitizer's: it
+// reserves terabytes of address space and keeps freed blocks, so address-space limits
+// and resident peaks say nothing about the program itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(CliInput, EndlessInputStopsAtTheCap) {
     Streams fromZero;
     fromZero.stdinPath = "/dev/zero";
@@ -968,7 +977,9 @@ TEST(CliInput, EndlessInputStopsAtTheCap) {
     EXPECT_EQ(named.status, 2);
     EXPECT_EQ(named.err, "korvalen-cli: input is too large (over 16 MiB)\n");
     // Read up to the cap, not whole: far less than the 200 MB a whole read would hold.
-    EXPECT_LT(named.peakKb, 64 * 1024);
+    if (!sanitized) {
+        EXPECT_LT(named.peakKb, 64 * 1024);
+    }
 }
 
 TEST(CliInput, MaxInputMovesTheCap) {
@@ -997,6 +1008,8 @@ TEST(CliInput, MaxInputMovesTheCap) {
 class NoMemory : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoMemory, IsExitTwoWithTheMessage) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer needs far more address space than any limit here";
     Streams streams;
     streams.input = fractions(100);
     streams.shellSetup = "ulimit -v " + std::to_string(GetParam() * 1024);
@@ -1024,6 +1037,8 @@ void PrintTo(const MemoryCase& c, std::ostream* os) {
 class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(MemoryLimit, BoundsThePeakResidentMemory) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's own memory is in every peak";
     const MemoryCase& row = GetParam();
     std::vector<std::string> args = row.args;
     args.push_back("--memory-limit=" + std::to_string(row.limitMb * 1000 * 1000));
@@ -1078,7 +1093,9 @@ TEST_F(OutputFile, StreamsTheReportInsteadOfKeepingIt) {
     const std::string path = dir + "/report.txt";
     const Outcome run = runCli({"--output", path}, randomIntegers(80));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.peakKb, 24 * 1024) << "peak " << run.peakKb << " KB";
+    if (!sanitized) {
+        EXPECT_LT(run.peakKb, 24 * 1024) << "peak " << run.peakKb << " KB";
+    }
     const Outcome plain = runCli({}, randomIntegers(80));
     EXPECT_EQ(readFile(path), crlf(plain.out));
     EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
