@@ -209,11 +209,19 @@ FileWriter::FileWriter(const std::string& path, FifoReader fifo) {
         fail(ENOENT);
         return;
     }
+    struct stat st {};
+    // What the name stands for now, through its links. A FIFO, a device or a socket is
+    // opened by the name itself: /dev/stdout's link names no path ("pipe:[1234]"), yet
+    // opening it reaches the pipe.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+        target_ = path;
+        openDirect(target_, fifo);
+        return;
+    }
     if (const int error = resolve(path, target_)) {
         fail(error);
         return;
     }
-    struct stat st {};
     if (::stat(target_.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             fail(errno);

@@ -1101,6 +1101,13 @@ TEST_F(OutputFile, StreamsTheReportInsteadOfKeepingIt) {
     EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
 }
 
+TEST_F(OutputFile, StandardOutputByNameIsWrittenInto) {
+    // /dev/stdout links to a pipe here, a name that is no path: it is opened, not replaced.
+    const Outcome run = runCli({"--output", "/dev/stdout"}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, crlf(expected("two_by_two.txt")));
+}
+
 TEST_F(OutputFile, DanglingLinkWritesItsTargetAndStaysALink) {
     const std::string link = dir + "/link.txt";
     ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
