@@ -443,7 +443,12 @@ TEST_P(Signalled, DuringAWriteLeavesNoTemporary) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(signal, SIG_DFL);
+        // The default where it is ignored; a handler the writer put there (an earlier
+        // test of this process) stays.
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN)
+            std::signal(signal, SIG_DFL);
         FileWriter writer(at("out.txt"));
         writer.write(std::string(300000, 'x')); // on disk, in the temporary
         (void)!write(ready[1], "r", 1);
