@@ -1,8 +1,8 @@
 // Every file the window writes — "Сохранить", "Сохранить матрицу…", "Экспорт в LaTeX…",
 // "Экспорт в PDF…" — goes through the one writer: a FIFO or a device node is written
 // into and stays what it is (a FIFO no one reads is refused at once, the window never
-// waits on it), a folder is refused by name, a link stays a link. Every save but the
-// Part's asks before it replaces a file.
+// waits on it), a folder is refused by name, a link stays a link. Every save but
+// "Сохранить" asks before it replaces a file.
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
@@ -165,7 +165,7 @@ private slots:
         unlink(name.constData());
     }
 
-    // The Part's Save replaces without asking; the other saves ask, as Qt's dialogs do.
+    // "Сохранить" replaces without asking; the other saves ask, as Qt's dialogs do.
     void onlyThePartsSaveReplacesWithoutAsking_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("asks");
