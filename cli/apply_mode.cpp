@@ -3,10 +3,11 @@
 #include "cli/checked_output.h"
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
-#include "cli/report_file.h"
+#include "command/matrix_text.h"
 #include "command/practice.h"
 #include "command/report_writer.h"
 #include "command/row_operation_text.h"
+#include "command/saved_report.h"
 #include "command/text_decoding.h"
 
 #include <iostream>
@@ -33,9 +34,11 @@ int applyMode(const std::string& steps, const GridTexts& grid, const ApplyOption
     if (!steps.empty() && steps[0] == '@') {
         const std::string path = steps.substr(1);
         stepsName = "'" + path + "'";
-        auto read = readFileBytes(path);
+        // Steps are a line each: the matrix files' cap is ample.
+        auto read = readFileBytes(path, maxMatrixFileBytes);
         if (auto* failure = std::get_if<ReadFailure>(&read))
-            return fail("cannot read " + stepsName + ": " + failure->reason);
+            return fail(failure->tooLarge ? failure->reason
+                                          : "cannot read " + stepsName + ": " + failure->reason);
         bytes = std::move(std::get<std::string>(read));
     }
     const auto decoded = decodeText(bytes);
@@ -79,7 +82,7 @@ int applyMode(const std::string& steps, const GridTexts& grid, const ApplyOption
     lines.push_back(practice.verdictLine());
 
     if (options.outputPath) {
-        if (auto problem = writeReportFile(*options.outputPath, lines))
+        if (auto problem = writeSavedReport(*options.outputPath, lines))
             return fail("cannot write '" + *options.outputPath + "': " + *problem);
         return 0;
     }

@@ -1,7 +1,7 @@
 #include "cli/generate_mode.h"
 
 #include "cli/checked_output.h"
-#include "cli/report_file.h"
+#include "command/saved_report.h"
 #include "command/variant_key.h"
 #include "command/variant_latex.h"
 
@@ -142,7 +142,7 @@ int runGenerate(const GenerateRequest& request, bool latex, LatexBrackets bracke
                                  : latexProblems(generated, brackets))
                   : (request.key ? answerKeyLines(generated) : variantMatrixLines(generated));
         if (outputPath) {
-            if (auto problem = writeReportFile(*outputPath, lines))
+            if (auto problem = writeSavedReport(*outputPath, lines))
                 return fail("cannot write '" + *outputPath + "': " + *problem);
             return 0;
         }

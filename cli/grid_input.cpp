@@ -23,7 +23,7 @@ std::variant<GridTexts, GridInputFailure> readGridText(std::string_view bytes,
     auto parsed = parseMatrixText(std::get<DecodedText>(decoded).utf8);
     if (const auto* error = std::get_if<MatrixTextError>(&parsed);
         error && error->kind == MatrixTextError::Kind::tooLarge)
-        return GridInputFailure{name + " is too large: at least " + std::to_string(error->rows) +
+        return GridInputFailure{name + " is too large: " + std::to_string(error->rows) +
                                 " rows by " + std::to_string(error->cols) + " columns, over " +
                                 std::to_string(MatrixTextLimits{}.maxCells) + " cells"};
     if (const auto* error = std::get_if<MatrixTextError>(&parsed)) {

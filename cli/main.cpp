@@ -2,6 +2,7 @@
 // step report, exactly the lines the program's result pane would receive.
 
 #include "arith/compl.h"
+#include "arith/decimal_separator.h"
 #include "cli/apply_mode.h"
 #include "cli/check_mode.h"
 #include "cli/checked_output.h"
@@ -9,28 +10,33 @@
 #include "cli/grid_input.h"
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
-#include "cli/report_file.h"
-#include "cli/separator_option.h"
+#include "cli/xlsx_file.h"
 #include "command/back_substitution.h"
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
-#include "cli/xlsx_file.h"
 #include "command/exact_block.h"
 #include "command/explain_texts.h"
+#include "command/file_writer.h"
 #include "command/inverse.h"
 #include "command/last_step.h"
 #include "command/latex.h"
+#include "command/latex_answers.h"
+#include "command/matrix_text.h"
+#include "command/memory_budget.h"
 #include "command/method.h"
 #include "command/method_texts.h"
-#include "command/latex_answers.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
+#include "command/saved_report.h"
+#include "command/solution.h"
 #include "command/system_analysis.h"
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -44,7 +50,8 @@ constexpr const char* usage =
     "                   [--solve [--homogeneous] | --inverse | --det | --cramer |\n"
     "                    --apply STEPS | --check]\n"
     "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
-    "                   [--memory-limit BYTES] [--xlsx FILE [--xlsx-report]] [FILE]\n"
+    "                   [--memory-limit BYTES] [--max-input BYTES] [--output FILE]\n"
+    "                   [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
     "                   [--max-entry B] [--denominators D] [--variants N] [--seed S]\n"
     "                   [--key] [--latex]\n"
@@ -98,13 +105,19 @@ constexpr const char* usage =
     "                         1 or -1 where there is one, else the simplest; integer:\n"
     "                         fraction-free, a*Ri - b*Rp, each new row divided by the\n"
     "                         gcd of its entries\n"
-    "  --memory-limit BYTES   the memory budget of the reduction (default: half of\n"
-    "                         physical memory)\n"
+    "  --memory-limit BYTES   the memory budget of the run: it stops, reporting that\n"
+    "                         memory ran out, before it holds much more than BYTES\n"
+    "                         (default: half of physical memory)\n"
+    "  --max-input BYTES      the largest input read (default: 16 MiB, as the program's\n"
+    "                         matrix files); a larger one is refused\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
     "                         an exponent beyond +-1000 is too large); by default a\n"
     "                         number above 46340 is refused\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
-    "                         (CP1251, CR LF), replacing FILE only once it is complete\n"
+    "                         (CP1251, CR LF), block by block as it is made, replacing\n"
+    "                         FILE only once it is complete (its mode, owner and any\n"
+    "                         link to it kept; a read-only FILE is refused); a pipe or\n"
+    "                         a device is written into\n"
     "  --generate KIND        variants of an exercise for a test instead of a report:\n"
     "                         KIND unique, free, inconsistent (systems A|b, the last\n"
     "                         column b), rank, inverse (an integer inverse) or det;\n"
@@ -130,13 +143,58 @@ constexpr const char* usage =
     "  --version              show the version\n"
     "\n"
     "Exit status: 0 reduced, 1 an entry was refused (or --det, --cramer of a matrix\n"
-    "of another shape), 2 bad usage, unreadable input, a failed write or parameters\n"
-    "of --generate that cannot be met; with --check 0 every step right, 1 a wrong step\n"
-    "or an unfinished reduction, 2 a chain that cannot be read.\n";
+    "of another shape), 2 bad usage, unreadable or too large input, a failed write, no\n"
+    "memory left or parameters of --generate that cannot be met; with --check 0 every\n"
+    "step right, 1 a wrong step or an unfinished reduction, 2 a chain that cannot be\n"
+    "read.\n";
 
 int fail(const std::string& message) {
     std::cerr << "korvalen-cli: " << message << '\n';
     return 2;
+}
+
+constexpr const char* outOfMemory = "out of memory; the report is incomplete";
+
+// Thrown from a line's writing once it failed: the run ends at the first failed write,
+// whatever becomes of SIGPIPE.
+struct OutputFailed {
+    std::string message;
+};
+
+// GMP found no memory at all: say so, leave no temporary file, and end at once (no
+// exception may cross GMP's C code).
+// Nothing here may allocate. Several threads may run out at once: the first says it and
+// ends the process, the others wait for that.
+void memoryExhausted() {
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true))
+        for (;;)
+            ::pause();
+    korvalen::FileWriter::removeTemporaries();
+    static constexpr char line[] = "korvalen-cli: out of memory; the report is incomplete\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
+    ::_exit(2);
+}
+
+std::optional<std::string> separatorMessage(std::string_view separator) {
+    using korvalen::SeparatorProblem;
+    switch (korvalen::separatorProblem(separator)) {
+    case SeparatorProblem::none:
+        return std::nullopt;
+    case SeparatorProblem::empty:
+        return "--decimal-separator needs a character";
+    case SeparatorProblem::notOneCharacter:
+        return "--decimal-separator takes exactly one character, not '" + std::string(separator) +
+               "'";
+    case SeparatorProblem::digit:
+        return "--decimal-separator cannot be a digit";
+    case SeparatorProblem::blankOrControl:
+        return "--decimal-separator cannot be a blank, a tab or a control character";
+    case SeparatorProblem::meaningful:
+        return "--decimal-separator cannot be '" + std::string(separator) +
+               "': it already means something in a cell";
+    }
+    return std::nullopt;
 }
 
 // Decimal digits only, at least 1, within the range of a size.
@@ -157,10 +215,12 @@ int writeOut(const std::string& text) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    korvalen::MemoryBudget::setExhaustedHandler(memoryExhausted);
+    // The same for C++'s allocations: the first one the system refuses ends the run
+    // there, on every thread, rather than unwinding the row helpers while others go on.
+    std::set_new_handler(memoryExhausted);
     // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like a
     // full disk, instead of the signal killing the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -179,6 +239,7 @@ int main(int argc, char** argv) {
     korvalen::MethodChoice choice;
     bool homogeneous = false;
     std::size_t memoryLimit = 0;
+    std::size_t maxInput = korvalen::maxMatrixFileBytes;
     std::optional<std::string> outputPath;
     std::optional<std::string> xlsxPath;
     bool xlsxReport = false;
@@ -203,11 +264,11 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) == 0)
                 return fail("--decimal-separator needs a character");
             separator = argv[++i];
-            if (auto problem = korvalen::cli::separatorProblem(separator))
+            if (auto problem = separatorMessage(separator))
                 return fail(*problem);
         } else if (arg.rfind("--decimal-separator=", 0) == 0) {
             separator = arg.substr(std::strlen("--decimal-separator="));
-            if (auto problem = korvalen::cli::separatorProblem(separator))
+            if (auto problem = separatorMessage(separator))
                 return fail(*problem);
         } else if (arg == "--explain") {
             explain = true;
@@ -267,6 +328,17 @@ int main(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--max-input" || arg.rfind("--max-input=", 0) == 0) {
+            std::string bytes;
+            if (arg == "--max-input") {
+                if (i + 1 >= argc)
+                    return fail("--max-input needs a number of bytes");
+                bytes = argv[++i];
+            } else {
+                bytes = arg.substr(std::strlen("--max-input="));
+            }
+            if (!parseBytes(bytes, maxInput))
+                return fail("--max-input needs a positive number of bytes, not '" + bytes + "'");
         } else if (arg == "--no-bound") {
             numberBound = korvalen::NumberBound::unbounded;
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
@@ -340,10 +412,11 @@ int main(int argc, char** argv) {
              {"an input file", havePath}});
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
-    auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO)
-                             : korvalen::cli::readFileBytes(path);
+    auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO, maxInput)
+                             : korvalen::cli::readFileBytes(path, maxInput);
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
-        return fail("cannot read " + inputName + ": " + failure->reason);
+        return fail(failure->tooLarge ? failure->reason
+                                      : "cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
     if (check)
         return korvalen::cli::runCheck(bytes, inputName, {separator, memoryLimit});
@@ -388,18 +461,31 @@ int main(int argc, char** argv) {
     const korvalen::GridTexts reduced = inverse ? korvalen::withIdentity(grid) : grid;
 
     korvalen::initConstants();
+    // With --output the report goes to the file alone, so standard output may be closed.
+    korvalen::cli::CheckedOutput out(STDOUT_FILENO);
+    // Opened with the first line: a refused entry leaves the file as it was.
+    std::optional<korvalen::FileWriter> file;
+    const std::string fileName = outputPath ? "'" + *outputPath + "'" : std::string();
     try {
         // Each block is written as it comes; a refusal comes before any of them.
-        korvalen::cli::CheckedOutput out(STDOUT_FILENO);
-        // With --output the lines are kept, and the file is written once they are all there.
-        std::vector<std::string> fileLines;
         auto lines = [&](const std::string& line) {
-            if (outputPath) {
-                fileLines.push_back(line);
+            if (!outputPath) {
+                out.write(line);
+                out.write("\n");
+                if (!out.failure().empty())
+                    throw OutputFailed{"cannot write the report: " + out.failure()};
                 return;
             }
-            out.write(line);
-            out.write("\n");
+            if (!file)
+                file.emplace(*outputPath);
+            std::string bad;
+            const std::optional<std::string> bytes = korvalen::savedReportLine(line, &bad);
+            if (!bytes)
+                throw OutputFailed{"cannot write " + fileName + ": the character '" + bad +
+                                   "' cannot be written in CP1251"};
+            if (!file->write(*bytes))
+                throw OutputFailed{"cannot write " + fileName + ": " +
+                                   std::strerror(file->error())};
         };
         korvalen::ReportWriter report(lines, explain);
         latexOptions.showOperations = explain;
@@ -463,13 +549,12 @@ int main(int argc, char** argv) {
             for (const std::string& line : after)
                 lines(line);
         }
-        if (!out.close())
-            return fail("cannot write the report: " + out.failure());
-        if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory)
-            return fail("out of memory; the report is incomplete");
-        if (outputPath) {
-            if (auto problem = korvalen::writeReportFile(*outputPath, fileLines))
-                return fail("cannot write '" + *outputPath + "': " + *problem);
+        if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::outOfMemory) {
+            if (file)
+                file->abort(); // an incomplete report never replaces a file
+            else
+                out.close();
+            return fail(outOfMemory);
         }
         if (xlsxPath && keeper.last()) {
             korvalen::XlsxResult result;
@@ -485,8 +570,38 @@ int main(int argc, char** argv) {
             if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))
                 return fail("cannot write '" + *xlsxPath + "': " + *problem);
         }
+        if (!outputPath) {
+            if (!out.close())
+                return fail("cannot write the report: " + out.failure());
+            return 0;
+        }
+        if (!file)
+            file.emplace(*outputPath); // a report of no lines is still a file
+        if (!file->commit())
+            return fail("cannot write " + fileName + ": " + std::strerror(file->error()));
         return 0;
+    } catch (const OutputFailed& failed) {
+        if (file)
+            file->abort();
+        return fail(failed.message);
+    } catch (const std::bad_alloc&) {
+        if (file)
+            file->abort();
+        return fail(outOfMemory);
     } catch (const std::exception& e) {
+        if (file)
+            file->abort();
         return fail(e.what());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No path ends in std::terminate: memory that runs out anywhere is a message.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(outOfMemory);
     }
 }

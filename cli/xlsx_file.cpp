@@ -1,6 +1,8 @@
 #include "cli/xlsx_file.h"
 
-#include "cli/report_file.h"
+#include "command/file_writer.h"
+
+#include <cstring>
 
 namespace korvalen::cli {
 
@@ -8,7 +10,11 @@ std::optional<std::string> writeXlsxFile(const std::string& path, const XlsxResu
     auto workbook = xlsxWorkbook(xlsxSheets(result));
     if (const auto* failure = std::get_if<XlsxFailure>(&workbook))
         return failure->reason;
-    return writeFileBytes(path, std::get<std::string>(workbook));
+    // Through the one writer of every file: a regular file replaced whole, a FIFO or a
+    // device written into.
+    if (const int error = FileWriter::writeWhole(path, std::get<std::string>(workbook)))
+        return std::string(std::strerror(error));
+    return std::nullopt;
 }
 
 } // namespace korvalen::cli

@@ -1,5 +1,7 @@
 #include "command/cp1251.h"
 
+#include "arith/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -7,7 +9,10 @@ namespace korvalen {
 
 namespace {
 
-// Code points of the bytes 0x80 ... 0xFF; 0 where the code page has no character.
+// Code points of the bytes 0x80 ... 0xFF. The one byte the code page leaves without a
+// printable character, 0x98, is the C1 control U+0098, as the system's own converter and
+// the web's encoding standard read it: every byte has exactly one character, so a file
+// read and saved again keeps its bytes.
 constexpr std::array<char32_t, 128> upperHalf = {
     0x0402,
     0x0403,
@@ -33,7 +38,7 @@ constexpr std::array<char32_t, 128> upperHalf = {
     0x2022,
     0x2013,
     0x2014, // 90
-    0x0000,
+    0x0098,
     0x2122,
     0x0459,
     0x203A,
@@ -158,40 +163,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at bytes[i]; its length in `length`, or 0 when it is
-// malformed.
-char32_t nextCodePoint(std::string_view bytes, std::size_t i, std::size_t& length) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-    const std::uint8_t lead = byte(i);
-    length = 0;
-    std::size_t n;
-    char32_t cp;
-    char32_t least;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        n = 2, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        n = 3, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        n = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    length = n;
-    return cp;
-}
-
 } // namespace
 
 std::string cp1251ToUtf8(std::string_view bytes) {
@@ -202,8 +173,7 @@ std::string cp1251ToUtf8(std::string_view bytes) {
         if (b < 0x80) {
             out += ch;
         } else {
-            const char32_t cp = upperHalf[b - 0x80];
-            appendUtf8(out, cp != 0 ? cp : U'\uFFFD');
+            appendUtf8(out, upperHalf[b - 0x80]);
         }
     }
     return out;
@@ -214,7 +184,7 @@ std::optional<std::string> utf8ToCp1251(std::string_view utf8, std::string* unen
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t length = 0;
-        const char32_t cp = nextCodePoint(utf8, i, length);
+        const char32_t cp = decodeUtf8(utf8, i, length);
         if (length == 0) {
             if (unencodable)
                 *unencodable = std::string(utf8.substr(i, 1));
@@ -236,17 +206,6 @@ std::optional<std::string> utf8ToCp1251(std::string_view utf8, std::string* unen
         i += length;
     }
     return out;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t length = 0;
-        nextCodePoint(bytes, i, length);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace korvalen

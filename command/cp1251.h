@@ -3,6 +3,8 @@
 // needs neither Qt nor the C library's converters.
 #pragma once
 
+#include "arith/utf8.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,16 +12,12 @@
 
 namespace korvalen {
 
-// Every byte has a character except 0x98, which becomes U+FFFD (a text holding it is
-// refused wherever it is read as a number).
+// Every byte has one character; 0x98, which has no printable one, is the control U+0098
+// (a text holding it is refused wherever it is read as a number).
 std::string cp1251ToUtf8(std::string_view bytes);
 
 // The text in CP1251, or nothing when a character has no byte there (or the text is not
 // valid UTF-8); then, if given, unencodable receives the first such character as UTF-8.
 std::optional<std::string> utf8ToCp1251(std::string_view utf8, std::string* unencodable = nullptr);
-
-// Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing
-// beyond U+10FFFF, no sequence cut short.
-bool isValidUtf8(std::string_view bytes);
 
 } // namespace korvalen

@@ -11,7 +11,7 @@ namespace korvalen {
 
 // The input cap: the grid's text of a file may be at most this many bytes, however
 // small the file (a workbook is compressed).
-inline constexpr std::size_t defaultInputCap = std::size_t(16) << 20;
+inline constexpr std::size_t defaultInputCap = maxMatrixFileBytes;
 
 struct MatrixFileOptions {
     std::string decimalSeparator = ",";

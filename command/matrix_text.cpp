@@ -15,6 +15,65 @@ bool isLineEnd(std::string_view text, std::size_t i) {
     return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
 }
 
+// The rows and the widest row of the whole text, counted on from position i (inside a
+// row of rowCells cells so far, the last of them empty or not) without keeping a cell:
+// a text beyond the limits is then refused with its true size, not with the size read
+// when the limit was reached. Blank lines at the end are not counted, as when reading.
+MatrixTextError trueSize(std::string_view text, std::size_t i,
+                         const std::vector<std::vector<std::string>>& rows, std::size_t rowCells,
+                         bool cellEmpty, bool fieldStart, std::int32_t line,
+                         CellSeparators separators) {
+    std::size_t count = rows.size();
+    std::size_t width = 1;
+    std::size_t filled = 0; // rows up to the last one that is not blank
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        width = std::max(width, rows[r].size());
+        if (rows[r].size() > 1 || !rows[r][0].empty())
+            filled = r + 1;
+    }
+    const std::size_t n = text.size();
+    auto endRow = [&] {
+        ++count;
+        width = std::max(width, rowCells);
+        if (rowCells > 1 || !cellEmpty)
+            filled = count;
+        rowCells = 1;
+        cellEmpty = true;
+        fieldStart = true;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (fieldStart && c == '"') {
+            cellEmpty = false;
+            fieldStart = false;
+            for (++i; i < n; ++i) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+            }
+        } else if (isSeparator(c, separators)) {
+            ++rowCells;
+            cellEmpty = true;
+            fieldStart = true;
+            ++i;
+        } else if (isLineEnd(text, i)) {
+            endRow();
+            i += c == '\r' ? 2 : 1;
+        } else {
+            cellEmpty = false;
+            fieldStart = false;
+            ++i;
+        }
+    }
+    endRow();
+    return MatrixTextError{MatrixTextError::Kind::tooLarge, line, filled, width};
+}
+
 } // namespace
 
 CellSeparators fileCellSeparators(std::string_view text) {
@@ -52,13 +111,12 @@ parseMatrixText(std::string_view text, const MatrixTextLimits& limits, CellSepar
     // Cells read so far: the rows stay sparse, but a text of nothing but separators
     // must not become millions of cells either.
     std::size_t cells = 1;
-    auto tooLarge = [&] {
-        return MatrixTextError{Kind::tooLarge, line, rows.size() + 1,
-                               std::max(row.size(), std::size_t(1))};
-    };
-
     const std::size_t n = text.size();
     std::size_t i = 0;
+    auto tooLarge = [&] {
+        return trueSize(text, i, rows, row.size(), row.back().empty(), fieldStart, line,
+                        separators);
+    };
     while (i < n) {
         const char c = text[i];
         if (fieldStart && c == '"') {

@@ -23,7 +23,8 @@ struct MatrixTextError {
     };
     Kind kind = Kind::unclosedQuote;
     std::int32_t line = 1;
-    // tooLarge: the rows and the widest row the text spells.
+    // tooLarge: the rows and the widest row the whole text spells (counted to its end,
+    // though no cell past the limit is kept).
     std::size_t rows = 0;
     std::size_t cols = 0;
     friend bool operator==(const MatrixTextError&, const MatrixTextError&) = default;
@@ -41,6 +42,11 @@ struct MatrixTextError {
 // The padding makes a small text a large grid (one long line of separators over many
 // short lines), so the limits are checked before the grid is made: a text beyond them
 // is tooLarge.
+// The largest matrix file either program reads: a 60 x 60 grid is a few kilobytes, and a
+// file far beyond this is no matrix the grid can take, so it is not read into memory
+// whole. korvalen-cli's input has the same cap (--max-input raises it).
+inline constexpr std::size_t maxMatrixFileBytes = std::size_t(16) << 20;
+
 // Where cells end. A paste and standard input split at tabs and ";" only, so that "2,5"
 // stays one cell; a file is comma-separated when neither appears outside quotes.
 enum class CellSeparators {

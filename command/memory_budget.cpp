@@ -1,6 +1,11 @@
 #include "command/memory_budget.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <gmp.h>
 #include <unistd.h>
 
@@ -13,6 +18,48 @@ std::atomic<std::int64_t> held{0};
 constexpr std::int64_t noBudget = INT64_MAX;
 std::atomic<std::int64_t> spentAt{noBudget};
 std::atomic<bool> spentFlag{false};
+// The resident memory at which the budget is spent; none while it is the largest value.
+std::atomic<std::size_t> residentSpentAt{SIZE_MAX};
+// When the resident memory was looked at last (CLOCK_MONOTONIC, nanoseconds). A look
+// costs a few microseconds; one every millisecond at most costs the run well under 1 %,
+// and in a millisecond the process can only fault in a few megabytes (the row helpers'
+// memory, freed into one thread's arena and taken anew in another's, is not in GMP's
+// count).
+std::atomic<std::int64_t> lastLook{0};
+constexpr std::int64_t lookEveryNs = 1000000;
+
+std::int64_t nowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+std::atomic<MemoryBudget::ExhaustedHandler> exhausted{nullptr};
+
+[[noreturn]] void outOfMemory() {
+    if (MemoryBudget::ExhaustedHandler handler = exhausted.load())
+        handler();
+    std::fputs("GNU MP: Cannot allocate memory\n", stderr);
+    std::abort();
+}
+
+// GMP's own functions abort when the system refuses memory. They are plain malloc,
+// realloc and free, which the counting functions call themselves when GMP's are the
+// ones beneath, so that a refusal reaches the front end's handler first.
+void* systemAllocate(std::size_t size) {
+    void* p = std::malloc(size);
+    if (!p)
+        outOfMemory();
+    return p;
+}
+void* systemReallocate(void* old, std::size_t, std::size_t newSize) {
+    void* p = std::realloc(old, newSize);
+    if (!p)
+        outOfMemory();
+    return p;
+}
+void systemRelease(void* p, std::size_t) {
+    std::free(p);
+}
 
 void account(std::int64_t delta) {
     const std::int64_t now = held.fetch_add(delta, std::memory_order_relaxed) + delta;
@@ -58,6 +105,14 @@ void MemoryBudget::installCounting() {
     mp_get_memory_functions(&currentAllocate, &currentReallocate, &currentRelease);
     if (currentAllocate == allocate)
         return; // already ours, on top of the functions wanted beneath
+    // The first call, before main, finds GMP's own functions.
+    static bool first = true;
+    if (first) {
+        first = false;
+        currentAllocate = systemAllocate;
+        currentReallocate = systemReallocate;
+        currentRelease = systemRelease;
+    }
     previousAllocate = currentAllocate;
     previousReallocate = currentReallocate;
     previousRelease = currentRelease;
@@ -72,15 +127,66 @@ MemoryBudget::MemoryBudget(std::size_t limit) {
                                    : static_cast<std::int64_t>(limit);
     spentFlag.store(false);
     spentAt.store(held.load() + bytes);
+    const std::size_t resident = residentBytes();
+    residentSpentAt.store(resident == 0 ? SIZE_MAX : resident + static_cast<std::size_t>(bytes));
 }
 
 MemoryBudget::~MemoryBudget() {
     spentAt.store(noBudget);
+    residentSpentAt.store(SIZE_MAX);
     spentFlag.store(false);
 }
 
 bool MemoryBudget::spent() const {
+    if (spentFlag.load(std::memory_order_relaxed))
+        return true;
+    const std::int64_t now = nowNs();
+    if (now - lastLook.load(std::memory_order_relaxed) < lookEveryNs)
+        return false;
+    lastLook.store(now, std::memory_order_relaxed);
+    return spentNow();
+}
+
+bool MemoryBudget::spentNow() const {
+    if (spentFlag.load(std::memory_order_relaxed))
+        return true;
+    if (residentBytes() > residentSpentAt.load(std::memory_order_relaxed))
+        spentFlag.store(true, std::memory_order_relaxed);
     return spentFlag.load(std::memory_order_relaxed);
+}
+
+bool MemoryBudget::wouldSpend(std::size_t more) const {
+    if (spentNow())
+        return true;
+    const std::size_t limit = residentSpentAt.load(std::memory_order_relaxed);
+    const std::size_t resident = residentBytes();
+    if (limit != SIZE_MAX && resident != 0 && more > limit - std::min(limit, resident)) {
+        spentFlag.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+std::size_t MemoryBudget::residentBytes() {
+    // The second number of statm: resident pages. Read with plain calls, no stream.
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    const long page = sysconf(_SC_PAGE_SIZE);
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(page > 0 ? page : 4096);
+}
+
+void MemoryBudget::setExhaustedHandler(ExhaustedHandler handler) {
+    exhausted.store(handler);
 }
 
 std::size_t MemoryBudget::defaultLimit() {

@@ -27,13 +27,14 @@ public:
                 const MemoryBudget& budget)
         : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget) {}
 
-    void firstBlock() { emit(); }
+    // The matrix as entered: its texts are no larger than the input, which is read whole.
+    void firstBlock() { emit(false); }
 
     void stepBegins(std::int32_t) override { checkStop(); }
     void stepEnds(std::int32_t index, bool changed) override {
         control_.done.store(index, std::memory_order_relaxed);
         if (changed)
-            emit();
+            emit(true);
     }
     void exchange(std::int32_t a, std::int32_t b) override {
         checkStop();
@@ -70,10 +71,19 @@ private:
 
     // The block of the matrix as it stands, inside the report extent. Each cell's
     // text is made once per value (the matrix keeps it).
-    void emit() {
+    void emit(bool budgeted) {
         pending_.rows = extent_.row;
         pending_.cols = extent_.col;
         pending_.cells.clear();
+        // The block's new texts, and the copy a sink may keep of them (the last block for
+        // the solution or the inverse), must fit in the budget before they are made: a
+        // block of large numbers has texts of megabytes, made at once.
+        const std::size_t newTexts =
+            budgeted ? matrix_.textBytesToMake(extent_.row, extent_.col) : 0;
+        if (budgeted && budget_.wouldSpend(2 * newTexts)) {
+            control_.stop.store(true);
+            throw Stopped{};
+        }
         pending_.cells.reserve(static_cast<std::size_t>(extent_.row) *
                                static_cast<std::size_t>(extent_.col));
         matrix_.makeTexts(extent_.row, extent_.col);
@@ -96,6 +106,11 @@ private:
             sink_.step(pending_);
         }
         pending_ = Step{};
+        // A block's texts and what the sink keeps of it are memory GMP does not count.
+        if (budget_.spentNow()) {
+            control_.stop.store(true);
+            throw Stopped{};
+        }
     }
 
     const matrix& matrix_;
@@ -156,10 +171,9 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
     const std::int64_t rankBound = std::min(printed.row, printed.col);
     control.done.store(0);
     control.total.store(2 * rankBound + 1);
-    writer.firstBlock();
-
     run.observe(&writer);
     try {
+        writer.firstBlock();
         run.forwardPass();
         const std::int64_t rank = writer.pivotsSoFar();
         control.total.store(run.count() + 1 + (rank >= 2 ? rank : 0));

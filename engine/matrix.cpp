@@ -64,6 +64,19 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
         RowWorkers::shared().run(jobs, job);
 }
 
+std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const {
+    std::size_t bytes = 0;
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < cols; ++c)
+            if (textStale_[index(r, c)]) {
+                // mpz_sizeinbase may count one digit too many, never too few.
+                const mpq_class& q = at(r, c).value();
+                bytes += mpz_sizeinbase(q.get_num_mpz_t(), 10) +
+                         mpz_sizeinbase(q.get_den_mpz_t(), 10) + 3;
+            }
+    return bytes;
+}
+
 std::string matrix::lendText(std::int32_t r, std::int32_t c) const {
     text(r, c);
     return std::move(texts_[index(r, c)]);

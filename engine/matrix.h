@@ -38,6 +38,10 @@ public:
     // Makes the texts of rows 0 ... rows - 1 and columns 0 ... cols - 1 that are not
     // made yet, the rows shared among a few threads.
     void makeTexts(std::int32_t rows, std::int32_t cols) const;
+    // At least the bytes makeTexts(rows, cols) would allocate for texts not made yet
+    // (each side's decimal digits, its sign and the bar), so that a memory budget can be
+    // held before they are made.
+    std::size_t textBytesToMake(std::int32_t rows, std::int32_t cols) const;
     // Lends a made text out without copying it; it must be handed back before the
     // matrix is used again.
     std::string lendText(std::int32_t r, std::int32_t c) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace korvalen {
@@ -14,8 +16,16 @@ RowWorkers& RowWorkers::shared() {
 }
 
 RowWorkers::RowWorkers(std::size_t helpers) {
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads_.emplace_back([this] { work(); });
+    // A thread the system cannot start (no memory for its stack under a lowered address
+    // space limit) means fewer helpers, not the end of the process: a joinable thread
+    // dropped with a half-built pool would call std::terminate.
+    try {
+        threads_.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i)
+            threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // Takes indices until none is left. Called with mutex_ held; releases it for each job.

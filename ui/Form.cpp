@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include "arith/decimal_separator.h"
+
 #include "arith/compl.h"
 #include "arith/exceptions.h"
 #include "command/cramer.h"
@@ -82,7 +84,9 @@ constexpr int outcomeMessageMs = 8000;
 
 TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), folderMemory_(rememberingFolders(prompts)), prompts_(*folderMemory_),
-      decimalSeparator_(decimalSeparator) {
+      // A locale's separator that could be read as part of a number is not used.
+      decimalSeparator_(
+          QString::fromStdString(std::string(usableSeparator(decimalSeparator.toStdString())))) {
     setObjectName("Form2");
     setWindowTitle(tr8(texts::windowCaption));
     setWindowIcon(icons::window());
@@ -526,8 +530,6 @@ QByteArray TForm2::encodeResult(const QString& fileName) const {
     // Refuse rather than write a stand-in byte.
     auto bytes = savedBytes(resultLines());
     const QString name = QDir::toNativeSeparators(fileName);
-    if (std::holds_alternative<NoCodePage>(bytes))
-        throw Exception(tr8(texts::saveNoEncoder).arg(name).toStdString());
     if (auto* bad = std::get_if<Unencodable>(&bytes))
         throw Exception(tr8(texts::saveUnencodable).arg(name, bad->character).toStdString());
     return std::get<QByteArray>(std::move(bytes));
@@ -630,6 +632,14 @@ NumberBound TForm2::numberBound() const {
 }
 
 void TForm2::explainRefusal(const Refusal& refusal) {
+    if (refusal.message == messages::badInput) {
+        // The box says only the message; the status bar names the slip, as the tooltip.
+        const auto why = GridCheck::refusal(QString::fromStdString(refusal.text),
+                                            {decimalSeparator_.toStdString(), numberBound()});
+        if (why && *why != QString::fromUtf8(messages::badInput))
+            StatusBar1->showMessage(*why);
+        return;
+    }
     if (refusal.message != messages::numberOutOfRange)
         return;
     StatusBar1->showMessage(tr8(numberBound() == NumberBound::classic ? texts::boundExplained

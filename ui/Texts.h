@@ -59,8 +59,6 @@ inline constexpr char saveFailed[] = "Не удалось сохранить ф�
 inline constexpr char saveUnencodable[] =
     "Файл «%1» не сохранён: символ «%2» нельзя записать в кодировке Windows-1251. "
     "Удалите или замените его в окне результата.";
-inline constexpr char saveNoEncoder[] =
-    "Файл «%1» не сохранён: кодировка Windows-1251 недоступна в этой сборке Qt.";
 inline constexpr char printFailed[] = "Не удалось напечатать результат";
 
 // The report as a document: export, preview, copy. %1 is the file name, %2 the reason.

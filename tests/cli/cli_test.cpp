@@ -14,9 +14,11 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct Outcome {
     int signal = 0;  // the signal that ended it, or 0
     std::string out;
     std::string err;
+    long peakKb = 0; // the child's peak resident memory (getrusage's ru_maxrss)
 };
 
 // How the child's standard streams are set up. By default all three are pipes of the
@@ -45,6 +48,9 @@ struct Streams {
     bool stdoutReaderGone = false;
     // Shell commands run before the program replaces the shell (e.g. "ulimit -f 1").
     std::string shellSetup;
+    // The child keeps this process's SIG_IGN for SIGPIPE, as Python's subprocess and
+    // many callers leave it, instead of the default.
+    bool sigpipeIgnored = false;
 };
 
 // The harness writes to children that may exit without reading their input (--help, a
@@ -91,7 +97,9 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, streams.sigpipeIgnored
+                                              ? POSIX_SPAWN_SETSIGMASK
+                                              : POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -177,8 +185,10 @@ Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
         }
     }
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0)
-        check(errno == EINTR, "waitpid");
+    rusage usage{};
+    while (wait4(pid, &wstatus, 0, &usage) < 0)
+        check(errno == EINTR, "wait4");
+    run.peakKb = usage.ru_maxrss;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     run.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return run;
@@ -1193,6 +1203,302 @@ TEST_F(OutputFile, ApplyWritesTheChainAndVerdictAsTheWindowSaves) {
                   "\xE8\xF2\xEE\xE3: \xE3\xEB\xE0\xE2\xED\xFB\xE9 \xF1\xF2\xF3\xEF\xE5\xED\xF7\xE0"
                   "\xF2\xFB\xE9 \xE2\xE8\xE4; \xF1\xEE\xE2\xEF\xE0\xE4\xE0\xE5\xF2 \xF1 "
                   "\xEE\xF2\xE2\xE5\xF2\xEE\xEC\r\n");
+}
+
+} // namespace
+
+// ---- the edges: input beyond the cap, no memory, failed writes, files that are no files --
+
+namespace {
+
+// A matrix of fractions with five-digit sides: its numbers grow fast during the passes.
+std::string fractions(int n) {
+    std::string text;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            text += std::to_string(10007 + (r * 7919 + c * 104729) % 36000) + "/" +
+                    std::to_string(10009 + (r * 6007 + c * 3001) % 36000) +
+                    (c + 1 < n ? ";" : "\n");
+    return text;
+}
+
+// Small integers, -9 ... 9, of low rank: a short report of a large matrix.
+std::string integers(int n) {
+    std::string text;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            text += std::to_string((r * 37 + c * 11 + r * c) % 19 - 9) + (c + 1 < n ? ";" : "\n");
+    return text;
+}
+
+// Pseudo-random integers, -9 ... 9, the same every run: a matrix of full rank, whose
+// report is long (80 x 80: about 29 MB).
+std::string randomIntegers(int n) {
+    std::uint64_t x = 1;
+    std::string text;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            text += std::to_string(static_cast<int>((x >> 33) % 19) - 9) + (c + 1 < n ? ";" : "\n");
+        }
+    return text;
+}
+
+const std::string outOfMemoryLine = "korvalen-cli: out of memory; the report is incomplete\n";
+
+// Built with AddressSanitizer (and so is the program), memory is the sanitizer's: it
+// reserves terabytes of address space and keeps freed blocks, so address-space limits
+// and resident peaks say nothing about the program itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(CliInput, EndlessInputStopsAtTheCap) {
+    Streams fromZero;
+    fromZero.stdinPath = "/dev/zero";
+    const Outcome piped = runCli({}, fromZero);
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "korvalen-cli: input is too large (over 16 MiB)\n");
+    EXPECT_EQ(piped.out, "");
+    const Outcome named = runCli({"/dev/zero"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err, "korvalen-cli: input is too large (over 16 MiB)\n");
+    // Read up to the cap, not whole: far less than the 200 MB a whole read would hold.
+    if (!sanitized) {
+        EXPECT_LT(named.peakKb, 64 * 1024);
+    }
+}
+
+TEST(CliInput, MaxInputMovesTheCap) {
+    // "1;2\n" is 4 bytes: at the cap is read, one byte past it is not.
+    const Outcome atCap = runCli({"--max-input", "4"}, "1;2\n");
+    EXPECT_EQ(atCap.status, 0) << atCap.err;
+    const Outcome past = runCli({"--max-input=3"}, "1;2\n");
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.err, "korvalen-cli: input is too large (over 3 bytes)\n");
+    EXPECT_EQ(past.out, "");
+    // Raised: 17 MiB of one long comment-free cell text is read (and refused as a cell).
+    const std::string big(17 << 20, '1');
+    EXPECT_EQ(runCli({}, big).err, "korvalen-cli: input is too large (over 16 MiB)\n");
+    const Outcome raised = runCli({"--max-input", std::to_string(32 << 20)}, big);
+    EXPECT_EQ(raised.status, 1) << raised.err;
+    for (const char* bad : {"0", "-1", "1k", ""}) {
+        const Outcome run = runCli({"--max-input", bad}, "1\n");
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("--max-input"), std::string::npos) << run.err;
+    }
+}
+
+// The address space lowered in the shell that runs the program: wherever memory runs
+// out (reading, the numbers, the texts, the row helpers' threads) the run ends with the
+// message, never with an abort.
+class NoMemory : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoMemory, IsExitTwoWithTheMessage) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer needs far more address space than any limit here";
+    Streams streams;
+    streams.input = fractions(100);
+    streams.shellSetup = "ulimit -v " + std::to_string(GetParam() * 1024);
+    const Outcome run = runCli({"--no-bound"}, streams);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, outOfMemoryLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, NoMemory, ::testing::Values(12, 20, 40, 60, 100),
+                         [](const auto& info) { return std::to_string(info.param) + "MiB"; });
+
+// --memory-limit holds the whole run, not only the numbers: the peak resident memory
+// stays within the limit and 32 MB, in every mode, whether the run finishes or not.
+struct MemoryCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    long limitMb;
+};
+void PrintTo(const MemoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(MemoryLimit, BoundsThePeakResidentMemory) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's own memory is in every peak";
+    const MemoryCase& row = GetParam();
+    std::vector<std::string> args = row.args;
+    args.push_back("--memory-limit=" + std::to_string(row.limitMb * 1000 * 1000));
+    const Outcome run = runCli(args, row.input);
+    EXPECT_TRUE(run.status == 0 || run.err == outOfMemoryLine) << run.err;
+    EXPECT_LE(run.peakKb, (row.limitMb + 32) * 1000) << "peak " << run.peakKb << " KB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, MemoryLimit,
+    ::testing::Values(MemoryCase{"Report", {"--no-bound"}, fractions(100), 100},
+                      MemoryCase{"Explain", {"--no-bound", "--explain"}, fractions(100), 100},
+                      MemoryCase{"Latex", {"--no-bound", "--latex"}, fractions(100), 100},
+                      MemoryCase{"Solve", {"--no-bound", "--solve"}, fractions(100), 100},
+                      MemoryCase{"Inverse", {"--inverse"}, randomIntegers(120), 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With SIGPIPE ignored, a reader that has gone makes the first write fail: the run ends
+// there, with the reason, instead of computing a report no one reads (300 x 300 would
+// take minutes).
+TEST(CliOutput, FirstFailedWriteEndsTheRunWhateverSigpipeDoes) {
+    Streams streams;
+    streams.input = integers(300);
+    streams.stdoutReaderGone = true;
+    streams.sigpipeIgnored = true;
+    const Outcome run = runCli({}, streams);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: Broken pipe\n");
+
+    Streams full;
+    full.input = integers(300);
+    full.stdoutPath = "/dev/full"; // read-only use of the system's device: only written into
+    const Outcome noRoom = runCli({}, full);
+    EXPECT_EQ(noRoom.status, 2);
+    EXPECT_EQ(noRoom.err, "korvalen-cli: cannot write the report: No space left on device\n");
+}
+
+TEST_F(OutputFile, NeedsNoStandardOutput) {
+    const std::string path = dir + "/report.txt";
+    Streams closed;
+    closed.input = "1;2\n3;4\n";
+    closed.stdoutClosed = true;
+    const Outcome run = runCli({"--output", path}, closed);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(path), crlf(expected("two_by_two.txt")));
+}
+
+TEST_F(OutputFile, StreamsTheReportInsteadOfKeepingIt) {
+    // A report of about 29 MB: kept whole, it and its lines would be held in memory.
+    const std::string path = dir + "/report.txt";
+    const Outcome run = runCli({"--output", path}, randomIntegers(80));
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (!sanitized) {
+        EXPECT_LT(run.peakKb, 24 * 1024) << "peak " << run.peakKb << " KB";
+    }
+    const Outcome plain = runCli({}, randomIntegers(80));
+    EXPECT_EQ(readFile(path), crlf(plain.out));
+    EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
+}
+
+TEST_F(OutputFile, StandardOutputByNameIsWrittenInto) {
+    // /dev/stdout links to a pipe here, a name that is no path: it is opened, not replaced.
+    const Outcome run = runCli({"--output", "/dev/stdout"}, "1;2\n3;4\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, crlf(expected("two_by_two.txt")));
+}
+
+TEST_F(OutputFile, DanglingLinkWritesItsTargetAndStaysALink) {
+    const std::string link = dir + "/link.txt";
+    ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
+    const Outcome run = runCli({"--output", link}, "5\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(dir + "/target.txt").substr(0, 68), std::string(66, '*') + "\r\n");
+    EXPECT_EQ(entries().size(), 2u);
+}
+
+TEST_F(OutputFile, FifoIsWrittenIntoNotReplaced) {
+    const std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            close(fd);
+    });
+    const Outcome run = runCli({"--output", fifo}, "1;2\n3;4\n");
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received, crlf(expected("two_by_two.txt")));
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A read-only file in a folder the user may write: refused, as the window refuses it.
+// Root may write any file, so the test runs the program as an ordinary user.
+TEST_F(OutputFile, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
+    const std::string path = dir + "/ro.txt";
+    write(path, "old");
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(result[0]);
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(3);
+        const Outcome run = runCli({"--output", path}, "1\n");
+        const std::string text = std::to_string(run.status) + " " + run.err;
+        (void)!::write(result[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(result[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(result[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "cannot become an ordinary user";
+    EXPECT_EQ(text, "2 korvalen-cli: cannot write '" + path + "': Permission denied\n");
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"ro.txt"});
+}
+
+// SIGTERM while the report streams into its temporary file: the file goes with the
+// program, and an older file of the name stays. The signal is sent the moment the
+// temporary file appears (inotify), so there is no guessing how long the run takes.
+TEST_F(OutputFile, SigtermDuringTheWriteLeavesNoTemporary) {
+    const std::string input = dir + "/m.txt";
+    write(input, integers(150));
+    const std::string path = dir + "/report.txt";
+    write(path, "old");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+
+    std::vector<std::string> argStore{KORVALEN_CLI, "--output", path, input};
+    std::vector<char*> argv;
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof events); // the temporary file is made
+    close(watch);
+    ASSERT_GT(n, 0);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(readFile(path), "old");
+    std::vector<std::string> left = entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"m.txt", "report.txt"}));
 }
 
 } // namespace

@@ -195,5 +195,52 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ALineOfNothingButSeparators", std::string(5000000, ';'), {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Beyond the limits the text is still counted to its end, so the refusal gives the size
+// the text spells, not the size read when the limit was reached ("1 x 71" for a file
+// of 1000 x 1000).
+struct SizeCase {
+    const char* name;
+    std::string text;
+    MatrixTextLimits limits;
+    std::size_t rows, cols;
+};
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MatrixTextTooLarge : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(MatrixTextTooLarge, GivesTheTrueSize) {
+    auto parsed = parseMatrixText(GetParam().text, GetParam().limits);
+    ASSERT_TRUE(std::holds_alternative<MatrixTextError>(parsed));
+    const MatrixTextError& error = std::get<MatrixTextError>(parsed);
+    EXPECT_EQ(error.kind, Kind::tooLarge);
+    EXPECT_EQ(error.rows, GetParam().rows);
+    EXPECT_EQ(error.cols, GetParam().cols);
+}
+
+std::string square(std::size_t n, const std::string& cell) {
+    std::string row = cell;
+    for (std::size_t c = 1; c < n; ++c)
+        row += ";" + cell;
+    row += "\n";
+    std::string text;
+    for (std::size_t r = 0; r < n; ++r)
+        text += row;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatrixTextTooLarge,
+    ::testing::Values(
+        SizeCase{"AThousandByAThousand", square(1000, "1"), {60, 60}, 1000, 1000},
+        SizeCase{
+            "TallButNarrow", square(3, "1") + std::string(100, '\n') + "1\n", {60, 60}, 104, 3},
+        SizeCase{"BlankLinesAtTheEndAreNoRows", square(80, "1") + "\n\n\r\n", {60, 60}, 80, 80},
+        SizeCase{"SeparatorsInQuotesAreNoCells", square(70, "\"1;2\n3\""), {60, 60}, 70, 70},
+        SizeCase{
+            "TwoRowsOverTheCellCap", "1;2\n" + std::string(5000000, ';') + "\n", {}, 2, 5000001}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace korvalen

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SurrogateInUtf8IsCp1251", "\xED\xA0\x80", "\xD0\xBD\xC2\xA0\xD0\x82",
                    TextEncoding::cp1251},
         DecodeCase{"CutShortSequenceIsCp1251", "1\xD0", "1\xD0\xA0", TextEncoding::cp1251},
-        DecodeCase{"TheUndefinedByteBecomesAReplacement", "\x98", "\xEF\xBF\xBD",
-                   TextEncoding::cp1251}),
+        // The byte with no printable character is the control U+0098, so it survives a
+        // save in CP1251 (before, it became U+FFFD and a save changed the file).
+        DecodeCase{"TheControlByteIsU0098", "\x98", "\xC2\x98", TextEncoding::cp1251}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NotTextCase {
@@ -114,7 +115,13 @@ TEST(Cp1251, EveryByteAsTheCLibraryReadsIt) {
         const std::string reference = iconvCp1251(static_cast<unsigned char>(b));
         const std::string ours = cp1251ToUtf8(std::string(1, static_cast<char>(b)));
         if (reference.empty()) {
-            EXPECT_EQ(ours, "\xEF\xBF\xBD") << "byte " << b;
+            // The C library leaves 0x98 undefined, as the code page's published table
+            // does; here it is the control U+0098, as the system's own converter and Qt
+            // read it (the window's saved files kept that byte), so every byte
+            // round-trips.
+            EXPECT_EQ(b, 0x98);
+            EXPECT_EQ(ours, "\xC2\x98") << "byte " << b;
+            EXPECT_EQ(utf8ToCp1251(ours), std::string(1, static_cast<char>(b))) << "byte " << b;
             continue;
         }
         EXPECT_EQ(ours, reference) << "byte " << b;

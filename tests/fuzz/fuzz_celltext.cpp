@@ -11,9 +11,7 @@
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <gmpxx.h>
 #include <optional>
 #include <string>
@@ -57,22 +55,60 @@ Result attempt(std::string_view text, NumberBound bound = NumberBound::classic) 
     }
 }
 
-// strtod's reading of one side in the C locale, when it reads all of it: an
-// approximation that shares no code with the parser.
-std::optional<double> approximate(std::string side) {
-    for (char& c : side) {
-        if (c == ',')
-            c = '.';
-        else if (c == '.')
-            return std::nullopt; // "." is not the separator here
+// One side read exactly, by rules written here and sharing no code with the parser:
+// an optional sign, digits with at most one "," (digits on neither side read as 0), an
+// optional exponent "e"/"E" with an optional sign and at least one digit. Nothing for
+// anything else, and for an exponent too large to work out (the parser refuses a
+// nonzero side with it anyway; a zero one stays zero).
+std::optional<mpq_class> exactSide(std::string_view side) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < side.size() && (side[i] == '+' || side[i] == '-'))
+        negative = side[i++] == '-';
+    std::string digits;
+    std::int64_t fractional = 0;
+    bool separator = false;
+    for (; i < side.size(); ++i) {
+        const char c = side[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            fractional += separator ? 1 : 0;
+        } else if (c == ',' && !separator) {
+            separator = true;
+        } else {
+            break;
+        }
     }
-    if (side.empty() || side.front() == ' ' || side.back() == ' ')
+    if (digits.empty() && !separator)
         return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(side.c_str(), &end);
-    if (end != side.c_str() + side.size() || !std::isfinite(v))
+    std::int64_t exponent = 0;
+    if (i < side.size() && (side[i] == 'e' || side[i] == 'E')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < side.size() && (side[i] == '+' || side[i] == '-'))
+            exponentNegative = side[i++] == '-';
+        const std::size_t first = i;
+        for (; i < side.size() && side[i] >= '0' && side[i] <= '9'; ++i)
+            if (exponent < 1000000)
+                exponent = exponent * 10 + (side[i] - '0');
+        if (i == first)
+            return std::nullopt;
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    if (i != side.size())
         return std::nullopt;
-    return v;
+    const mpz_class mantissa(digits.empty() ? std::string("0") : digits, 10);
+    if (mantissa == 0)
+        return mpq_class(0);
+    const std::int64_t power = exponent - fractional;
+    if (power > 100000 || power < -100000)
+        return std::nullopt;
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(power < 0 ? -power : power));
+    mpq_class value = power < 0 ? mpq_class(mantissa, ten) : mpq_class(mantissa * ten);
+    value.canonicalize();
+    return negative ? mpq_class(-value) : value;
 }
 
 bool plainCharacters(std::string_view text) {
@@ -83,22 +119,21 @@ bool plainCharacters(std::string_view text) {
     return true;
 }
 
-// An accepted text's value against strtod's, for texts strtod reads the same way.
-void compareWithStrtod(std::string_view text, const fuzz::DisplayValue& shown) {
+// An accepted text's value, exactly, against the sides read by exactSide: no rounding,
+// so no false alarm for a value beyond a double ("630E304/,004" is 1.575e309).
+void compareWithExactReading(std::string_view text, const fuzz::DisplayValue& shown) {
     if (text.empty() || !plainCharacters(text))
         return;
     const std::size_t slash = text.find('/');
-    const auto num = approximate(std::string(text.substr(0, slash)));
-    const auto den = slash == std::string_view::npos
-                         ? std::optional<double>(1.0)
-                         : approximate(std::string(text.substr(slash + 1)));
-    if (!num || !den || *den == 0.0)
+    const auto num = exactSide(text.substr(0, slash));
+    const auto den = slash == std::string_view::npos ? std::optional<mpq_class>(1)
+                                                     : exactSide(text.substr(slash + 1));
+    if (!num || !den || *den == 0)
         return;
-    const double expected = *num / *den;
+    const mpq_class expected = *num / *den;
     mpq_class value(shown.numerator, shown.denominator);
     value.canonicalize(); // the denominator may carry the sign
-    const double got = value.get_d();
-    check(std::fabs(got - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected)));
+    check(value == expected);
 }
 
 // A display text within the entry bounds reads back as itself; one beyond them is
@@ -142,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (big.outcome == Outcome::value) {
         const auto shown = fuzz::readDisplayText(big.shows);
         check(shown.has_value());
-        compareWithStrtod(text, *shown);
+        compareWithExactReading(text, *shown);
         checkReadsBack(big.shows, *shown);
     }
 
@@ -156,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lifted.outcome == Outcome::value) {
         const auto shown = fuzz::readDisplayText(lifted.shows);
         check(shown.has_value());
-        compareWithStrtod(text, *shown);
+        compareWithExactReading(text, *shown);
         // Its display text, whole numbers only, reads back as itself.
         const Result again = attempt<void>(lifted.shows, NumberBound::unbounded);
         check(again.outcome == Outcome::value && again.shows == lifted.shows);

@@ -223,6 +223,13 @@ private slots:
                    QString::number(maxGridSize + 1) +
                    QString::fromUtf8(" × 1, а размерность не больше ") +
                    QString::number(maxGridSize);
+        // The size the whole file spells, though the reading stops keeping cells early.
+        QTest::newRow("a thousand by a thousand")
+            << "huge.tsv"
+            << (QByteArray("1") + QByteArray("\t1").repeated(999) + "\n").repeated(1000)
+            << QString::fromUtf8("Файл «%1» не открыт: в нём матрица 1000 × 1000, а размерность "
+                                 "не больше ") +
+                   QString::number(maxGridSize);
     }
     void unreadableFileSaysWhy() {
         QFETCH(QString, name);

@@ -61,13 +61,18 @@ private slots:
                                         << QByteArray() << QString::fromUtf8("≠");
         QTest::newRow("pair of surrogates")
             << QStringList{QString::fromUtf8("a😀b")} << QByteArray() << QString::fromUtf8("😀");
+        QTest::newRow("lone surrogate") << QStringList{QString("a") + QChar(0xD83D) + QString("b")}
+                                        << QByteArray() << QString(QChar(0xD83D));
+        // The one byte without a printable character round-trips as the control U+0098,
+        // as korvalen-cli reads and writes it.
+        QTest::newRow("control U+0098")
+            << QStringList{QString("a") + QChar(0x98)} << QByteArray("a\x98\r\n") << QString();
     }
     void saved() {
         QFETCH(QStringList, lines);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, unencodable);
         auto result = savedBytes(lines);
-        QVERIFY(!std::holds_alternative<NoCodePage>(result));
         if (unencodable.isEmpty()) {
             QVERIFY(std::holds_alternative<QByteArray>(result));
             QCOMPARE(std::get<QByteArray>(result), bytes);

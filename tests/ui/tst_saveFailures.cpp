@@ -118,6 +118,8 @@ private slots:
         QTest::newRow("EPERM") << EPERM << QString::fromUtf8("нет доступа");
         QTest::newRow("ENOENT") << ENOENT << QString::fromUtf8("нет такого файла или папки");
         QTest::newRow("EROFS") << EROFS << QString::fromUtf8("файловая система только для чтения");
+        QTest::newRow("EISDIR") << EISDIR << QString::fromUtf8("это папка");
+        QTest::newRow("ENXIO") << ENXIO << QString::fromUtf8("никто не читает канал");
     }
     void reasonsInRussian() {
         QFETCH(int, error);
@@ -130,7 +132,7 @@ private slots:
         QTest::addColumn<int>("shownAs");
         QTest::newRow("EIO") << EIO << EIO;
         QTest::newRow("EDQUOT") << EDQUOT << EDQUOT;
-        QTest::newRow("EISDIR") << EISDIR << EISDIR;
+        QTest::newRow("ENOTDIR") << ENOTDIR << ENOTDIR;
         QTest::newRow("none recorded") << 0 << EIO;
     }
     void otherReasonsInTheSystemsWords() {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 
 using namespace korvalen::ui;
 using namespace korvalen::ui::testing;
@@ -78,8 +79,13 @@ private slots:
         QTest::newRow("letters") << "abc" << bad;
         QTest::newRow("empty denominator") << "1/" << bad;
         QTest::newRow("blanks only") << " " << bad;
-        QTest::newRow("point, not the comma") << "3.8" << bad;
-        QTest::newRow("zero denominator") << "1/0" << bad;
+        // The slip named after the message.
+        QTest::newRow("point, not the comma")
+            << "3.8" << bad + QString::fromUtf8(": десятичный разделитель — запятая");
+        QTest::newRow("zero denominator")
+            << "1/0" << bad + QString::fromUtf8(": знаменатель равен нулю");
+        QTest::newRow("zero denominator written 0,0")
+            << "2/0,0" << bad + QString::fromUtf8(": знаменатель равен нулю");
         QTest::newRow("above the bound") << "46341" << range;
         QTest::newRow("ten places") << "0,0000000001" << range;
         QTest::newRow("fraction") << "3,8/4,2"
@@ -107,6 +113,27 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Down);
         QVERIFY(!tinted(1, 1));
         QCOMPARE(tip(1, 1), QString());
+    }
+
+    // A refused run: the box says the message alone, as always; the status bar names the
+    // slip as the cell's tooltip does.
+    void refusedRunNamesTheSlipInTheStatusBar_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("point, not the comma")
+            << "0.25" << QString::fromUtf8("Неверный ввод: десятичный разделитель — запятая");
+        QTest::newRow("zero denominator")
+            << "1/0" << QString::fromUtf8("Неверный ввод: знаменатель равен нулю");
+    }
+    void refusedRunNamesTheSlipInTheStatusBar() {
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QVERIFY(typeIntoCell(grid(), 0, 0, text));
+        part<QAction>(window->form2, "GSV")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        QCOMPARE(window->prompts.boxes[0].text, QString::fromUtf8("Неверный ввод"));
+        QCOMPARE(window->form2.statusBar()->currentMessage(), hint);
     }
 
     void pastedAndUndoneCellsAreCheckedToo() {

@@ -7,10 +7,11 @@
 
 namespace korvalen::ui {
 
-// Writes the bytes to a temporary file beside the path, checks every write and the sync
-// to disk, and only then puts it in the old file's place. On any failure the temporary
-// file is removed, the old file stays byte for byte, and the reason comes back as the
-// user reads it (fileErrorText); nothing on success.
+// Writes the bytes through the programs' one file writer (command/file_writer.h): a
+// regular file is replaced whole or not at all (mode, owner and links kept, a read-only
+// file refused), a FIFO or device is written into, a folder is refused. On any failure
+// no temporary file is left, the old file stays byte for byte, and the reason comes back
+// as the user reads it (fileErrorText); nothing on success.
 std::optional<QString> saveWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace korvalen::ui

@@ -18,6 +18,11 @@ QString fileErrorText(int error) {
         return QString::fromUtf8("нет такого файла или папки");
     case EROFS:
         return QString::fromUtf8("файловая система только для чтения");
+    case EISDIR:
+        return QString::fromUtf8("это папка");
+    case ENXIO:
+        // What opening a FIFO that no program reads says.
+        return QString::fromUtf8("никто не читает канал");
     case 0:
         error = EIO;
         break;

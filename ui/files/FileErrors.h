@@ -8,9 +8,9 @@
 namespace korvalen::ui {
 
 // Russian for the common reasons (no space, file too large, no access, no such file or
-// folder, read-only file system); the system's text, in the user's language where the
-// system has it, for the rest. Never empty and never "Unknown error": an error number
-// of 0 (none recorded) reads as an input/output error.
+// folder, read-only file system, a folder, a FIFO no one reads); the system's text, in the user's
+// language where the system has it, for the rest. Never empty and never "Unknown error": an error
+// number of 0 (none recorded) reads as an input/output error.
 QString fileErrorText(int error);
 
 } // namespace korvalen::ui

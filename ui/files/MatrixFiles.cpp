@@ -30,9 +30,7 @@ QString tr8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// A matrix of 60 x 60 cells is a few kilobytes; a file far beyond this is no matrix the
-// grid can take, and is not read into memory whole.
-constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 maxFileBytes = qint64(maxMatrixFileBytes);
 
 [[noreturn]] void refuse(const QString& message) {
     throw Exception(message.toStdString());

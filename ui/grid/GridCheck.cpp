@@ -2,6 +2,7 @@
 
 #include "arith/exceptions.h"
 #include "command/messages.h"
+#include "command/refusal_hint.h"
 
 #include <QBrush>
 #include <QColor>
@@ -25,7 +26,11 @@ std::optional<QString> GridCheck::refusal(const QString& text, const Rules& rule
     try {
         parseCellText(text.toStdString(), rules.decimalSeparator, rules.bound);
     } catch (const Exception& failure) {
-        return QString::fromUtf8(messages::forFailure(failure));
+        QString message = QString::fromUtf8(messages::forFailure(failure));
+        // "Неверный ввод: знаменатель равен нулю": the slip named where it can be.
+        if (const auto hint = refusalHint(text.toStdString(), rules.decimalSeparator, rules.bound))
+            message += QStringLiteral(": ") + QString::fromStdString(*hint);
+        return message;
     }
     return std::nullopt;
 }

@@ -28,7 +28,9 @@ public:
     // recheckAll().
     GridCheck(QTableWidget& grid, std::function<Rules()> rules, QObject* parent);
 
-    // The message the reduction would show for the text, or nothing when it is accepted.
+    // The message the reduction would show for the text, with the slip named after it
+    // where one can be ("Неверный ввод: десятичный разделитель — запятая"), or nothing
+    // when the text is accepted.
     static std::optional<QString> refusal(const QString& text, const Rules& rules);
 
     // Checks every cell again (after the bound was changed).

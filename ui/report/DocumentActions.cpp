@@ -32,7 +32,8 @@ QString tr8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// A save dialog that remembers its folder and name between uses and asks nothing more.
+// A save dialog that remembers its folder and name between uses. An export is no Save:
+// it asks before it replaces an existing file.
 QFileDialog* saveDialog(QWidget* parent, const char* name, const char* suffix,
                         const QStringList& filters) {
     auto* dialog = new QFileDialog(parent);
@@ -41,7 +42,6 @@ QFileDialog* saveDialog(QWidget* parent, const char* name, const char* suffix,
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(tr8(suffix));
     dialog->setNameFilters(filters);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     return dialog;
 }
 

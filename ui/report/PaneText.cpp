@@ -1,25 +1,12 @@
 #include "ui/report/PaneText.h"
 
+#include "command/saved_report.h"
+
 #include <QLatin1Char>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <string>
+#include <vector>
 
 namespace korvalen::ui {
-
-namespace {
-
-constexpr const char* codePage = "windows-1251";
-
-// A text survives when it has a byte for every character: no error, and it comes back
-// whole from a round trip (a best-fit mapping would change it silently).
-bool encodes(const QString& text, QByteArray& bytes) {
-    QStringEncoder encoder(codePage);
-    QStringDecoder decoder(codePage);
-    bytes = encoder.encode(text);
-    return !encoder.hasError() && QString(decoder.decode(bytes)) == text;
-}
-
-} // namespace
 
 QString paneTextFromRaw(QString raw) {
     for (QChar& ch : raw) {
@@ -57,27 +44,25 @@ QString reportInsertion(const QString& lastLine, const QStringList& report) {
     return chunk;
 }
 
-std::variant<QByteArray, NoCodePage, Unencodable> savedBytes(const QStringList& lines) {
-    QString text;
+std::variant<QByteArray, Unencodable> savedBytes(const QStringList& lines) {
+    std::vector<std::string> utf8;
+    utf8.reserve(std::size_t(lines.size()));
     for (const QString& line : lines) {
-        text += line;
-        text += QStringLiteral("\r\n");
+        // A lone surrogate has no UTF-8 form: it is named itself, never made U+FFFD.
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar ch = line.at(i);
+            if (ch.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (ch.isSurrogate())
+                return Unencodable{QString(ch)};
+        }
+        utf8.push_back(line.toStdString());
     }
-    if (!QStringEncoder(codePage).isValid())
-        return NoCodePage{};
-    QByteArray bytes;
-    if (encodes(text, bytes))
-        return bytes;
-    // Name the first character that fails.
-    QByteArray ignored;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (!encodes(text.mid(i, n), ignored))
-            return Unencodable{text.mid(i, n)};
-        i += n - 1;
-    }
-    // The whole fails though every character passes: name none rather than write it.
-    return Unencodable{};
+    std::string bad;
+    const std::optional<std::string> bytes = savedReportBytes(utf8, &bad);
+    if (!bytes)
+        return Unencodable{QString::fromStdString(bad)};
+    return QByteArray(bytes->data(), qsizetype(bytes->size()));
 }
 
 } // namespace korvalen::ui

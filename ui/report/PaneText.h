@@ -23,13 +23,13 @@ QStringList paneLines(const QString& text);
 // unended (not empty). Empty for an empty report.
 QString reportInsertion(const QString& lastLine, const QStringList& report);
 
-// Why the pane's text cannot be saved.
-struct NoCodePage {};  // the Qt build has no CP1251 codec
-struct Unencodable {   // a character CP1251 has no byte for
+// Why the pane's text cannot be saved: a character CP1251 has no byte for.
+struct Unencodable {
     QString character; // the first one, a surrogate pair kept whole
 };
 
-// The saved file: every line ended by CR LF, in CP1251, exactly; never a stand-in byte.
-std::variant<QByteArray, NoCodePage, Unencodable> savedBytes(const QStringList& lines);
+// The saved file, made as korvalen-cli --output makes it (command/saved_report.h): every
+// line ended by CR LF, in CP1251, exactly; never a stand-in byte.
+std::variant<QByteArray, Unencodable> savedBytes(const QStringList& lines);
 
 } // namespace korvalen::ui
