@@ -1308,7 +1308,9 @@ TEST_P(NoMemory, IsExitTwoWithTheMessage) {
     EXPECT_EQ(run.err, outOfMemoryLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, NoMemory, ::testing::Values(12, 20, 40, 60, 100),
+// Below about 14 MiB the program and its libraries (GMP, libzip, expat, libxlsxwriter)
+// cannot even be loaded, which is the loader's failure, not the program's.
+INSTANTIATE_TEST_SUITE_P(Cli, NoMemory, ::testing::Values(16, 20, 40, 60, 100),
                          [](const auto& info) { return std::to_string(info.param) + "MiB"; });
 
 // --memory-limit holds the whole run, not only the numbers: the peak resident memory
@@ -1391,10 +1393,17 @@ TEST_F(OutputFile, StreamsTheReportInsteadOfKeepingIt) {
 }
 
 TEST_F(OutputFile, StandardOutputByNameIsWrittenInto) {
-    // /dev/stdout links to a pipe here, a name that is no path: it is opened, not replaced.
-    const Outcome run = runCli({"--output", "/dev/stdout"}, "1;2\n3;4\n");
+    // A link to the process's standard output, as /dev/stdout is: it leads to a pipe
+    // here, through a name that is no path ("pipe:[1234]"), and is opened, not replaced.
+    // A link of the test's own, so that a writer that did replace it harms no device.
+    const std::string link = dir + "/stdout";
+    ASSERT_EQ(symlink("/proc/self/fd/1", link.c_str()), 0);
+    const Outcome run = runCli({"--output", link}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, crlf(expected("two_by_two.txt")));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(OutputFile, DanglingLinkWritesItsTargetAndStaysALink) {
