@@ -3,6 +3,7 @@
 #include <atomic>
 #include <gmp.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korvalen {
 
@@ -14,9 +15,19 @@ constexpr std::int64_t noBudget = INT64_MAX;
 std::atomic<std::int64_t> spentAt{noBudget};
 std::atomic<bool> spentFlag{false};
 
+// Each thread gathers its changes and adds them to the shared count once they pass a
+// small amount: threads that allocate side by side then rarely touch the one shared
+// counter. The count is low by at most that amount per thread.
+constexpr std::int64_t gathered = 4 * 1024;
+thread_local std::int64_t unsettled = 0;
+
 void account(std::int64_t delta) {
-    const std::int64_t now = held.fetch_add(delta, std::memory_order_relaxed) + delta;
-    if (delta > 0 && now > spentAt.load(std::memory_order_relaxed))
+    unsettled += delta;
+    if (unsettled < gathered && unsettled > -gathered)
+        return;
+    const std::int64_t settled = std::exchange(unsettled, 0);
+    const std::int64_t now = held.fetch_add(settled, std::memory_order_relaxed) + settled;
+    if (settled > 0 && now > spentAt.load(std::memory_order_relaxed))
         spentFlag.store(true, std::memory_order_relaxed);
 }
 
@@ -71,7 +82,7 @@ MemoryBudget::MemoryBudget(std::size_t limit) {
                                    ? INT64_MAX / 2
                                    : static_cast<std::int64_t>(limit);
     spentFlag.store(false);
-    spentAt.store(held.load() + bytes);
+    spentAt.store(bytesHeld() + bytes);
 }
 
 MemoryBudget::~MemoryBudget() {
@@ -92,7 +103,7 @@ std::size_t MemoryBudget::defaultLimit() {
 }
 
 std::int64_t MemoryBudget::bytesHeld() {
-    return held.load();
+    return held.load() + unsettled;
 }
 
 } // namespace korvalen

@@ -8,7 +8,8 @@
 // budget spent, and the allocation still succeeds. The passes look at the mark
 // between row operations and end the run.
 //
-// The counters are atomics, so GMP may allocate on any thread. The budget itself is
+// The counters are atomics, so GMP may allocate on any thread; each thread settles its
+// bytes with them in amounts of a few kilobytes. The budget itself is
 // one per process: one reduction at a time runs under it (a second one started while
 // the first runs would share the first's budget).
 #pragma once
@@ -40,7 +41,8 @@ public:
     // Half of the machine's physical memory.
     static std::size_t defaultLimit();
     // The bytes GMP holds in the whole process, as counted since the counting
-    // functions were installed (blocks allocated before are not counted).
+    // functions were installed (blocks allocated before are not counted): exact for
+    // the calling thread, within a few kilobytes for each other thread.
     static std::int64_t bytesHeld();
 };
 
