@@ -186,7 +186,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The inverse reduces A|I, with the same passes and report.
-    const korvalen::GridTexts reduced = inverse ? korvalen::withIdentity(grid) : grid;
+    std::optional<korvalen::GridTexts> withIdentity;
+    if (inverse)
+        withIdentity = korvalen::withIdentity(grid);
+    const korvalen::GridTexts& reduced = inverse ? *withIdentity : grid;
 
     korvalen::initConstants();
     try {

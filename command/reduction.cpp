@@ -25,7 +25,8 @@ class BlockWriter : public observer {
 public:
     BlockWriter(const matrix& m, rasm extent, StepSink& sink, RunControl& control,
                 const MemoryBudget& budget)
-        : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget) {}
+        : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget),
+          keepOperations_(sink.wantsOperations()) {}
 
     void firstBlock() { emit(); }
 
@@ -37,18 +38,18 @@ public:
     }
     void exchange(std::int32_t a, std::int32_t b) override {
         checkStop();
-        if (a != b)
+        if (keepOperations_ && a != b)
             pending_.ops.push_back(RowOp{RowOp::Kind::exchange, a, b, 1, {}});
     }
     void addMultiple(std::int32_t src, std::int32_t dst, const compl &k) override {
         checkStop();
-        if (!k.isZero())
+        if (keepOperations_ && !k.isZero())
             pending_.ops.push_back(
                 RowOp{RowOp::Kind::addMultiple, dst, src, k.value(), formatValue(k)});
     }
     void scale(std::int32_t row, const compl &k) override {
         checkStop();
-        if (!(k == one))
+        if (keepOperations_ && !(k == one))
             pending_.ops.push_back(RowOp{RowOp::Kind::scale, row, row, k.value(), formatValue(k)});
     }
     void pivot(rasm position) override {
@@ -103,6 +104,7 @@ private:
     StepSink& sink_;
     RunControl& control_;
     const MemoryBudget& budget_;
+    const bool keepOperations_;
     Step pending_;
     std::int64_t pivots_ = 0;
 };
