@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     auto read = korvalen::readGridText(bytes, inputName);
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
-    const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
+    korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
     if (solve && inverse)
         return fail("--solve and --inverse reduce different matrices; give one (see --help)");
@@ -189,7 +190,8 @@ int main(int argc, char** argv) {
     std::optional<korvalen::GridTexts> withIdentity;
     if (inverse)
         withIdentity = korvalen::withIdentity(grid);
-    const korvalen::GridTexts& reduced = inverse ? *withIdentity : grid;
+    // Reduced once: its texts go as soon as they are read (the size stays).
+    korvalen::GridTexts& reduced = inverse ? *withIdentity : grid;
 
     korvalen::initConstants();
     try {
@@ -218,7 +220,7 @@ int main(int argc, char** argv) {
         korvalen::StepSink& sink = solve || inverse ? static_cast<korvalen::StepSink&>(keeper)
                                    : latex          ? static_cast<korvalen::StepSink&>(fragment)
                                                     : static_cast<korvalen::StepSink&>(report);
-        const auto outcome = korvalen::reduce(reduced, options, sink);
+        const auto outcome = korvalen::reduce(std::move(reduced), options, sink);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace korvalen {
 
@@ -111,8 +113,11 @@ private:
 
 } // namespace
 
-std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
-                                     StepSink& sink) {
+namespace {
+
+// `spent`, when not null, is the grid itself, whose texts go once they are read.
+std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
+                                  const ReduceOptions& options, StepSink& sink) {
     if (grid.size.row < 1 || grid.size.col < 1 ||
         grid.texts.size() != static_cast<std::size_t>(grid.size.row) * grid.size.col)
         throw Exception("The grid must have at least one row and one column");
@@ -136,6 +141,8 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
                 return Refusal{messages::forFailure(failure), r, c, text};
             }
         }
+    if (spent)
+        std::vector<std::string>().swap(spent->texts);
 
     // Measured once, on the matrix as entered: no step puts a nonzero value outside it.
     const rasm extent = m.lastNonzero();
@@ -162,6 +169,18 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
     control.done.store(run.count());
     control.total.store(run.count());
     return RunEnd::finished;
+}
+
+} // namespace
+
+std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
+                                     StepSink& sink) {
+    return run(grid, nullptr, options, sink);
+}
+
+std::variant<Refusal, RunEnd> reduce(GridTexts&& grid, const ReduceOptions& options,
+                                     StepSink& sink) {
+    return run(grid, &grid, options, sink);
 }
 
 } // namespace korvalen
