@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -378,8 +379,7 @@ int run(int argc, char** argv) {
                         " are different modes; give one (see --help)");
     }
     if (check && (latex || outputPath))
-        return fail(std::string("--check and ") +
-                    (latex ? "--latex" : "--output") +
+        return fail(std::string("--check and ") + (latex ? "--latex" : "--output") +
                     " cannot be combined: --check prints verdict lines (see --help)");
     // The saved report is CP1251 with CR LF; a LaTeX fragment is UTF-8 with LF.
     if (latex && outputPath)
@@ -393,8 +393,7 @@ int run(int argc, char** argv) {
               std::pair{applySteps.has_value(), "--apply"}, std::pair{check, "--check"},
               std::pair{generate.requested, "--generate"}})
             if (given)
-                return fail(std::string("--xlsx and ") + name +
-                            " cannot be combined (see --help)");
+                return fail(std::string("--xlsx and ") + name + " cannot be combined (see --help)");
     }
     generate.params.memoryLimit = memoryLimit;
     if (generate.requested || !generate.firstOption.empty())
@@ -426,7 +425,7 @@ int run(int argc, char** argv) {
                             : korvalen::readGridFile(bytes, inputName, separator);
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
-    const korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
+    korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);
 
     if (applySteps) {
         korvalen::initConstants();
@@ -458,7 +457,11 @@ int run(int argc, char** argv) {
         return 1;
     }
     // The inverse reduces A|I, with the same passes and report.
-    const korvalen::GridTexts reduced = inverse ? korvalen::withIdentity(grid) : grid;
+    std::optional<korvalen::GridTexts> withIdentity;
+    if (inverse)
+        withIdentity = korvalen::withIdentity(grid);
+    // Reduced once: its texts go as soon as they are read (the size stays).
+    korvalen::GridTexts& reduced = inverse ? *withIdentity : grid;
 
     korvalen::initConstants();
     // With --output the report goes to the file alone, so standard output may be closed.
@@ -516,7 +519,9 @@ int run(int argc, char** argv) {
                 ? korvalen::writeDeterminant(grid, options, choice, lines,
                                              latex ? std::optional(latexOptions) : std::nullopt)
             : cramer ? korvalen::writeCramer(grid, options, lines, latex)
-                     : korvalen::reduceBy(reduced, options, choice, sink);
+            // The classic passes let go of the grid's texts once they are read.
+            : choice.isClassic() ? korvalen::reduce(std::move(reduced), options, sink)
+                                 : korvalen::reduceBy(reduced, options, choice, sink);
         if (const auto* refused = std::get_if<korvalen::Refusal>(&outcome)) {
             std::cerr << refused->message << '\n'
                       << korvalen::cli::refusedCellLine(*refused) << '\n';

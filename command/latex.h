@@ -85,6 +85,7 @@ public:
 
     LatexWriter(const LatexOptions& options, LineSink sink);
     void step(const Step& step) override;
+    bool wantsOperations() const override { return options_.showOperations; }
     void finish();
 
     // Blocks on one display line before the chain breaks.

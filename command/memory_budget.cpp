@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gmp.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korvalen {
 
@@ -61,9 +62,19 @@ void systemRelease(void* p, std::size_t) {
     std::free(p);
 }
 
+// Each thread gathers its changes and adds them to the shared count once they pass a
+// small amount: threads that allocate side by side then rarely touch the one shared
+// counter. The count is low by at most that amount per thread.
+constexpr std::int64_t gathered = 4 * 1024;
+thread_local std::int64_t unsettled = 0;
+
 void account(std::int64_t delta) {
-    const std::int64_t now = held.fetch_add(delta, std::memory_order_relaxed) + delta;
-    if (delta > 0 && now > spentAt.load(std::memory_order_relaxed))
+    unsettled += delta;
+    if (unsettled < gathered && unsettled > -gathered)
+        return;
+    const std::int64_t settled = std::exchange(unsettled, 0);
+    const std::int64_t now = held.fetch_add(settled, std::memory_order_relaxed) + settled;
+    if (settled > 0 && now > spentAt.load(std::memory_order_relaxed))
         spentFlag.store(true, std::memory_order_relaxed);
 }
 
@@ -126,7 +137,7 @@ MemoryBudget::MemoryBudget(std::size_t limit) {
                                    ? INT64_MAX / 2
                                    : static_cast<std::int64_t>(limit);
     spentFlag.store(false);
-    spentAt.store(held.load() + bytes);
+    spentAt.store(bytesHeld() + bytes);
     const std::size_t resident = residentBytes();
     residentSpentAt.store(resident == 0 ? SIZE_MAX : resident + static_cast<std::size_t>(bytes));
 }
@@ -198,7 +209,7 @@ std::size_t MemoryBudget::defaultLimit() {
 }
 
 std::int64_t MemoryBudget::bytesHeld() {
-    return held.load();
+    return held.load() + unsettled;
 }
 
 } // namespace korvalen

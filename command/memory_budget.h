@@ -16,7 +16,8 @@
 // the run can only grow by what a few row operations make, which the count of GMP's
 // bytes covers at once.
 //
-// The counters are atomics, so GMP may allocate on any thread. The budget itself is
+// The counters are atomics, so GMP may allocate on any thread; each thread settles its
+// bytes with them in amounts of a few kilobytes. The budget itself is
 // one per process: one reduction at a time runs under it (a second one started while
 // the first runs would share the first's budget).
 #pragma once
@@ -53,7 +54,8 @@ public:
     // Half of the machine's physical memory.
     static std::size_t defaultLimit();
     // The bytes GMP holds in the whole process, as counted since the counting
-    // functions were installed (blocks allocated before are not counted).
+    // functions were installed (blocks allocated before are not counted): exact for
+    // the calling thread, within a few kilobytes for each other thread.
     static std::int64_t bytesHeld();
     // The process's resident memory in bytes (0 where the system does not say).
     static std::size_t residentBytes();

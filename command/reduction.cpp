@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace korvalen {
 
@@ -25,7 +27,8 @@ class BlockWriter : public observer {
 public:
     BlockWriter(const matrix& m, rasm extent, StepSink& sink, RunControl& control,
                 const MemoryBudget& budget)
-        : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget) {}
+        : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget),
+          keepOperations_(sink.wantsOperations()) {}
 
     // The matrix as entered: its texts are no larger than the input, which is read whole.
     void firstBlock() { emit(false); }
@@ -38,18 +41,18 @@ public:
     }
     void exchange(std::int32_t a, std::int32_t b) override {
         checkStop();
-        if (a != b)
+        if (keepOperations_ && a != b)
             pending_.ops.push_back(RowOp{RowOp::Kind::exchange, a, b, 1, {}});
     }
     void addMultiple(std::int32_t src, std::int32_t dst, const compl &k) override {
         checkStop();
-        if (!k.isZero())
+        if (keepOperations_ && !k.isZero())
             pending_.ops.push_back(
                 RowOp{RowOp::Kind::addMultiple, dst, src, k.value(), formatValue(k)});
     }
     void scale(std::int32_t row, const compl &k) override {
         checkStop();
-        if (!(k == one))
+        if (keepOperations_ && !(k == one))
             pending_.ops.push_back(RowOp{RowOp::Kind::scale, row, row, k.value(), formatValue(k)});
     }
     void pivot(rasm position) override {
@@ -118,6 +121,7 @@ private:
     StepSink& sink_;
     RunControl& control_;
     const MemoryBudget& budget_;
+    const bool keepOperations_;
     Step pending_;
     std::int64_t pivots_ = 0;
 };
@@ -133,8 +137,11 @@ ExactBlock valuesOf(const matrix& m, rasm printed) {
 
 } // namespace
 
-std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
-                                     StepSink& sink) {
+namespace {
+
+// `spent`, when not null, is the grid itself, whose texts go once they are read.
+std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
+                                  const ReduceOptions& options, StepSink& sink) {
     if (grid.size.row < 1 || grid.size.col < 1 ||
         grid.texts.size() != static_cast<std::size_t>(grid.size.row) * grid.size.col)
         throw Exception("The grid must have at least one row and one column");
@@ -158,6 +165,8 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
                 return Refusal{messages::forFailure(failure), r, c, text};
             }
         }
+    if (spent)
+        std::vector<std::string>().swap(spent->texts);
 
     // Measured once, on the matrix as entered: no step puts a nonzero value outside it.
     const rasm extent = m.lastNonzero();
@@ -190,6 +199,18 @@ std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions&
     control.done.store(run.count());
     control.total.store(run.count());
     return RunEnd::finished;
+}
+
+} // namespace
+
+std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
+                                     StepSink& sink) {
+    return run(grid, nullptr, options, sink);
+}
+
+std::variant<Refusal, RunEnd> reduce(GridTexts&& grid, const ReduceOptions& options,
+                                     StepSink& sink) {
+    return run(grid, &grid, options, sink);
 }
 
 } // namespace korvalen

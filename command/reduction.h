@@ -64,5 +64,10 @@ struct ReduceOptions {
 // constants zero and one not set).
 std::variant<Refusal, RunEnd> reduce(const GridTexts& grid, const ReduceOptions& options,
                                      StepSink& sink);
+// The same, for a grid its caller needs no more: its texts are released once every
+// cell is read (its size stays), so that a tall matrix's texts are not held twice
+// while it reduces.
+std::variant<Refusal, RunEnd> reduce(GridTexts&& grid, const ReduceOptions& options,
+                                     StepSink& sink);
 
 } // namespace korvalen

@@ -22,6 +22,7 @@ public:
 
     // The run header before the first block, then the block.
     void step(const Step& step) override;
+    bool wantsOperations() const override { return withOperations_; }
 
 private:
     LineSink lines_;

@@ -66,6 +66,10 @@ class StepSink {
 public:
     virtual ~StepSink() = default;
     virtual void step(const Step& step) = 0;
+    // Whether the blocks must carry their row operations (Step::ops); a sink that
+    // never reads them says no, and a tall matrix's run keeps no list of a factor and
+    // its text per row. The pivots come either way.
+    virtual bool wantsOperations() const { return true; }
 };
 
 // Shared with a worker thread: the caller raises `stop` to cancel; the passes read it

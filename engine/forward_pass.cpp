@@ -4,6 +4,9 @@
 
 #include "engine/matstream.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace korvalen {
 
 void matstream::forwardPass() {
@@ -48,11 +51,19 @@ void matrix::eliminateBelow(rasm& position) {
     // Row by row, each while i <= lastNonzero().row: a row only changes when its turn
     // comes, and the bound only moves up when the last nonzero row turns zero, which
     // ends the loop. So the rows are those up to the bound at the start, and they are
-    // independent of each other.
+    // independent of each other: they go in batches of a bounded number of rows, so
+    // that a tall matrix never holds a factor for every row at once.
+    const std::int32_t last = lastNonzero().row;
+    constexpr std::int32_t rowsPerBatch = 16384;
     std::vector<RowUpdate> rowsBelow;
-    for (std::int32_t i = p + 1; i <= lastNonzero().row; ++i)
-        rowsBelow.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
-    addRowMultiples(p, rowsBelow);
+    for (std::int32_t first = p + 1; first <= last; first += rowsPerBatch) {
+        const std::int32_t end = std::min(last + 1, first + rowsPerBatch);
+        rowsBelow.clear();
+        rowsBelow.reserve(static_cast<std::size_t>(end - first));
+        for (std::int32_t i = first; i < end; ++i)
+            rowsBelow.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
+        addRowMultiples(p, rowsBelow);
+    }
 }
 
 // The first nonzero value at or below the position's row, in its column and then

@@ -158,11 +158,20 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         return;
 
     // Each job changes only its own row's cells and texts; which cells turned zero or
-    // nonzero is collected per row and counted afterwards, on this thread.
-    std::vector<std::vector<std::int32_t>> flips(work.size()); // c + 1, or -(c + 1)
+    // nonzero is collected per row and counted afterwards, on this thread: the first
+    // such cell of a row in a flat list (a one-column row has no other), the rest in
+    // a list of its own.
+    std::vector<std::int32_t> firstFlip(work.size(), 0); // c + 1, or -(c + 1); 0: none
+    std::vector<std::vector<std::int32_t>> moreFlips(cols_ > 1 ? work.size() : 0);
     const compl * from = &cells_[index(src, 0)];
+    // A short row's update is a few hundred nanoseconds, less than the cost of its limbs
+    // crossing to another thread's allocator and back: only rows of some length go to
+    // the helpers, and only batches of enough cells to pay for waking them.
+    const bool shared = work.size() * static_cast<std::size_t>(cols_) >= shareFrom_ &&
+                        (cols_ >= minSharedRow || shareFrom_ == 0);
     auto job = [&](std::size_t w) {
-        mpq_class scratch;
+        // One per thread, kept between batches: its limbs are reused, not reallocated.
+        static thread_local mpq_class scratch;
         compl *to = &cells_[index(work[w]->dst, 0)];
         char* stale = &textStale_[index(work[w]->dst, 0)];
         for (std::int32_t c = 0; c < cols_; ++c) {
@@ -171,23 +180,33 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
             const bool wasZero = to[c].isZero();
             to[c].addProduct(from[c], work[w]->k, scratch);
             stale[c] = 1;
-            if (wasZero != to[c].isZero())
-                flips[w].push_back(wasZero ? c + 1 : -(c + 1));
+            if (wasZero != to[c].isZero()) {
+                const std::int32_t f = wasZero ? c + 1 : -(c + 1);
+                if (firstFlip[w] == 0)
+                    firstFlip[w] = f;
+                else
+                    moreFlips[w].push_back(f);
+            }
         }
     };
-    if (work.size() * static_cast<std::size_t>(cols_) >= shareFrom_)
+    if (shared)
         RowWorkers::shared().run(work.size(), job);
     else
         for (std::size_t w = 0; w < work.size(); ++w)
             job(w);
 
+    const auto count = [this](std::int32_t f) {
+        if (f > 0)
+            cellBecameNonzero(f - 1);
+        else
+            cellBecameZero(-f - 1);
+    };
     for (std::size_t w = 0; w < work.size(); ++w) {
-        for (std::int32_t f : flips[w]) {
-            if (f > 0)
-                cellBecameNonzero(f - 1);
-            else
-                cellBecameZero(-f - 1);
-        }
+        if (firstFlip[w] != 0)
+            count(firstFlip[w]);
+        if (!moreFlips.empty())
+            for (std::int32_t f : moreFlips[w])
+                count(f);
         rowValuesChanged(work[w]->dst);
     }
     valuesChanged_ = true;

@@ -66,8 +66,10 @@ public:
         compl k;
     };
     void addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& updates);
-    // The number of cell updates from which a batch is shared among threads.
+    // The number of cell updates from which a batch is shared among threads (of rows
+    // of at least minSharedRow cells; 0 shares every batch, for tests).
     void shareFrom(std::size_t cellUpdates) { shareFrom_ = cellUpdates; }
+    static constexpr std::int32_t minSharedRow = 16;
     void scaleRow(std::int32_t row, const compl &k);
 
     // The extent: see extent.cpp.

@@ -4,14 +4,31 @@
 #include <exception>
 #include <new>
 #include <system_error>
+#include <sched.h>
 #include <utility>
 
 namespace korvalen {
 
+namespace {
+
+// The processors this process may run on (taskset, a container's cpuset), not the
+// machine's: a thread more than those only waits for a turn.
+std::size_t usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<std::size_t>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 RowWorkers& RowWorkers::shared() {
     // Never destroyed: its threads wait for work until the process ends.
-    static RowWorkers* pool = new RowWorkers(
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1);
+    static RowWorkers* pool = new RowWorkers(std::min<std::size_t>(usableProcessors(), 8) - 1);
     return *pool;
 }
 
@@ -34,19 +51,25 @@ RowWorkers::RowWorkers(std::size_t helpers) {
 // the first exception is kept for run() to rethrow once the batch is over.
 void RowWorkers::drain() {
     while (next_ < count_) {
-        const std::size_t i = next_++;
+        const std::size_t first = next_;
+        const std::size_t end = std::min(count_, first + grain_);
+        next_ = end;
         const auto* job = job_;
         mutex_.unlock();
         std::exception_ptr thrown;
+        // After a job of the run throws, the rest of the run is skipped: the batch
+        // fails anyway.
         try {
-            (*job)(i);
+            for (std::size_t i = first; i < end; ++i)
+                (*job)(i);
         } catch (...) {
             thrown = std::current_exception();
         }
         mutex_.lock();
         if (thrown && !failure_)
             failure_ = thrown;
-        if (--pending_ == 0)
+        pending_ -= end - first;
+        if (pending_ == 0)
             finished_.notify_one();
     }
 }
@@ -74,6 +97,9 @@ void RowWorkers::run(std::size_t count, const std::function<void(std::size_t)>& 
     std::unique_lock lock(mutex_);
     job_ = &job;
     count_ = count;
+    // About four runs per thread: small enough to even out rows of unequal cost, large
+    // enough that the lock is taken rarely.
+    grain_ = std::max<std::size_t>(1, count / (4 * threads()));
     next_ = 0;
     pending_ = count;
     ++batch_;

@@ -18,13 +18,16 @@ namespace korvalen {
 
 class RowWorkers {
 public:
-    // The pool: up to 8 threads in all, the caller included.
+    // The pool: one thread per processor the process may run on (its affinity mask),
+    // at most 8 in all, the caller included; no helper at all on one processor.
     static RowWorkers& shared();
 
     // Runs job(0) ... job(count - 1), each once, on the pool's threads and the calling
     // thread, and returns when all are done. If jobs throw, the first exception is
     // rethrown here once every job taken has ended; the pool stays usable. Batches from several
-    // threads run one after the other.
+    // threads run one after the other. The indices are handed out a run of several at a
+    // time (a few runs per thread), so that a batch of small jobs costs a few lock rounds,
+    // not one per job.
     void run(std::size_t count, const std::function<void(std::size_t)>& job);
 
     std::size_t threads() const { return threads_.size() + 1; }
@@ -40,6 +43,7 @@ private:
     std::condition_variable finished_;
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::size_t count_ = 0;
+    std::size_t grain_ = 1;   // indices handed out at a time
     std::size_t next_ = 0;    // the next index to hand out, under mutex_
     std::size_t pending_ = 0; // jobs of the batch not finished yet
     std::uint64_t batch_ = 0;

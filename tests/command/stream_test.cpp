@@ -158,6 +158,35 @@ TEST(Stream, ReplayingTheOperationsOfEachBlockOnTheOneBeforeGivesIt) {
     EXPECT_GT(adds, 0);
 }
 
+// A sink that reads no operations gets the same blocks and pivots, only without them.
+struct BlocksOnly : Collector {
+    bool wantsOperations() const override { return false; }
+};
+
+TEST(Stream, ASinkThatReadsNoOperationsGetsTheSameBlocksWithoutThem) {
+    std::mt19937 rng(9);
+    for (int n = 0; n < 100; ++n) {
+        const GridTexts grid = randomGrid(rng);
+        SCOPED_TRACE("grid " + std::to_string(n));
+        Collector all;
+        BlocksOnly blocks;
+        ASSERT_EQ(std::get<RunEnd>(reduce(grid, ReduceOptions{}, all)), RunEnd::finished);
+        ASSERT_EQ(std::get<RunEnd>(reduce(grid, ReduceOptions{}, blocks)), RunEnd::finished);
+        ASSERT_EQ(all.steps.size(), blocks.steps.size());
+        for (std::size_t k = 0; k < all.steps.size(); ++k) {
+            EXPECT_EQ(blocks.steps[k].cells, all.steps[k].cells);
+            EXPECT_EQ(blocks.steps[k].pivots, all.steps[k].pivots);
+            EXPECT_TRUE(blocks.steps[k].ops.empty());
+        }
+    }
+}
+
+TEST(Stream, OnlyTheWritersThatShowOperationsAskForThem) {
+    const auto ignore = [](const std::string&) {};
+    EXPECT_FALSE(ReportWriter(ignore).wantsOperations());
+    EXPECT_TRUE(ReportWriter(ignore, true).wantsOperations());
+}
+
 TEST(Stream, TwoByTwoExampleHasItsOperationsAndPivots) {
     const auto steps = stepsOf(gridOf({{"1", "2"}, {"3", "4"}}));
     ASSERT_EQ(steps.size(), 4u);
