@@ -47,6 +47,10 @@ constexpr ActionRow actions[] = {
      .menu = Menu::file, .place = 210},
     {.name = "exportLatex", .caption = exportLatexCaption, .letter = "т", .hint = exportLatexHint,
      .menu = Menu::file, .place = 220},
+    // It checks every variant with the reduction, which shares the process's memory
+    // budget with a run: it waits for the run.
+    {.name = "variants", .caption = variantsCaption, .letter = "а", .hint = variantsHint,
+     .menu = Menu::file, .place = 300, .offDuringRun = true},
     {.name = "preview", .caption = previewCaption, .letter = "р", .hint = previewHint,
      .menu = Menu::file, .place = 400},
     {.name = "print", .caption = printCaption, .letter = "П", .hint = printHint, .keys = "Ctrl+P",
@@ -76,6 +80,9 @@ constexpr ActionRow actions[] = {
      .icon = icons::dimension, .offDuringRun = true},
     {.name = "inverse", .caption = inverseCaption, .letter = "О", .hint = inverseHint,
      .menu = Menu::calc, .place = 200, .offDuringRun = true},
+    {.name = "practice", .caption = practice::caption, .letter = "с", .hint = practice::hint,
+     .keys = "Ctrl+R", .menu = Menu::calc, .place = 400, .button = 410,
+     .buttonName = "practiceButton", .icon = icons::practice},
     // Вид
     {.name = "showOperations", .caption = showOperationsCaption, .letter = "П",
      .hint = showOperationsHint, .menu = Menu::view, .place = 100,
@@ -114,6 +121,7 @@ constexpr ActionRow actions[] = {
      .place = 110},
     {.name = "copyResultTable", .caption = copyResultTableCaption, .menu = Menu::pane,
      .place = 120},
+    {.name = "copyChain", .caption = practice::copyButton, .menu = Menu::pane, .place = 150},
 };
 // clang-format on
 

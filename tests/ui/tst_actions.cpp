@@ -44,6 +44,8 @@ const std::vector<MenuOfBar> menuBar = {
       {"exportPdf", "&Экспорт в PDF…"},
       {"exportLatex", "Экспор&т в LaTeX…"},
       separator,
+      {"variants", "В&арианты для контрольной…"},
+      separator,
       {"preview", "П&редварительный просмотр"},
       {"print", "&Печать", "Ctrl+P"},
       separator,
@@ -62,7 +64,9 @@ const std::vector<MenuOfBar> menuBar = {
      {{"GSV", "&Привести к ГСВ", "Ctrl+Enter; Ctrl+Return"},
       {"changeDim", "&Размерность"},
       separator,
-      {"inverse", "&Обратная матрица"}}},
+      {"inverse", "&Обратная матрица"},
+      separator,
+      {"practice", "Решаю &сам", "Ctrl+R"}}},
     {"viewMenu",
      "&Вид",
      {{"showOperations", "&Показывать операции"},
@@ -85,6 +89,7 @@ const std::vector<std::pair<const char*, const char*>> toolBar = {
     {"ToolButton4", "changeDim"}, {"ToolButton3", ""},
     {"ToolButton6", "clS"},       {"ToolButton7", "clR"},
     {"stepwiseSeparator", ""},    {"stepwiseButton", "stepwise"},
+    {"practiceButton", "practice"},
 };
 
 const std::vector<Item> paneItems = {
@@ -92,6 +97,7 @@ const std::vector<Item> paneItems = {
     {"copyReport", "Копировать отчёт"},
     {"copyLatex", "Копировать как LaTeX"},
     {"copyResultTable", "Копировать результат как таблицу"},
+    {"copyChain", "Копировать мой ход решения"},
 };
 
 QString keysOf(const QAction* action) {

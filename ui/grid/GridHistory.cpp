@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QTableWidget>
 #include <QUndoCommand>
+#include <QUndoGroup>
 #include <algorithm>
 
 namespace korvalen::ui {
@@ -138,23 +139,24 @@ void GridHistory::apply(const Change& change, bool forward) {
     emit changed();
 }
 
-void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo) {
+void showUndoSteps(QUndoGroup& group, QAction& undo, QAction& redo) {
     const ActionRow* undoRow = actionRow(undo.objectName());
     const ActionRow* redoRow = actionRow(redo.objectName());
-    auto show = [&stack, &undo, &redo, undoRow, redoRow] {
-        const QString undoCaption = stack.canUndo()
-                                        ? QString::fromUtf8(texts::undoWhat).arg(stack.undoText())
+    auto show = [&group, &undo, &redo, undoRow, redoRow] {
+        const QString undoCaption = group.canUndo()
+                                        ? QString::fromUtf8(texts::undoWhat).arg(group.undoText())
                                         : QString::fromUtf8(texts::undoCaption);
-        const QString redoCaption = stack.canRedo()
-                                        ? QString::fromUtf8(texts::redoWhat).arg(stack.redoText())
+        const QString redoCaption = group.canRedo()
+                                        ? QString::fromUtf8(texts::redoWhat).arg(group.redoText())
                                         : QString::fromUtf8(texts::redoCaption);
-        undo.setEnabled(stack.canUndo());
+        undo.setEnabled(group.canUndo());
         undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
-        redo.setEnabled(stack.canRedo());
+        redo.setEnabled(group.canRedo());
         redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
     };
-    QObject::connect(&stack, &QUndoStack::indexChanged, &undo, show);
-    QObject::connect(&stack, &QUndoStack::cleanChanged, &undo, show);
+    QObject::connect(&group, &QUndoGroup::activeStackChanged, &undo, show);
+    QObject::connect(&group, &QUndoGroup::indexChanged, &undo, show);
+    QObject::connect(&group, &QUndoGroup::cleanChanged, &undo, show);
     show();
 }
 

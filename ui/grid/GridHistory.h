@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QUndoGroup;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -80,7 +81,7 @@ private:
 };
 
 // The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
-// and are on only while there is a step to undo or redo.
-void showUndoSteps(QUndoStack& stack, QAction& undo, QAction& redo);
+// and are on only while there is a step to undo or redo: in the group's active stack.
+void showUndoSteps(QUndoGroup& group, QAction& undo, QAction& redo);
 
 } // namespace korvalen::ui
