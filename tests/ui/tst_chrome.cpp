@@ -78,6 +78,8 @@ private slots:
               {"exportPdf", "Экспорт в PDF…"},
               {"exportLatex", "Экспорт в LaTeX…"},
               {"", ""},
+              {"variants", "Варианты для контрольной…"},
+              {"", ""},
               {"preview", "Предварительный просмотр"},
               {"print", "Печать"},
               {"", ""},
@@ -96,7 +98,9 @@ private slots:
              {{"GSV", "Привести к ГСВ"},
               {"changeDim", "Размерность"},
               {"", ""},
-              {"inverse", "Обратная матрица"}}},
+              {"inverse", "Обратная матрица"},
+              {"", ""},
+              {"practice", "Решаю сам"}}},
             {"viewMenu",
              "Вид",
              {{"showOperations", "Показывать операции"},
@@ -191,8 +195,8 @@ private slots:
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
         const QStringList expected = {
-            "Save", "print", "ToolButton5",       "GSV",     "changeDim", "ToolButton3",
-            "clS",  "clR",   "stepwiseSeparator", "stepwise"};
+            "Save", "print", "ToolButton5",       "GSV",      "changeDim", "ToolButton3",
+            "clS",  "clR",   "stepwiseSeparator", "stepwise", "practice"};
         QStringList names;
         for (QAction* a : actions)
             names << a->objectName();
@@ -209,7 +213,8 @@ private slots:
                                      "ToolButton6",
                                      "ToolButton7",
                                      "",
-                                     "stepwiseButton"};
+                                     "stepwiseButton",
+                                     "practiceButton"};
         for (int i = 0; i < actions.size(); ++i)
             if (!buttons[i].isEmpty()) {
                 auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions[i]));

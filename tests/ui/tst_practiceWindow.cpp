@@ -112,6 +112,11 @@ private slots:
         QCOMPARE(panelTable()->columnCount(), 2);
         QCOMPARE(panelRow(0), (QStringList{"1", "2"}));
         QCOMPARE(panelRow(1), (QStringList{"3", "4"}));
+        // Closed again, nothing of it stands between the grid and the pane.
+        dock()->close();
+        grid()->setFocus();
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), window->pane());
         // The toolbar's button is the same item.
         QCOMPARE(part<QToolBar>(form(), "ToolBar1")->actions().last(),
                  part<QAction>(form(), "practice"));

@@ -95,7 +95,7 @@ private slots:
                 QVERIFY2(!a->isEnabled(), row.name);
             }
         }
-        QCOMPARE(off, 10);
+        QCOMPARE(off, 11);
         QVERIFY(!window->form1.isEnabled());
         // Saving, printing and the menus stay usable.
         QVERIFY(part<QAction>(window->form2, "Save")->isEnabled());

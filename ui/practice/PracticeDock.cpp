@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -28,8 +29,6 @@ PracticeDock::PracticeDock(MainWindow& window, FocusUndo& undo, DocumentActions&
     setWidget(view_);
     QMainWindow& main = window.widget();
     main.addDockWidget(Qt::RightDockWidgetArea, this);
-    if (auto* steps = main.findChild<QDockWidget*>("StepView"))
-        main.tabifyDockWidget(steps, this);
     hide();
 
     undo.add(*view_, *view_->undoStack());
@@ -63,6 +62,19 @@ PracticeDock::PracticeDock(MainWindow& window, FocusUndo& undo, DocumentActions&
 void PracticeDock::open() {
     if (!view_->session() || view_->undoStack()->count() == 0)
         startFromGrid();
+    // Tabbed with the step view when it first opens, unless the user has placed it
+    // (or the window's layout was restored) elsewhere.
+    QMainWindow& main = window_.widget();
+    auto* steps = main.findChild<QDockWidget*>("StepView");
+    if (!placed_ && steps && !isFloating() && main.tabifiedDockWidgets(this).isEmpty() &&
+        main.dockWidgetArea(steps) == main.dockWidgetArea(this))
+        main.tabifyDockWidget(steps, this);
+    placed_ = true;
+    // Qt keeps the docks' tab bar "shown" out of sight while fewer than two docks show,
+    // and Tab would stop there between the grid and the pane; the menu items bring
+    // either dock to the front instead.
+    for (QTabBar* bar : main.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        bar->setFocusPolicy(Qt::NoFocus);
     show();
     raise();
     auto* line = view_->findChild<QLineEdit*>("operationLine");

@@ -43,6 +43,7 @@ private:
     DocumentActions& documents_;
     QString decimalSeparator_;
     PracticeView* view_;
+    bool placed_ = false; // opened once: where it is now is the user's
 };
 
 } // namespace korvalen::ui
