@@ -1,13 +1,10 @@
 #include "ui/grid/GridHistory.h"
 
-#include "ui/Actions.h"
 #include "ui/Texts.h"
 
 #include <QAbstractItemDelegate>
-#include <QAction>
 #include <QTableWidget>
 #include <QUndoCommand>
-#include <QUndoGroup>
 #include <algorithm>
 
 namespace korvalen::ui {
@@ -137,27 +134,6 @@ void GridHistory::apply(const Change& change, bool forward) {
     refreshEditor();
     shadow_ = snapshot();
     emit changed();
-}
-
-void showUndoSteps(QUndoGroup& group, QAction& undo, QAction& redo) {
-    const ActionRow* undoRow = actionRow(undo.objectName());
-    const ActionRow* redoRow = actionRow(redo.objectName());
-    auto show = [&group, &undo, &redo, undoRow, redoRow] {
-        const QString undoCaption = group.canUndo()
-                                        ? QString::fromUtf8(texts::undoWhat).arg(group.undoText())
-                                        : QString::fromUtf8(texts::undoCaption);
-        const QString redoCaption = group.canRedo()
-                                        ? QString::fromUtf8(texts::redoWhat).arg(group.redoText())
-                                        : QString::fromUtf8(texts::redoCaption);
-        undo.setEnabled(group.canUndo());
-        undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
-        redo.setEnabled(group.canRedo());
-        redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
-    };
-    QObject::connect(&group, &QUndoGroup::activeStackChanged, &undo, show);
-    QObject::connect(&group, &QUndoGroup::indexChanged, &undo, show);
-    QObject::connect(&group, &QUndoGroup::cleanChanged, &undo, show);
-    show();
 }
 
 } // namespace korvalen::ui

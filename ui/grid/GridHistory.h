@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QAction;
-class QUndoGroup;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -79,9 +77,5 @@ private:
     Snapshot shadow_; // the grid as the last command left it
     bool applying_ = false;
 };
-
-// The undo items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
-// and are on only while there is a step to undo or redo: in the group's active stack.
-void showUndoSteps(QUndoGroup& group, QAction& undo, QAction& redo);
 
 } // namespace korvalen::ui

@@ -1,7 +1,9 @@
 #include "ui/program/FocusUndo.h"
 
-#include "ui/grid/GridHistory.h"
+#include "ui/Actions.h"
+#include "ui/Texts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QUndoStack>
@@ -14,7 +16,26 @@ FocusUndo::FocusUndo(QWidget& window, QUndoStack& main, QAction& undo, QAction& 
     setObjectName("focusUndo");
     group_.addStack(&main_);
     group_.setActiveStack(&main_);
-    showUndoSteps(group_, undo, redo);
+    // The items say what they undo ("Отменить «правка ячейки»"), keeping their letter,
+    // and are on only while the active stack has a step to undo or redo.
+    const ActionRow* undoRow = actionRow(undo.objectName());
+    const ActionRow* redoRow = actionRow(redo.objectName());
+    auto show = [this, &undo, &redo, undoRow, redoRow] {
+        const QString undoCaption = group_.canUndo()
+                                        ? QString::fromUtf8(texts::undoWhat).arg(group_.undoText())
+                                        : QString::fromUtf8(texts::undoCaption);
+        const QString redoCaption = group_.canRedo()
+                                        ? QString::fromUtf8(texts::redoWhat).arg(group_.redoText())
+                                        : QString::fromUtf8(texts::redoCaption);
+        undo.setEnabled(group_.canUndo());
+        undo.setText(markedCaption(undoCaption, undoRow ? undoRow->letter : nullptr));
+        redo.setEnabled(group_.canRedo());
+        redo.setText(markedCaption(redoCaption, redoRow ? redoRow->letter : nullptr));
+    };
+    connect(&group_, &QUndoGroup::activeStackChanged, &undo, show);
+    connect(&group_, &QUndoGroup::indexChanged, &undo, show);
+    connect(&group_, &QUndoGroup::cleanChanged, &undo, show);
+    show();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
