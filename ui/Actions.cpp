@@ -53,6 +53,10 @@ constexpr ActionRow actions[] = {
      .menu = Menu::file, .place = 220},
     {.name = "exportXlsx", .caption = exportXlsxCaption, .letter = "к", .hint = exportXlsxHint,
      .menu = Menu::file, .place = 230, .offDuringRun = true},
+    // It checks every variant with the reduction, which shares the process's memory
+    // budget with a run: it waits for the run.
+    {.name = "variants", .caption = variantsCaption, .letter = "а", .hint = variantsHint,
+     .menu = Menu::file, .place = 300, .offDuringRun = true},
     {.name = "preview", .caption = previewCaption, .letter = "р", .hint = previewHint,
      .menu = Menu::file, .place = 400},
     {.name = "print", .caption = printCaption, .letter = "П", .hint = printHint, .keys = "Ctrl+P",
@@ -109,6 +113,9 @@ constexpr ActionRow actions[] = {
     {.name = "pivotInteger", .caption = pivotIntegerCaption, .letter = "д", .menu = Menu::calc,
      .place = 310, .offDuringRun = true, .settingsKey = "calc/pivot", .settingsValue = "integer",
      .inside = "pivotItem"},
+    {.name = "practice", .caption = practice::caption, .letter = "с", .hint = practice::hint,
+     .keys = "Ctrl+R", .menu = Menu::calc, .place = 400, .button = 410,
+     .buttonName = "practiceButton", .icon = icons::practice},
     // Вид
     {.name = "showOperations", .caption = showOperationsCaption, .letter = "П",
      .hint = showOperationsHint, .menu = Menu::view, .place = 100,
@@ -147,6 +154,7 @@ constexpr ActionRow actions[] = {
      .place = 110},
     {.name = "copyResultTable", .caption = copyResultTableCaption, .menu = Menu::pane,
      .place = 120},
+    {.name = "copyChain", .caption = practice::copyButton, .menu = Menu::pane, .place = 150},
 };
 // clang-format on
 

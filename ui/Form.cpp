@@ -26,6 +26,8 @@
 #include "ui/grid/GridKeys.h"
 #include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
+#include "ui/practice/PracticeDock.h"
+#include "ui/program/FocusUndo.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
@@ -37,6 +39,7 @@
 #include "ui/steps/MethodRuns.h"
 #include "ui/steps/ReductionWorker.h"
 #include "ui/steps/ResultViews.h"
+#include "ui/variants/Variants.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -100,6 +103,8 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     results_ = new ResultViews(*this);
     new SpreadsheetExport(*this, *results_);
     connectActions();
+    practice_ = new PracticeDock(*this, *undoFocus_, *document_, decimalSeparator_);
+    connect(this, &TForm2::reductionRunningChanged, practice_, &PracticeDock::setRunUnderWay);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -130,6 +135,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
 }
 
 TForm2::~TForm2() {
+    delete undoFocus_; // its group lets go of the stacks
     // Before the window's own members go: the undo stack tells the menu items about its
     // last steps as it is taken down, and the tools hold the history.
     delete files_;
@@ -159,20 +165,30 @@ void TForm2::connectActions() {
             files_->openWithDialog();
     });
     a.on("saveMatrix", [this] { files_->saveWithDialog(); });
+    // One pair for the grid's steps and the practice panel's: the stack of the part
+    // with the focus.
+    undoFocus_ =
+        new FocusUndo(*this, history_->stack(), *a.action("editUndo"), *a.action("editRedo"));
     a.on("editUndo", [this] {
-        // Typing not yet handed to its cell is the newest edit.
-        history_->commitEditor();
-        history_->stack().undo();
+        // Typing not yet handed to its cell is the grid's newest edit.
+        if (undoFocus_->mainIsActive())
+            history_->commitEditor();
+        undoFocus_->group().undo();
     });
     a.on("editRedo", [this] {
-        history_->commitEditor();
-        history_->stack().redo();
+        if (undoFocus_->mainIsActive())
+            history_->commitEditor();
+        undoFocus_->group().redo();
+    });
+    a.on("variants", [this] {
+        if (!variants_) // kept: it offers the parameters chosen last time
+            variants_ = new Variants(prompts_, this);
+        prompts_.runDialog(*variants_);
     });
     a.on("editCut", [this] { clipboard_->cut(); });
     a.on("editCopy", [this] { clipboard_->copy(); });
     a.on("editPaste", [this] { clipboard_->paste(); });
     a.on("editDelete", [this] { clipboard_->deleteRange(); });
-    showUndoSteps(history_->stack(), *a.action("editUndo"), *a.action("editRedo"));
 
     // Shown by default; hidden, the grid has its bare look without headers.
     QAction* numbers = a.action("rowColumnNumbers");
@@ -480,6 +496,9 @@ void TForm2::reductionEnded() {
 
 void TForm2::showOutcome(ReductionOutcome& outcome) {
     using End = ReductionOutcome::End;
+    // The newest report is the run's: the LaTeX export no longer takes an appended one.
+    if (outcome.end == End::finished)
+        document_->setAppendedLatex({});
     // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
     // step view; the last reduction of the grid stays what it was.
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {

@@ -29,14 +29,17 @@ class QToolButton;
 namespace korvalen::ui {
 
 class DocumentActions;
+class FocusUndo;
 class GridCheck;
 class GridClipboard;
 class GridHistory;
 class MatrixFiles;
+class PracticeDock;
 class TForm1;
 class ReductionWorker;
 struct ReductionOutcome;
 class ResultViews;
+class Variants;
 class WindowActions;
 
 class TForm2 : public QMainWindow, public MainWindow {
@@ -143,6 +146,9 @@ private:
     MatrixFiles* files_ = nullptr;
     GridCheck* check_ = nullptr;
     ResultViews* results_ = nullptr;
+    FocusUndo* undoFocus_ = nullptr;
+    PracticeDock* practice_ = nullptr;
+    Variants* variants_ = nullptr; // made on first use, then kept
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
     // The run under way: its kind, its grid (lastGrid() once a reduction has finished),

@@ -271,11 +271,19 @@ inline constexpr char checkEmpty[] = "Нет ни одной матрицы";
 inline constexpr char checkNotShown[] = "матрица не показана: цепочка слишком велика";
 inline constexpr char checkShouldBe[] = "должно быть %1";
 inline constexpr char checkFileFilter[] = "Текст и LaTeX (*.txt *.tex *.csv);;Все файлы (*)";
+inline constexpr char variantsCaption[] = "Варианты для контрольной…";
+inline constexpr char variantsHint[] =
+    "составить варианты задания для контрольной с ответами, в PDF и LaTeX";
 
 } // namespace korvalen::ui::texts
 
 // The practice panel: the student's own row operations.
 namespace korvalen::ui::texts::practice {
+// The menu item, the toolbar button and the dock.
+inline constexpr char caption[] = "Решаю сам";
+inline constexpr char hint[] = "решать самому: свои преобразования строк, каждое проверено";
+inline constexpr char dockTitle[] = "Решаю сам";
+inline constexpr char toGridDone[] = "перенос из «Решаю сам»";
 inline constexpr char operationPlaceholder[] =
     "R2 - 3R1,  R1 <-> R2,  R3 * 1/2,  II - 3·I,  (2) - 3(1)";
 inline constexpr char operationTip[] =

@@ -49,6 +49,8 @@ const std::vector<MenuOfBar> menuBar = {
       {"exportLatex", "Экспор&т в LaTeX…"},
       {"exportXlsx", "Э&кспорт в Excel (.xlsx)…"},
       separator,
+      {"variants", "В&арианты для контрольной…"},
+      separator,
       {"preview", "П&редварительный просмотр"},
       {"print", "&Печать", "Ctrl+P"},
       separator,
@@ -72,7 +74,9 @@ const std::vector<MenuOfBar> menuBar = {
       {"cramer", "Метод &Крамера"},
       separator,
       {"methodItem", "&Метод"},
-      {"pivotItem", "&Ведущий элемент"}}},
+      {"pivotItem", "&Ведущий элемент"},
+      separator,
+      {"practice", "Решаю &сам", "Ctrl+R"}}},
     {"viewMenu",
      "&Вид",
      {{"showOperations", "&Показывать операции"},
@@ -119,6 +123,7 @@ const std::vector<std::pair<const char*, const char*>> toolBar = {
     {"ToolButton4", "changeDim"}, {"ToolButton3", ""},
     {"ToolButton6", "clS"},       {"ToolButton7", "clR"},
     {"stepwiseSeparator", ""},    {"stepwiseButton", "stepwise"},
+    {"practiceButton", "practice"},
 };
 
 const std::vector<Item> paneItems = {
@@ -126,6 +131,7 @@ const std::vector<Item> paneItems = {
     {"copyReport", "Копировать отчёт"},
     {"copyLatex", "Копировать как LaTeX"},
     {"copyResultTable", "Копировать результат как таблицу"},
+    {"copyChain", "Копировать мой ход решения"},
 };
 
 QString keysOf(const QAction* action) {

@@ -79,6 +79,8 @@ private slots:
               {"exportLatex", "Экспорт в LaTeX…"},
               {"exportXlsx", "Экспорт в Excel (.xlsx)…"},
               {"", ""},
+              {"variants", "Варианты для контрольной…"},
+              {"", ""},
               {"preview", "Предварительный просмотр"},
               {"print", "Печать"},
               {"", ""},
@@ -102,7 +104,9 @@ private slots:
               {"cramer", "Метод Крамера"},
               {"", ""},
               {"methodItem", "Метод"},
-              {"pivotItem", "Ведущий элемент"}}},
+              {"pivotItem", "Ведущий элемент"},
+              {"", ""},
+              {"practice", "Решаю сам"}}},
             {"viewMenu",
              "Вид",
              {{"showOperations", "Показывать операции"},
@@ -197,8 +201,8 @@ private slots:
         QVERIFY(bar);
         const QList<QAction*> actions = bar->actions();
         const QStringList expected = {
-            "Save", "print", "ToolButton5",       "GSV",     "changeDim", "ToolButton3",
-            "clS",  "clR",   "stepwiseSeparator", "stepwise"};
+            "Save", "print", "ToolButton5",       "GSV",      "changeDim", "ToolButton3",
+            "clS",  "clR",   "stepwiseSeparator", "stepwise", "practice"};
         QStringList names;
         for (QAction* a : actions)
             names << a->objectName();
@@ -215,7 +219,8 @@ private slots:
                                      "ToolButton6",
                                      "ToolButton7",
                                      "",
-                                     "stepwiseButton"};
+                                     "stepwiseButton",
+                                     "practiceButton"};
         for (int i = 0; i < actions.size(); ++i)
             if (!buttons[i].isEmpty()) {
                 auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions[i]));

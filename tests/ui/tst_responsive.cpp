@@ -99,8 +99,9 @@ private slots:
                 QVERIFY2(!a->isEnabled(), row.name);
             }
         }
-        // With the methods' items, their six choices and the export to a workbook.
-        QCOMPARE(off, 19);
+        // With the methods' items, their six choices, the export to a workbook and the
+        // variants, whose checks run the reduction.
+        QCOMPARE(off, 20);
         QVERIFY(!window->form1.isEnabled());
         // Saving, printing and the menus stay usable.
         QVERIFY(part<QAction>(window->form2, "Save")->isEnabled());

@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -155,6 +157,7 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     layout->addWidget(history_, 3);
 
     needSession_ = {exchange, scale, add, hint, solution, toReport, copy, toGrid};
+    waitForRun_ = {hint, solution, toReport, toGrid};
 
     // No exception may leave a handler into Qt's frames: a failure (no memory for a
     // hint's run, say) is shown where the panel shows refusals.
@@ -163,8 +166,10 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     };
     connect(line_, &QLineEdit::returnPressed, this, [this] {
         safely([this] {
+            // Set, not cleared: the line's own undo starts afresh, so that Ctrl+Z
+            // there takes back the step, not the typing of it.
             if (applyText(line_->text()))
-                line_->clear();
+                line_->setText(QString());
         });
     });
     on(factor_, &QLineEdit::returnPressed, &PracticeView::scaleSelected);
@@ -177,7 +182,23 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     on(copy, &QPushButton::clicked, &PracticeView::copyChain);
     on(toGrid, &QPushButton::clicked, &PracticeView::sendToGrid);
     connect(restart_, &QPushButton::clicked, this, &PracticeView::restartRequested);
+    line_->installEventFilter(this);
+    factor_->installEventFilter(this);
     refresh();
+}
+
+bool PracticeView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && (watched == line_ || watched == factor_)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto* line = static_cast<QLineEdit*>(watched);
+        if ((key->matches(QKeySequence::Undo) && !line->isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !line->isRedoAvailable())) {
+            // Not accepted: the window's shortcut runs instead of the line.
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PracticeView::~PracticeView() {
@@ -204,6 +225,11 @@ bool PracticeView::start(const GridTexts& texts, const RowOpTextOptions& options
     refresh();
     emit stepsChanged();
     return true;
+}
+
+void PracticeView::setRunUnderWay(bool running) {
+    runUnderWay_ = running;
+    refresh();
 }
 
 void PracticeView::setRightHandSide(bool on) {
@@ -293,7 +319,7 @@ void PracticeView::addSelected() {
 }
 
 void PracticeView::showHint() {
-    if (!session_)
+    if (!session_ || runUnderWay_)
         return;
     const std::optional<RowOp> next = session_->hint();
     hint_->setText(next ? QString::fromUtf8(t::hintIs).arg(q(textbookOp(*next)))
@@ -303,7 +329,7 @@ void PracticeView::showHint() {
 }
 
 void PracticeView::showSolution() {
-    if (!session_)
+    if (!session_ || runUnderWay_)
         return;
     ReduceOptions options;
     options.numberBound = NumberBound::unbounded; // the values are there already
@@ -341,12 +367,14 @@ void PracticeView::copyChain() {
 }
 
 void PracticeView::sendToReport() {
-    if (hasSteps())
+    if (hasSteps() && !runUnderWay_) {
         emit reportRequested(chainLines());
+        emit chainReported();
+    }
 }
 
 void PracticeView::sendToGrid() {
-    if (session_)
+    if (session_ && !runUnderWay_)
         emit toGridRequested(textsOf(session_->current()));
 }
 
@@ -366,6 +394,9 @@ void PracticeView::showError(const QString& text) {
 void PracticeView::refresh() {
     for (QPushButton* b : needSession_)
         b->setEnabled(session_.has_value());
+    if (runUnderWay_)
+        for (QPushButton* b : waitForRun_)
+            b->setEnabled(false);
     line_->setEnabled(session_.has_value());
     factor_->setEnabled(session_.has_value());
     if (!session_) {

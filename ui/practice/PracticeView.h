@@ -40,6 +40,10 @@ public:
     bool start(const GridTexts& texts, const RowOpTextOptions& options);
     // "Последний столбец — правая часть": the reduced form then also shows the solution.
     void setRightHandSide(bool on);
+    // While the window's run is under way: the hint and the solution run reductions of
+    // their own, which share the process's memory budget with it, and the pane and the
+    // grid wait for it; those buttons wait too.
+    void setRunUnderWay(bool running);
 
     // One command per step, for the window's undo group.
     QUndoStack* undoStack() const { return undoStack_; }
@@ -71,10 +75,18 @@ signals:
     void restartRequested();
     // Lines to append to the report pane ("В отчёт", "Показать решение").
     void reportRequested(const QStringList& lines);
+    // Right after the chain's own reportRequested ("В отчёт"): the pane's newest
+    // report is the chain.
+    void chainReported();
     // "Перенести в сетку": the current matrix, for one undoable change of the grid.
     void toGridRequested(const korvalen::GridTexts& texts);
     // A step was made, taken back or made again, or the session started over.
     void stepsChanged();
+
+protected:
+    // Ctrl+Z and its kin in the panel's lines: the line's own undo of its typing first,
+    // then, with nothing left there, the window's undo of the panel's steps.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PracticeStepCommand;
@@ -101,6 +113,8 @@ private:
     QLabel* hint_;
     QPlainTextEdit* history_;
     std::vector<QPushButton*> needSession_;
+    std::vector<QPushButton*> waitForRun_;
+    bool runUnderWay_ = false;
 };
 
 } // namespace korvalen::ui

@@ -188,4 +188,23 @@ QIcon stepwise() {
     return icon;
 }
 
+// A pencil over a small matrix: the student's own steps.
+QIcon practice() {
+    return draw([](QPainter& p) {
+        gridPicture(p, QRectF(0.5, 3.5, 9, 9), 3);
+        p.setPen(pen(ink));
+        p.setBrush(QColor(255, 200, 87));
+        QPainterPath pencil;
+        pencil.moveTo(8, 13);
+        pencil.lineTo(8.5, 10.5);
+        pencil.lineTo(14, 5);
+        pencil.lineTo(15.5, 6.5);
+        pencil.lineTo(10, 12);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.setPen(pen(blue, 1.4));
+        p.drawLine(QPointF(8.5, 15), QPointF(14.5, 15));
+    });
+}
+
 } // namespace korvalen::ui::icons

@@ -13,6 +13,7 @@ QIcon dimension();
 QIcon clearInput();
 QIcon clearResult();
 QIcon stepwise();
+QIcon practice();
 QIcon window();
 
 } // namespace korvalen::ui::icons

@@ -57,8 +57,17 @@ DocumentActions::DocumentActions(MainWindow& window, Prompts& prompts,
     actions.on("copyReport", [this] { copyReportExecute(); });
     actions.on("copyLatex", [this] { copyLatexExecute(); });
     actions.on("copyResultTable", [this] { copyResultTableExecute(); });
-    for (const char* copy : {"copyReport", "copyLatex", "copyResultTable"})
+    for (const char* copy : {"copyReport", "copyResultTable"})
         actions.availableWhen(copy, [this] { return !window_.lastSteps().empty(); });
+    actions.availableWhen("copyLatex", [this] { return hasLatex(); });
+}
+
+void DocumentActions::setAppendedLatex(std::function<QString(LatexBrackets)> latex) {
+    appendedLatex_ = std::move(latex);
+}
+
+bool DocumentActions::hasLatex() const {
+    return appendedLatex_ || !window_.lastSteps().empty();
 }
 
 bool DocumentActions::showOperations() const {
@@ -79,6 +88,8 @@ QString DocumentActions::lastReport() const {
 }
 
 QString DocumentActions::lastLatex(LatexBrackets brackets) const {
+    if (appendedLatex_)
+        return appendedLatex_(brackets);
     if (window_.lastSteps().empty())
         return {};
     LatexOptions options;
@@ -123,7 +134,7 @@ void DocumentActions::exportPdfExecute() {
 }
 
 void DocumentActions::exportLatexExecute() {
-    if (window_.lastSteps().empty())
+    if (!hasLatex())
         throw Exception(tr8(texts::noReduction).toStdString());
     if (!latexDialog_)
         latexDialog_ =
@@ -165,7 +176,7 @@ void DocumentActions::copyResultTableExecute() {
 }
 
 void DocumentActions::copyLatexExecute() {
-    if (window_.lastSteps().empty())
+    if (!hasLatex())
         throw Exception(tr8(texts::noReduction).toStdString());
     QGuiApplication::clipboard()->setText(lastLatex(brackets_));
 }

@@ -27,10 +27,15 @@ public:
     // while there is no reduction to copy.
     DocumentActions(MainWindow& window, Prompts& prompts, std::function<QPrinter&()> printer);
 
-    // The last reduction's report and LaTeX fragment, each line ended by LF; empty
-    // before the first reduction.
+    // The last reduction's report and LaTeX fragment (the appended report's, if any),
+    // each line ended by LF; empty before the first reduction.
     QString lastReport() const;
     QString lastLatex(LatexBrackets brackets) const;
+
+    // A report another feature has appended to the pane (the practice panel's chain),
+    // as LaTeX in either brackets: until the next run ends, the LaTeX export and copy
+    // take it in place of the last reduction's. Empty: the last reduction's again.
+    void setAppendedLatex(std::function<QString(LatexBrackets)> latex);
 
     // Prints the pane on the printer as a job titled "Korvalen"; throws when the
     // printer fails.
@@ -49,12 +54,15 @@ private:
     // Whether the operations are shown ("Вид"): then the LaTeX labels its arrows with
     // them and the copied report carries their lines.
     bool showOperations() const;
+    // Whether there is a report to write as LaTeX.
+    bool hasLatex() const;
 
     MainWindow& window_;
     Prompts& prompts_;
     std::function<QPrinter&()> printer_;
     QFileDialog* pdfDialog_ = nullptr; // kept: they offer the name chosen last time
     QFileDialog* latexDialog_ = nullptr;
+    std::function<QString(LatexBrackets)> appendedLatex_;
     // The brackets chosen in the last LaTeX export; the copy uses them too.
     LatexBrackets brackets_ = LatexBrackets::bmatrix;
 };
