@@ -116,6 +116,8 @@ constexpr ActionRow actions[] = {
     {.name = "practice", .caption = practice::caption, .letter = "с", .hint = practice::hint,
      .keys = "Ctrl+R", .menu = Menu::calc, .place = 400, .button = 410,
      .buttonName = "practiceButton", .icon = icons::practice},
+    {.name = "checkSolution", .caption = checkSolutionCaption, .letter = "т",
+     .hint = checkSolutionHint, .keys = "Ctrl+K", .menu = Menu::calc, .place = 410},
     // Вид
     {.name = "showOperations", .caption = showOperationsCaption, .letter = "П",
      .hint = showOperationsHint, .menu = Menu::view, .place = 100,

@@ -7,6 +7,7 @@
 #include "command/cramer.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
+#include "command/matrix_text.h"
 #include "command/messages.h"
 #include "command/method.h"
 #include "command/method_texts.h"
@@ -26,6 +27,7 @@
 #include "ui/grid/GridKeys.h"
 #include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
+#include "ui/practice/CheckSolution.h"
 #include "ui/practice/PracticeDock.h"
 #include "ui/program/FocusUndo.h"
 #include "ui/program/Guarded.h"
@@ -179,6 +181,21 @@ void TForm2::connectActions() {
         if (undoFocus_->mainIsActive())
             history_->commitEditor();
         undoFocus_->group().redo();
+    });
+    a.on("checkSolution", [this] {
+        if (!checkSolution_) { // kept: the chain typed last time is still there
+            checkSolution_ = new CheckSolution(decimalSeparator_, this);
+            connect(checkSolution_, &CheckSolution::practiceRequested, this,
+                    [this](const QString& matrix) {
+                        // The last right matrix of the chain, one row a line, tabs between.
+                        const auto read = parseMatrixText(matrix.toStdString());
+                        if (const auto* grid = std::get_if<GridTexts>(&read)) {
+                            checkSolution_->accept();
+                            practice_->openOn(*grid);
+                        }
+                    });
+        }
+        prompts_.runDialog(*checkSolution_);
     });
     a.on("variants", [this] {
         if (!variants_) // kept: it offers the parameters chosen last time

@@ -34,6 +34,7 @@ class GridCheck;
 class GridClipboard;
 class GridHistory;
 class MatrixFiles;
+class CheckSolution;
 class PracticeDock;
 class TForm1;
 class ReductionWorker;
@@ -148,7 +149,8 @@ private:
     ResultViews* results_ = nullptr;
     FocusUndo* undoFocus_ = nullptr;
     PracticeDock* practice_ = nullptr;
-    Variants* variants_ = nullptr; // made on first use, then kept
+    Variants* variants_ = nullptr;           // made on first use, then kept
+    CheckSolution* checkSolution_ = nullptr; // made on first use, then kept
     std::vector<Step> lastSteps_;
     GridTexts lastGrid_;
     // The run under way: its kind, its grid (lastGrid() once a reduction has finished),

@@ -274,6 +274,9 @@ inline constexpr char checkFileFilter[] = "Текст и LaTeX (*.txt *.tex *.cs
 inline constexpr char variantsCaption[] = "Варианты для контрольной…";
 inline constexpr char variantsHint[] =
     "составить варианты задания для контрольной с ответами, в PDF и LaTeX";
+inline constexpr char checkSolutionCaption[] = "Проверить решение…";
+inline constexpr char checkSolutionHint[] =
+    "проверить по шагам цепочку матриц, решённую вручную, и найти первую ошибку";
 
 } // namespace korvalen::ui::texts
 

@@ -325,6 +325,37 @@ private slots:
         QCOMPARE(part<Variants>(form(), "Variants")->params().count, 3);
         window->prompts.onDialog = nullptr;
     }
+
+    // Ctrl+K opens the chain's check; "Открыть в «Решаю сам»" starts the panel at the
+    // last right matrix of the chain (the third is not equivalent to the second), not at
+    // the grid.
+    void checkOpensAndHandsItsLastRightMatrixToThePanel() {
+        QVERIFY(window->type1234(false));
+        bool checked = false;
+        window->prompts.onDialog = [&](QDialog& dialog) {
+            if (dialog.objectName() != QLatin1String("CheckSolution"))
+                return false;
+            part<QPlainTextEdit>(dialog, "chainText")
+                ->setPlainText(
+                    QStringLiteral("1 2 3\n3 4 5\n\n1 2 3\n0 -2 -4\n\n1 2 3\n0 -2 -3\n"));
+            part<QPushButton>(dialog, "check")->click();
+            auto* practice = part<QPushButton>(dialog, "openPractice");
+            checked = QTest::qWaitFor([practice] { return practice->isEnabled(); }, waitLimitMs);
+            if (checked)
+                practice->click();
+            return checked;
+        };
+        QTest::keyClick(&form(), Qt::Key_K, Qt::ControlModifier);
+        window->prompts.onDialog = nullptr;
+        QVERIFY(checked);
+        QCOMPARE(window->prompts.dialogsRun, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dock()->isVisible(), waitLimitMs);
+        QCOMPARE(panelTable()->rowCount(), 2);
+        QCOMPARE(panelRow(0),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(panelRow(1),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("-2"), QStringLiteral("-4")}));
+    }
 };
 
 QTEST_MAIN(TestPracticeWindow)

@@ -84,6 +84,16 @@ void PracticeDock::open() {
         view_->setFocus();
 }
 
+void PracticeDock::openOn(const GridTexts& matrix) {
+    view_->start(matrix, RowOpTextOptions{decimalSeparator_.toStdString(), window_.numberBound()});
+    // Started: open() keeps the session unless it has no step, and then starts it again
+    // from the grid; the chain's matrix has no step yet, so it is opened by hand.
+    show();
+    raise();
+    if (auto* line = view_->findChild<QLineEdit*>("operationLine"); line && line->isEnabled())
+        line->setFocus();
+}
+
 void PracticeDock::setRunUnderWay(bool running) {
     view_->setRunUnderWay(running);
 }

@@ -32,6 +32,9 @@ public slots:
     // unless the student has made steps there, which are kept (the panel then says
     // whether the grid has changed since).
     void open();
+    // Shows the panel started afresh from this matrix (the last right matrix of a
+    // checked chain), whatever it held before.
+    void openOn(const GridTexts& matrix);
     // The window's run started (true) or ended.
     void setRunUnderWay(bool running);
 
