@@ -21,9 +21,13 @@
 #include "ui/grid/GridKeys.h"
 #include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
+#include "ui/keyboard/FocusAreas.h"
+#include "ui/keyboard/LatinAccelerators.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
+#include "ui/program/Zoom.h"
+#include "ui/manual/Manual.h"
 #include "ui/report/DocumentActions.h"
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
@@ -108,12 +112,16 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     resize(gridWidth + 3 + 360, 380);
 
     setTabOrder(s, res);
+    FocusAreas::install(*this, *s, *res);
+    LatinAccelerators::install();
     s->setFocus();
     // What the last run kept: the recent files, the layout, and the grid if the user
     // asked for it.
     auto* recent = new RecentMatrices(*this, *actions_->submenu("recentMatricesItem"));
     connect(files_, &MatrixFiles::opened, recent, &RecentMatrices::opened);
     new WindowMemory(*this, *Splitter1, *actions_->action("restoreMatrix"));
+    new Zoom(*this, *s);
+    Manual::install(*this);
 
     // Only now may values be compared with zero and one.
     initConstants();
@@ -318,6 +326,17 @@ void TForm2::appendResultLines(const QStringList& lines) {
     // Unwrapped, every line is one block, and the scroll bar counts blocks.
     res->verticalScrollBar()->setValue(document->findBlock(reportStart).blockNumber());
     res->horizontalScrollBar()->setValue(0);
+}
+
+void TForm2::attachDimensionDialog(TForm1* dialog) {
+    dimensionDialog_ = dialog;
+    // The dialog shows the grid's size whenever something else changes it.
+    QAbstractItemModel* model = s->model();
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                         &QAbstractItemModel::columnsInserted,
+                         &QAbstractItemModel::columnsRemoved})
+        connect(model, changed, dialog, &TForm1::gridResized);
+    connect(model, &QAbstractItemModel::modelReset, dialog, &TForm1::gridResized);
 }
 
 void TForm2::changeDimExecute() {
