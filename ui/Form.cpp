@@ -21,13 +21,15 @@
 #include "ui/grid/GridKeys.h"
 #include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
+#include "ui/keyboard/AccessibleNames.h"
+#include "ui/keyboard/Announcer.h"
 #include "ui/keyboard/FocusAreas.h"
 #include "ui/keyboard/LatinAccelerators.h"
+#include "ui/manual/Manual.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
 #include "ui/program/Zoom.h"
-#include "ui/manual/Manual.h"
 #include "ui/report/DocumentActions.h"
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
@@ -122,6 +124,8 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     new WindowMemory(*this, *Splitter1, *actions_->action("restoreMatrix"));
     new Zoom(*this, *s);
     Manual::install(*this);
+    Announcer::install(*StatusBar1);
+    nameForAssistiveTools(*this);
 
     // Only now may values be compared with zero and one.
     initConstants();
@@ -333,8 +337,7 @@ void TForm2::attachDimensionDialog(TForm1* dialog) {
     // The dialog shows the grid's size whenever something else changes it.
     QAbstractItemModel* model = s->model();
     for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                         &QAbstractItemModel::columnsInserted,
-                         &QAbstractItemModel::columnsRemoved})
+                         &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         connect(model, changed, dialog, &TForm1::gridResized);
     connect(model, &QAbstractItemModel::modelReset, dialog, &TForm1::gridResized);
 }
@@ -465,6 +468,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         results_->reduced(lastSteps_, lastGrid_);
         return;
     case End::refused:
+        findChild<Announcer*>()->announce(QString::fromStdString(outcome.refusal.message));
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);
         showRefusedCell(*s, outcome.refusal); // once the box is closed: the cell to fix
