@@ -54,6 +54,9 @@ bool FocusAreas::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !inside(&window_, widget) || widget != QApplication::focusWidget())
         return false;
+    // The window or one of its floating docks; its dialogs keep their own keys.
+    if (QWidget* top = widget->window(); top != &window_ && !qobject_cast<QDockWidget*>(top))
+        return false;
     move(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
     return true;
 }
