@@ -41,8 +41,8 @@ void zoomFont(QWidget& w, double factor) {
     const double size = std::round(normal * factor * 4) / 4;
     w.setProperty(normalSize, normal);
     w.setProperty(givenSize, size);
-    if (size == shown && w.testAttribute(Qt::WA_SetFont))
-        return;
+    if (size == shown)
+        return; // at the normal size a part keeps the font it inherits
     QFont font = w.font();
     font.setPointSizeF(size);
     w.setFont(font);
