@@ -137,6 +137,14 @@ constexpr ActionRow actions[] = {
     {.name = "restoreMatrix", .caption = restoreMatrixCaption, .letter = "В",
      .hint = restoreMatrixHint, .menu = Menu::view, .place = 330,
      .settingsKey = "view/restoreMatrix"},
+    {.name = "zoomIn", .caption = zoomInCaption, .letter = "К", .hint = zoomInHint,
+     .keys = "Ctrl+=; Ctrl++", .menu = Menu::view, .place = 400},
+    {.name = "zoomOut", .caption = zoomOutCaption, .letter = "е", .hint = zoomOutHint,
+     .keys = "Ctrl+-", .menu = Menu::view, .place = 410},
+    {.name = "zoomReset", .caption = zoomResetCaption, .letter = "а", .hint = zoomResetHint,
+     .keys = "Ctrl+0", .menu = Menu::view, .place = 420},
+    {.name = "projector", .caption = projectorCaption, .letter = "ф", .hint = projectorHint,
+     .menu = Menu::view, .place = 430, .settingsKey = "view/projector"},
     // Очистка
     {.name = "clS", .caption = clSCaption, .letter = "в", .hint = clSHint, .menu = Menu::clear,
      .place = 100, .button = 300, .buttonName = "ToolButton6", .icon = icons::clearInput,
@@ -145,8 +153,10 @@ constexpr ActionRow actions[] = {
      .place = 110, .button = 310, .buttonName = "ToolButton7", .icon = icons::clearResult,
      .offDuringRun = true},
     // Справка
-    {.name = "help", .caption = helpCaption, .letter = "С", .hint = helpHint, .keys = "F1",
-     .menu = Menu::help, .place = 100},
+    {.name = "help", .caption = helpCaption, .letter = "С", .hint = helpHint, .menu = Menu::help,
+     .place = 100},
+    {.name = "manual", .caption = manualCaption, .letter = "Р", .hint = manualHint, .keys = "F1",
+     .menu = Menu::help, .place = 105},
     {.name = "about", .caption = aboutCaption, .letter = "О", .hint = aboutHint,
      .menu = Menu::help, .place = 110},
     // The pane's context menu, after Qt's own items.

@@ -27,12 +27,18 @@
 #include "ui/grid/GridKeys.h"
 #include "ui/grid/ShowRefusedCell.h"
 #include "ui/izmRazm.h"
+#include "ui/keyboard/AccessibleNames.h"
+#include "ui/keyboard/Announcer.h"
+#include "ui/keyboard/FocusAreas.h"
+#include "ui/keyboard/LatinAccelerators.h"
+#include "ui/manual/Manual.h"
 #include "ui/practice/CheckSolution.h"
 #include "ui/practice/PracticeDock.h"
 #include "ui/program/FocusUndo.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
+#include "ui/program/Zoom.h"
 #include "ui/report/DocumentActions.h"
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
@@ -125,12 +131,18 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     resize(gridWidth + 3 + 360, 380);
 
     setTabOrder(s, res);
+    FocusAreas::install(*this, *s, *res);
+    LatinAccelerators::install();
     s->setFocus();
     // What the last run kept: the recent files, the layout, and the grid if the user
     // asked for it.
     auto* recent = new RecentMatrices(*this, *actions_->submenu("recentMatricesItem"));
     connect(files_, &MatrixFiles::opened, recent, &RecentMatrices::opened);
     new WindowMemory(*this, *Splitter1, *actions_->action("restoreMatrix"));
+    new Zoom(*this, *s);
+    Manual::install(*this);
+    Announcer::install(*StatusBar1);
+    nameForAssistiveTools(*this);
 
     // Only now may values be compared with zero and one.
     initConstants();
@@ -365,6 +377,16 @@ void TForm2::appendResultLines(const QStringList& lines) {
     res->horizontalScrollBar()->setValue(0);
 }
 
+void TForm2::attachDimensionDialog(TForm1* dialog) {
+    dimensionDialog_ = dialog;
+    // The dialog shows the grid's size whenever something else changes it.
+    QAbstractItemModel* model = s->model();
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                         &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model, changed, dialog, &TForm1::gridResized);
+    connect(model, &QAbstractItemModel::modelReset, dialog, &TForm1::gridResized);
+}
+
 void TForm2::changeDimExecute() {
     if (!dimensionDialog_)
         return;
@@ -545,6 +567,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
                           runningChoice_);
         return;
     case End::refused:
+        findChild<Announcer*>()->announce(QString::fromStdString(outcome.refusal.message));
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);
         showRefusedCell(*s, outcome.refusal); // once the box is closed: the cell to fix

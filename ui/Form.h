@@ -80,7 +80,7 @@ public:
     bool reductionRunning() const override;
     const std::vector<korvalen::Step>& lastSteps() const override { return lastSteps_; }
     const korvalen::GridTexts& lastGrid() const override { return lastGrid_; }
-    void attachDimensionDialog(TForm1* dialog) override { dimensionDialog_ = dialog; }
+    void attachDimensionDialog(TForm1* dialog) override;
 
 signals:
     // A reduction has started (true) or ended and its outcome is shown (false).

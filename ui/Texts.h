@@ -326,3 +326,17 @@ inline constexpr char selectTwoRows[] = "выделите две строки";
 inline constexpr char selectOneRow[] = "выделите строку";
 inline constexpr char noStart[] = "нет матрицы: начните с сетки";
 } // namespace korvalen::ui::texts::practice
+
+// The view's sizes and the manual.
+namespace korvalen::ui::texts {
+inline constexpr char zoomInCaption[] = "Крупнее";
+inline constexpr char zoomInHint[] = "крупнее шрифт сетки, результата и панелей";
+inline constexpr char zoomOutCaption[] = "Мельче";
+inline constexpr char zoomOutHint[] = "мельче шрифт сетки, результата и панелей";
+inline constexpr char zoomResetCaption[] = "Обычный размер";
+inline constexpr char zoomResetHint[] = "обычный размер шрифта";
+inline constexpr char projectorCaption[] = "Крупный шрифт для проектора";
+inline constexpr char projectorHint[] = "очень крупный шрифт: для показа на проекторе";
+inline constexpr char manualCaption[] = "Руководство";
+inline constexpr char manualHint[] = "руководство пользователя";
+} // namespace korvalen::ui::texts

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <functional>
@@ -135,6 +136,8 @@ TForm1::TForm1(MainWindow& form2) : QWidget(&form2.widget(), Qt::Window), form2_
 
 void TForm1::Button1Click() {
     std::optional<QString> refused;
+    applying_ = true;
+    const auto done = qScopeGuard([this] { applying_ = false; });
     // Both counts are one undoable change.
     form2_.gridHistory().record(tr8(texts::didResize), [&] {
         refused = applyField(Edit1, [this](int rows) { form2_.setGridRowCount(rows); });
@@ -145,6 +148,13 @@ void TForm1::Button1Click() {
     if (refused)
         form2_.prompts().showMessage(this, QString(), *refused, Prompts::Icon::None);
     close();
+}
+
+void TForm1::gridResized() {
+    if (applying_)
+        return;
+    Edit1->setText(QString::number(form2_.gridRowCount()));
+    Edit2->setText(QString::number(form2_.gridColCount()));
 }
 
 void TForm1::showEvent(QShowEvent* event) {

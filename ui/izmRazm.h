@@ -22,7 +22,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Made once, after the main window; reads the grid's size once, here.
+    // Made once, after the main window; shows the grid's size.
     explicit TForm1(MainWindow& form2);
 
     QLabel* Label1;
@@ -37,6 +37,9 @@ public:
 public slots:
     void Button1Click();
     void Button2Click();
+    // The grid's size has changed: by the dialog's OK the fields keep what the user
+    // typed; by anything else (a file opened, a paste, undo) they take the new size.
+    void gridResized();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +47,7 @@ protected:
 
 private:
     MainWindow& form2_;
+    bool applying_ = false; // OK is changing the grid
 };
 
 } // namespace korvalen::ui

@@ -88,9 +88,14 @@ const std::vector<MenuOfBar> menuBar = {
       {"monospace", "&Моноширинный шрифт"},
       {"rowColumnNumbers", "&Номера строк и столбцов"},
       {"noBound", "&Без ограничения величины чисел"},
-      {"restoreMatrix", "&Восстанавливать матрицу при запуске"}}},
+      {"restoreMatrix", "&Восстанавливать матрицу при запуске"},
+      separator,
+      {"zoomIn", "&Крупнее", "Ctrl+=; Ctrl++"},
+      {"zoomOut", "М&ельче", "Ctrl+-"},
+      {"zoomReset", "Обычный р&азмер", "Ctrl+0"},
+      {"projector", "Крупный шри&фт для проектора"}}},
     {"N11", "&Очистка", {{"clS", "очистить &ввод"}, {"clR", "очистить &результат"}}},
-    {"N6", "&Справка", {{"help", "&Справка", "F1"}, {"about", "&О программе"}}},
+    {"N6", "&Справка", {{"help", "&Справка"}, {"manual", "&Руководство", "F1"}, {"about", "&О программе"}}},
 };
 
 // The radio groups of "Расчёты", each under its submenu item, and the settings key

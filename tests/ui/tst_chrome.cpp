@@ -118,9 +118,16 @@ private slots:
               {"monospace", "Моноширинный шрифт"},
               {"rowColumnNumbers", "Номера строк и столбцов"},
               {"noBound", "Без ограничения величины чисел"},
-              {"restoreMatrix", "Восстанавливать матрицу при запуске"}}},
+              {"restoreMatrix", "Восстанавливать матрицу при запуске"},
+              {"", ""},
+              {"zoomIn", "Крупнее"},
+              {"zoomOut", "Мельче"},
+              {"zoomReset", "Обычный размер"},
+              {"projector", "Крупный шрифт для проектора"}}},
             {"N11", "Очистка", {{"clS", "очистить ввод"}, {"clR", "очистить результат"}}},
-            {"N6", "Справка", {{"help", "Справка"}, {"about", "О программе"}}},
+            {"N6",
+             "Справка",
+             {{"help", "Справка"}, {"manual", "Руководство"}, {"about", "О программе"}}},
         };
         auto* bar = window->form2.findChild<QMenuBar*>("MainMenu1");
         QVERIFY(bar);
@@ -148,13 +155,13 @@ private slots:
         QVERIFY(part<QAction>(window->form2, "GSV")
                     ->shortcuts()
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
-        // The usual keys of saving, printing, ending and help; none elsewhere.
+        // The usual keys of saving, printing, ending and help (F1: the manual); none elsewhere.
         const QMap<QString, QKeySequence> keys = {{"Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                                   {"print", QKeySequence(Qt::CTRL | Qt::Key_P)},
                                                   {"exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                                  {"help", QKeySequence(Qt::Key_F1)}};
+                                                  {"manual", QKeySequence(Qt::Key_F1)}};
         for (const char* name :
-             {"changeDim", "Save", "print", "exit", "about", "help", "clS", "clR"}) {
+             {"changeDim", "Save", "print", "exit", "about", "help", "manual", "clS", "clR"}) {
             QAction* a = part<QAction>(window->form2, name);
             const QList<QKeySequence> expectedKeys = keys.contains(a->objectName())
                                                          ? QList{keys[a->objectName()]}

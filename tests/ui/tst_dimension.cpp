@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 #include "ui/izmRazm.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +182,65 @@ private slots:
         open();
         QCOMPARE(rows()->text(), rowsText);
         QCOMPARE(cols()->text(), colsText);
+    }
+
+    // Whatever else changes the grid's size, the fields show the new size: OK then keeps
+    // the grid as it is.
+    void followsTheGridResizedElsewhere_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("colsAfter");
+        QTest::newRow("a 30 x 30 file opened") << "open" << 30 << 30;
+        QTest::newRow("a paste that grows the grid") << "paste" << 12 << 11;
+        QTest::newRow("undo of the dialog's resize") << "undo" << 10 << 10;
+        QTest::newRow("undo of an opened file") << "undo open" << 10 << 10;
+    }
+    void followsTheGridResizedElsewhere() {
+        QFETCH(QString, how);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, colsAfter);
+        auto* grid = part<QTableWidget>(*form2, "s");
+        QTemporaryDir folder;
+        const QString file = folder.filePath("m.txt");
+        QByteArray text;
+        for (int r = 0; r < 30; ++r) {
+            for (int c = 0; c < 30; ++c)
+                text += (c ? "\t" : "") + QByteArray::number(r + c);
+            text += "\n";
+        }
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        if (how == "open" || how == "undo open") {
+            QVERIFY(form2->openMatrixFile(file));
+            if (how == "undo open")
+                part<QAction>(*form2, "editUndo")->trigger();
+        } else if (how == "paste") {
+            QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n5\t6"));
+            grid->setFocus();
+            grid->setCurrentCell(9, 9);
+            part<QAction>(*form2, "editPaste")->trigger();
+        } else if (how == "undo") {
+            open();
+            retype(rows(), "4");
+            retype(cols(), "3");
+            QTest::mouseClick(ok(), Qt::LeftButton);
+            QCOMPARE(grid->rowCount(), 4);
+            QCOMPARE(rows()->text(), QStringLiteral("4")); // OK keeps the user's texts
+            part<QAction>(*form2, "editUndo")->trigger();
+        }
+        QCOMPARE(grid->rowCount(), rowsAfter);
+        QCOMPARE(grid->columnCount(), colsAfter);
+        open();
+        QCOMPARE(rows()->text(), QString::number(rowsAfter));
+        QCOMPARE(cols()->text(), QString::number(colsAfter));
+        // OK leaves the grid as it is: nothing is cut.
+        QTest::mouseClick(ok(), Qt::LeftButton);
+        QCOMPARE(grid->rowCount(), rowsAfter);
+        QCOMPARE(grid->columnCount(), colsAfter);
+        QVERIFY(prompts->boxes.empty());
     }
 
     void resizingKeepsTheCellsInside() {

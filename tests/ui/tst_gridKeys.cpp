@@ -1,9 +1,12 @@
-// The grid's keys, pressed on the real widgets: Tab and Shift+Tab between the grid and
-// the pane, the arrows between cells, Enter down to the next row.
+// The grid's keys, pressed on the real widgets: Tab and Shift+Tab from cell to cell,
+// Ctrl+Tab between the grid, the pane and the docks, the arrows between cells, Enter
+// down to the next row.
 #include "tests/ui/support.h"
 
 #include "ui/Form.h"
 
+#include <QAction>
+#include <QDockWidget>
 #include <QLineEdit>
 
 using namespace korvalen::ui;
@@ -35,26 +38,78 @@ private:
     }
 
 private slots:
-    void tabLeavesTheGridForThePane() {
-        QVERIFY(openAndType(2, 3, "7"));
+    // Tab and Shift+Tab walk the cells row by row; at the grid's first and last cells
+    // they stay. The typed text is committed on the way.
+    void tabMovesToTheNextCell_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<int>("toCol");
+        QTest::newRow("Tab within a row") << 2 << 3 << true << 2 << 4;
+        QTest::newRow("Tab at a row's end") << 2 << 9 << true << 3 << 0;
+        QTest::newRow("Tab at the last cell") << 9 << 9 << true << 9 << 9;
+        QTest::newRow("Shift+Tab within a row") << 2 << 3 << false << 2 << 2;
+        QTest::newRow("Shift+Tab at a row's start") << 2 << 0 << false << 1 << 9;
+        QTest::newRow("Shift+Tab at the first cell") << 0 << 0 << false << 0 << 0;
+    }
+    void tabMovesToTheNextCell() {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(bool, forward);
+        QFETCH(int, toRow);
+        QFETCH(int, toCol);
+        QVERIFY(openAndType(row, col, "7"));
+        if (forward)
+            press(Qt::Key_Tab);
+        else
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(cell(row, col), QStringLiteral("7"));
+        QVERIFY(at(toRow, toCol));
+        QVERIFY(editor());
+        QCOMPARE(QApplication::focusWidget(), editor());
+        QCOMPARE(window->form2.resultLines(), QStringList{QString()}); // nothing in the pane
+    }
+
+    // What the spreadsheet user types: 1/2 Tab 0,25 Tab 1 fills three cells of a row.
+    void typingWithTabsFillsARow() {
+        QVERIFY(openAndType(0, 0, "1/2"));
         press(Qt::Key_Tab);
+        typeText(QApplication::focusWidget(), "0,25");
+        press(Qt::Key_Tab);
+        typeText(QApplication::focusWidget(), "1");
+        press(Qt::Key_Return);
+        QCOMPARE(cell(0, 0), QStringLiteral("1/2"));
+        QCOMPARE(cell(0, 1), QStringLiteral("0,25"));
+        QCOMPARE(cell(0, 2), QStringLiteral("1"));
+        QCOMPARE(window->pane()->toPlainText(), QStringLiteral("\n"));
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the grid, the pane and the docks that show.
+    void ctrlTabMovesBetweenAreas() {
+        part<QAction>(window->form2, "stepwise")->trigger();
+        auto* steps = part<QDockWidget>(window->form2, "StepView");
+        QVERIFY(QTest::qWaitFor([steps] { return steps->isVisible(); }, waitLimitMs));
+        QVERIFY(openAndType(2, 3, "7"));
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), window->pane());
         QCOMPARE(cell(2, 3), QStringLiteral("7")); // committed on the way out
-        // Shift+Tab comes back to the same cell, open for typing.
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(grid()->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == grid());
-        QVERIFY(at(2, 3));
-        QVERIFY(editor());
-        QCOMPARE(editor()->text(), QStringLiteral("7"));
-        // Shift+Tab from the grid goes the other way round, to the pane as well.
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), window->pane());
-        // Tab from the pane comes back to the grid.
-        press(Qt::Key_Tab);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(steps->isAncestorOf(QApplication::focusWidget()));
+        // Round to the grid, the same cell open for typing.
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(editor());
         QCOMPARE(QApplication::focusWidget(), editor());
         QVERIFY(at(2, 3));
+        QCOMPARE(editor()->text(), QStringLiteral("7"));
+        // Backwards: the dock, then the pane.
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(steps->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), window->pane());
+        // Plain Tab in the pane goes on along the window's tab order, typing nothing.
+        press(Qt::Key_Tab);
+        QCOMPARE(window->pane()->toPlainText(), QStringLiteral("\n"));
     }
 
     void enterCommitsAndMovesDown_data() {

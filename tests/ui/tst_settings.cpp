@@ -75,7 +75,12 @@ private slots:
         QAction* item = memoryOf(window.form2).restoreMatrixAction;
         QMenu* view = window.form2.findChild<QMenu*>("viewMenu");
         QVERIFY(view);
-        QCOMPARE(view->actions().last(), item);
+        // The last of the choices kept between runs; the sizes of the font follow.
+        const QList<QAction*> items = view->actions();
+        const qsizetype at = items.indexOf(item);
+        QVERIFY(at >= 0 && at + 1 < items.size());
+        QVERIFY(items[at + 1]->isSeparator());
+        QCOMPARE(items[at + 2]->objectName(), QStringLiteral("zoomIn"));
         QCOMPARE(QString(item->text()).remove('&'),
                  QString::fromUtf8("Восстанавливать матрицу при запуске"));
         QVERIFY(item->isCheckable());

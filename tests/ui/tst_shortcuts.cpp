@@ -203,7 +203,7 @@ private slots:
                 << int(Qt::Key_S) << int(Qt::ControlModifier) << pane << "save dialog";
             QTest::addRow("Ctrl+P, %s", where)
                 << int(Qt::Key_P) << int(Qt::ControlModifier) << pane << "print dialog";
-            QTest::addRow("F1, %s", where) << int(Qt::Key_F1) << 0 << pane << "help box";
+            QTest::addRow("F1, %s", where) << int(Qt::Key_F1) << 0 << pane << "manual";
         }
     }
     void shortcuts() {
@@ -223,9 +223,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), waitLimitMs);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         RecordingPrompts& prompts = window->prompts;
-        if (effect == "help box") {
-            QTRY_COMPARE_WITH_TIMEOUT(prompts.boxes.size(), size_t(1), waitLimitMs);
-            QCOMPARE(prompts.boxes[0].title, QString::fromUtf8(texts::helpBoxCaption));
+        if (effect == "manual") {
+            // F1 opens the manual's window; the "Справка" box is for its menu item.
+            QWidget* manual = window->form2.findChild<QWidget*>("Manual");
+            QVERIFY(manual);
+            QTRY_VERIFY_WITH_TIMEOUT(manual->isVisible(), waitLimitMs);
+            QVERIFY(prompts.boxes.empty());
             QCOMPARE(prompts.dialogsRun, 0);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(prompts.dialogsRun, 1, waitLimitMs);
@@ -244,7 +247,7 @@ private slots:
             {part<QAction>(window->form2, "Save"), "Ctrl+S"},
             {part<QAction>(window->form2, "print"), "Ctrl+P"},
             {part<QAction>(window->form2, "exit"), "Ctrl+Q"},
-            {part<QAction>(window->form2, "help"), "F1"},
+            {part<QAction>(window->form2, "manual"), "F1"},
             {part<QAction>(window->form2, "GSV"), "Ctrl+Enter"},
         };
         for (const auto& [action, key] : expected) {

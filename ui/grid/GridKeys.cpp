@@ -1,6 +1,5 @@
 #include "ui/grid/GridKeys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -22,7 +21,7 @@ GridKeys::GridKeys(QTableWidget& grid) : QStyledItemDelegate(&grid), grid_(grid)
 void GridKeys::install(QTableWidget& grid) {
     auto* keys = new GridKeys(grid);
     grid.setItemDelegate(keys);
-    // Tab leaves the grid instead of walking its cells.
+    // Tab walks the cells here, in reading order, not by the view's own rules.
     grid.setTabKeyNavigation(false);
     grid.installEventFilter(keys);
 }
@@ -31,8 +30,8 @@ bool GridKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &grid_) {
         if (event->type() == QEvent::KeyPress && gridKey(*static_cast<QKeyEvent*>(event)))
             return true;
-        // Back in the grid (Shift+Tab from the pane, a click): the cell is open for typing.
-        if (event->type() == QEvent::FocusIn && !leaving_ && grid_.currentIndex().isValid() &&
+        // Back in the grid (Ctrl+Tab from the pane, a click): the cell is open for typing.
+        if (event->type() == QEvent::FocusIn && grid_.currentIndex().isValid() &&
             !grid_.indexWidget(grid_.currentIndex()))
             grid_.edit(grid_.currentIndex());
         return false;
@@ -54,7 +53,7 @@ bool GridKeys::editorKey(QWidget& editor, QKeyEvent& key) {
     switch (key.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        commitAndLeave(&editor, key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        commitAndStep(&editor, key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -88,11 +87,21 @@ bool GridKeys::editorKey(QWidget& editor, QKeyEvent& key) {
 
 bool GridKeys::gridKey(QKeyEvent& key) {
     // The grid itself has the focus only when no editor is open (its own arrow keys
-    // already move between cells); Enter goes down there too.
-    if (!plain(key) || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
+    // already move between cells); Enter and Tab move there too.
+    if (!plain(key))
         return false;
-    commitAndMove(nullptr, grid_.currentRow() + 1, grid_.currentColumn());
-    return true;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commitAndMove(nullptr, grid_.currentRow() + 1, grid_.currentColumn());
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        commitAndStep(nullptr, key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void GridKeys::commitAndMove(QWidget* editor, int row, int col) {
@@ -109,15 +118,15 @@ void GridKeys::commitAndMove(QWidget* editor, int row, int col) {
     }
 }
 
-void GridKeys::commitAndLeave(QWidget* editor, bool forward) {
-    emit commitData(editor);
-    leaving_ = true;
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    // With the editor closed the grid has the focus; a Tab there follows the tab order.
-    QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                  forward ? Qt::NoModifier : Qt::ShiftModifier);
-    QApplication::sendEvent(&grid_, &tab);
-    leaving_ = false;
+void GridKeys::commitAndStep(QWidget* editor, bool forward) {
+    // Row by row, as the text is read: past a row's end to the next row's first cell,
+    // before its first back to the previous row's last. At the grid's ends it stays.
+    const int cols = grid_.columnCount();
+    const int at = grid_.currentRow() * cols + grid_.currentColumn() + (forward ? 1 : -1);
+    if (at < 0 || at >= grid_.rowCount() * cols)
+        commitAndMove(editor, -1, -1);
+    else
+        commitAndMove(editor, at / cols, at % cols);
 }
 
 } // namespace korvalen::ui

@@ -1,5 +1,5 @@
-// The keys of the input grid, as a spreadsheet user expects them: Tab and Shift+Tab leave
-// the grid for the next or previous part of the window (the result pane), Up and Down go
+// The keys of the input grid, as a spreadsheet user expects them: Tab and Shift+Tab go to
+// the next or previous cell, row by row (Ctrl+Tab leaves the grid, see FocusAreas), Up and Down go
 // to the row above or below, Left and Right move the caret in the cell's text and, from
 // its start or its end, on to the neighbouring cell, and Enter commits the cell and goes
 // to the one below. The editor is open again whenever the grid gets the focus back.
@@ -28,11 +28,10 @@ private:
     // Hands the editor's text to the cell, then makes (row, col) current when it lies in
     // the grid; the grid opens that cell's editor. Stays put at an edge.
     void commitAndMove(QWidget* editor, int row, int col);
-    // Hands the text over and passes the focus on along the window's tab order.
-    void commitAndLeave(QWidget* editor, bool forward);
+    // Hands the text over and goes to the next or previous cell in reading order.
+    void commitAndStep(QWidget* editor, bool forward);
 
     QTableWidget& grid_;
-    bool leaving_ = false; // the focus passes through the grid on its way out
 };
 
 } // namespace korvalen::ui

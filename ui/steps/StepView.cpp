@@ -3,6 +3,7 @@
 #include "command/display_text.h"
 #include "command/op_typography.h"
 #include "ui/Texts.h"
+#include "ui/steps/StepTints.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -40,11 +41,6 @@ QString textbookText(const std::string& display) {
     }
     return text;
 }
-
-// Pale enough that the values stay readable; the pivot stands out most.
-const QColor pivotColour(255, 200, 87);
-const QColor changedColour(196, 224, 255);
-const QColor pivotLineColour(255, 242, 204);
 
 } // namespace
 
@@ -221,6 +217,8 @@ void StepView::fillTable() {
     table_->setColumnCount(step.cols);
     QFont boldFont = table_->font();
     boldFont.setBold(true);
+    // Against the palette in use, light or dark.
+    const StepTints tints = stepTints(table_->palette().color(QPalette::Base));
     auto header = [&](int index, bool pivot, const char* arrow) {
         auto* item =
             new QTableWidgetItem(pivot ? QString::fromUtf8(arrow) + QString::number(index + 1)
@@ -249,12 +247,12 @@ void StepView::fillTable() {
                 mark |= pivotColumn;
             item->setData(markRole, mark);
             if (mark & pivotCell) {
-                item->setBackground(pivotColour);
+                item->setBackground(tints.pivot);
                 item->setFont(boldFont);
             } else if (mark & changedCell) {
-                item->setBackground(changedColour);
+                item->setBackground(tints.changed);
             } else if (mark & (pivotRow | pivotColumn)) {
-                item->setBackground(pivotLineColour);
+                item->setBackground(tints.pivotLine);
             }
             if (mark & changedCell)
                 item->setToolTip(
