@@ -16,6 +16,7 @@
 #include "command/method_reduction.h"
 #include "command/reduction.h"
 #include "command/result_summary.h"
+#include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
 #include <algorithm>
@@ -175,6 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(last == rref(first));
     if (grid.size.row == grid.size.col)
         check(streamDeterminant(own.steps, grid.size.row) ==
-              determinant(engine.steps, grid.size.row));
+              determinant(engine.steps, exactBlock(engine.steps.back()), grid.size.row));
     return 0;
 }

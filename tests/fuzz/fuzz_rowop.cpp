@@ -11,6 +11,7 @@
 #include "command/operations.h"
 #include "command/practice.h"
 #include "command/row_operation_text.h"
+#include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
 #include <cstdint>

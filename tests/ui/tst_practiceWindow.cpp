@@ -112,10 +112,11 @@ private slots:
         QCOMPARE(panelTable()->columnCount(), 2);
         QCOMPARE(panelRow(0), (QStringList{"1", "2"}));
         QCOMPARE(panelRow(1), (QStringList{"3", "4"}));
-        // Closed again, nothing of it stands between the grid and the pane.
+        // Closed again, nothing of it stands between the grid and the pane: Ctrl+Tab
+        // goes from one to the other.
         dock()->close();
         grid()->setFocus();
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), window->pane());
         // The toolbar's button is the same item.
         QCOMPARE(part<QToolBar>(form(), "ToolBar1")->actions().last(),
