@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -113,6 +114,11 @@ struct Kind {
     const char* name;
 };
 
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Kind& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class GenerateGolden : public ::testing::TestWithParam<Kind> {};
 
 // Seed 2026, two variants of the default size: the matrices and their key, each key
@@ -140,6 +146,11 @@ struct ReadBack {
     std::vector<std::string> args; // after --generate
     std::string mode;              // the option that reads a variant back
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const ReadBack& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class GenerateReadBack : public ::testing::TestWithParam<ReadBack> {};
 
@@ -225,6 +236,11 @@ struct Refused {
     std::vector<std::string> args;
     const char* message; // a part of standard error
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Refused& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class GenerateRefused : public ::testing::TestWithParam<Refused> {};
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -103,6 +104,11 @@ struct Row {
     std::string input;
 };
 
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HandChecked : public ::testing::TestWithParam<Row> {};
 
 TEST_P(HandChecked, WritesTheExpectedChain) {
@@ -156,6 +162,11 @@ struct Refused {
     int status;
     std::string err; // the whole of standard error
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Refused& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Refusals : public ::testing::TestWithParam<Refused> {};
 

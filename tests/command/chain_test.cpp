@@ -5,6 +5,7 @@
 #include "command/chain_check.h"
 #include "command/chain_text.h"
 #include "command/latex.h"
+#include "command/method.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 
@@ -365,6 +366,10 @@ GridTexts randomGrid(std::mt19937& random) {
 
 enum class Written { report, explain, latex };
 
+void PrintTo(Written form, std::ostream* out) {
+    *out << (form == Written::report ? "report" : form == Written::explain ? "explain" : "latex");
+}
+
 std::string chainOf(const GridTexts& grid, Written form) {
     std::string text;
     auto sink = [&text](const std::string& line) {
@@ -450,6 +455,72 @@ INSTANTIATE_TEST_SUITE_P(Forms, OwnChains,
                                                 : info.param == Written::explain ? "explain"
                                                                                  : "latex");
                          });
+
+// Every method's chain, written with its operations as --explain writes it, checks as
+// right step by step, and ends where its method ends: the classic passes and the
+// Jordan-Gauss method in the reduced form, the Gauss method in an echelon form, each
+// equivalent to the matrix as entered.
+struct MethodRow {
+    const char* name;
+    MethodChoice choice;
+};
+
+void PrintTo(const MethodRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MethodChains : public ::testing::TestWithParam<MethodRow> {
+protected:
+    void SetUp() override { initConstants(); }
+};
+
+TEST_P(MethodChains, CheckAsAllRight) {
+    const MethodChoice choice = GetParam().choice;
+    std::mt19937 random(20261225u);
+    for (int run = 0; run < 100; ++run) {
+        const GridTexts grid = randomGrid(random);
+        std::string text;
+        ReportWriter report(
+            [&text](const std::string& line) {
+                text += line;
+                text += '\n';
+            },
+            true);
+        ASSERT_TRUE(
+            std::holds_alternative<RunEnd>(reduceBy(grid, ReduceOptions{}, choice, report)));
+        auto read = readChain(text);
+        ASSERT_TRUE(std::holds_alternative<std::vector<ChainMatrix>>(read))
+            << describeChainError(std::get<ChainError>(read)) << "\n"
+            << text;
+        const auto& chain = std::get<std::vector<ChainMatrix>>(read);
+        if (chain.size() < 2)
+            continue; // already in its method's form: nothing to check
+        ChainChecker checker;
+        for (const ChainMatrix& m : chain)
+            if (auto v = checker.add(m)) {
+                ASSERT_TRUE(v->right) << v->line << "\n" << text;
+            }
+        const FinalVerdict final = checker.finish();
+        EXPECT_TRUE(final.equivalent) << final.line << "\n" << text;
+        if (choice.method == Method::gauss)
+            EXPECT_TRUE(final.echelon) << final.line << "\n" << text;
+        else
+            EXPECT_TRUE(final.reduced) << final.line << "\n" << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, MethodChains,
+    ::testing::Values(MethodRow{"classic_first", {Method::classic, PivotRule::first}},
+                      MethodRow{"classic_unit", {Method::classic, PivotRule::unit}},
+                      MethodRow{"classic_integer", {Method::classic, PivotRule::integer}},
+                      MethodRow{"gauss_first", {Method::gauss, PivotRule::first}},
+                      MethodRow{"gauss_unit", {Method::gauss, PivotRule::unit}},
+                      MethodRow{"gauss_integer", {Method::gauss, PivotRule::integer}},
+                      MethodRow{"jordan_first", {Method::jordan, PivotRule::first}},
+                      MethodRow{"jordan_unit", {Method::jordan, PivotRule::unit}},
+                      MethodRow{"jordan_integer", {Method::jordan, PivotRule::integer}}),
+    [](const ::testing::TestParamInfo<MethodRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace korvalen

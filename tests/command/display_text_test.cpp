@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,11 @@ struct Good {
     const char* numerator;
     const char* denominator;
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Good& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SplitDisplayText : public ::testing::TestWithParam<Good> {};
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,6 +189,11 @@ struct ChoiceRow {
     const char* name;
     MethodChoice choice;
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const ChoiceRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class EveryMethod : public ::testing::TestWithParam<ChoiceRow> {};
 

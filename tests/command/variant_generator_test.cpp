@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ struct Row {
     std::int64_t maxEntry = 9, maxDenominator = 6;
     bool fractions = false;
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class VariantProperties : public ::testing::TestWithParam<Row> {};
 
@@ -258,6 +264,11 @@ struct Impossible {
     std::optional<std::int32_t> rank, freeCount;
     const char* reason; // a part of the message
 };
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const Impossible& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ImpossibleParameters : public ::testing::TestWithParam<Impossible> {};
 
