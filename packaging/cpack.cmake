@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvalen)
 set(CPACK_PACKAGE_VENDOR Korvalen)
-set(CPACK_PACKAGE_CONTACT "Korvalen developers <korvalen@example.org>")
+set(CPACK_PACKAGE_CONTACT "Korvalen developers <${KORVALEN_CONTACT}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "reduced row echelon form in exact fractions, step by step")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -271,6 +271,31 @@ inline constexpr char checkEmpty[] = "Нет ни одной матрицы";
 inline constexpr char checkNotShown[] = "матрица не показана: цепочка слишком велика";
 inline constexpr char checkShouldBe[] = "должно быть %1";
 inline constexpr char checkFileFilter[] = "Текст и LaTeX (*.txt *.tex *.csv);;Все файлы (*)";
+// What a screen reader tells of the check's parts.
+inline constexpr char checkDescription[] =
+    "проверка по шагам цепочки матриц, решённой вручную: первая ошибка и верное значение";
+inline constexpr char checkTextName[] = "Цепочка матриц";
+inline constexpr char checkTextDescription[] =
+    "матрицы решения, между ними пустая строка; перед матрицей можно записать "
+    "преобразования; Ctrl+Tab — к кнопкам";
+inline constexpr char checkOpenFileTip[] = "прочитать цепочку из текстового файла или LaTeX";
+inline constexpr char checkRunTip[] = "проверить каждый шаг цепочки";
+inline constexpr char checkCancelTip[] = "прервать проверку";
+inline constexpr char checkOpenPracticeTip[] =
+    "продолжить решение в «Решаю сам» с последней верной матрицы";
+inline constexpr char checkCloseTip[] = "закрыть окно проверки";
+inline constexpr char checkProgressName[] = "Ход проверки";
+inline constexpr char checkProgressDescription[] = "какая часть цепочки уже проверена";
+inline constexpr char checkVerdictsName[] = "Шаги и оценки";
+inline constexpr char checkVerdictsDescription[] =
+    "каждая матрица цепочки и оценка шага, который к ней привёл";
+inline constexpr char checkMatrixName[] = "Матрица шага";
+inline constexpr char checkMatrixDescription[] =
+    "матрица выбранного шага; неверные ячейки выделены цветом и жирным шрифтом, верное значение — "
+    "в подсказке";
+inline constexpr char checkStatusDescription[] = "итог проверки";
+// A wrong cell's accessible description; %1: the right value.
+inline constexpr char checkWrongCell[] = "неверно, должно быть %1";
 inline constexpr char variantsCaption[] = "Варианты для контрольной…";
 inline constexpr char variantsHint[] =
     "составить варианты задания для контрольной с ответами, в PDF и LaTeX";
@@ -325,6 +350,32 @@ inline constexpr char noHint[] = "Подсказка: матрица уже в �
 inline constexpr char selectTwoRows[] = "выделите две строки";
 inline constexpr char selectOneRow[] = "выделите строку";
 inline constexpr char noStart[] = "нет матрицы: начните с сетки";
+// What a screen reader tells of the panel's parts, and says of its verdicts.
+inline constexpr char panelName[] = "Панель «Решаю сам»";
+inline constexpr char panelDescription[] =
+    "собственное приведение матрицы: преобразования строк, каждое выполняется точно и "
+    "проверяется";
+inline constexpr char gridNoteDescription[] = "сетка изменилась после начала решения";
+inline constexpr char restartTip[] = "начать решение заново с матрицы из сетки";
+inline constexpr char tableName[] = "Текущая матрица";
+inline constexpr char tableDescription[] =
+    "матрица после последнего шага; строки выделяются для кнопок преобразований";
+inline constexpr char operationName[] = "Преобразование строк";
+inline constexpr char operationDescription[] =
+    "запишите преобразование, например R2 - 3R1, R1 <-> R2 или R3 * 1/2, и нажмите Enter";
+inline constexpr char errorDescription[] = "почему преобразование не выполнено";
+inline constexpr char factorName[] = "Множитель";
+inline constexpr char verdictDescription[] = "где решение сейчас: ступенчатый вид или нет";
+inline constexpr char warningsDescription[] = "замечания к последнему шагу";
+inline constexpr char hintDescription[] = "подсказка: следующее преобразование программы";
+inline constexpr char copyTip[] = "скопировать мой ход решения в буфер обмена";
+inline constexpr char toGridTip[] = "записать текущую матрицу в сетку (отменяется в сетке)";
+inline constexpr char historyName[] = "Ход решения";
+inline constexpr char historyDescription[] =
+    "все матрицы решения, перед каждой — выполненные преобразования";
+// %1: the step in words, %2: where the student stands.
+inline constexpr char stepAnnounced[] = "Выполнено: %1. %2";
+inline constexpr char undoAnnounced[] = "Шаг отменён. %1";
 } // namespace korvalen::ui::texts::practice
 
 // The view's sizes and the manual.

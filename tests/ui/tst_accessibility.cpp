@@ -1,13 +1,17 @@
 // What a screen reader finds in the window: the accessible tree walked from the window
-// (names and roles of the grid, the pane, the dock, the status fields), the cells' row,
-// column and text, and the announcements of a run's end and of a refusal.
+// (names and roles of the grid, the pane, the dock, the status fields, the practice
+// panel's controls), the cells' row, column and text, and the announcements of a run's
+// end, of a refusal and of the practice panel's verdicts.
 #include "tests/ui/support.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 #include <map>
 
 using namespace korvalen::ui;
@@ -48,6 +52,26 @@ void hear(QAccessibleEvent* event) {
 class TestAccessibility : public WindowSuite {
     Q_OBJECT
 
+private:
+    QWidget* panel() { return part<QWidget>(window->form2, "practicePanel"); }
+    QLineEdit* operationLine() { return part<QLineEdit>(*panel(), "operationLine"); }
+    QString announcement() {
+        return QAccessible::queryAccessibleInterface(part<QWidget>(window->form2, "Announcement"))
+            ->text(QAccessible::Name);
+    }
+    // The practice panel on 1 2 / 3 4, by its menu item, the focus in its line.
+    bool openPractice() {
+        if (!window->type1234(false))
+            return false;
+        part<QAction>(window->form2, "practice")->trigger();
+        return QTest::qWaitFor([this] { return panel()->isVisible(); }, waitLimitMs);
+    }
+    void typeStep(const QString& text) {
+        operationLine()->setFocus();
+        typeText(operationLine(), text);
+        QTest::keyClick(operationLine(), Qt::Key_Return);
+    }
+
 private slots:
     void theTreeNamesTheWindowsParts() {
         part<QAction>(window->form2, "stepwise")->trigger();
@@ -77,6 +101,93 @@ private slots:
             QVERIFY2(e.role == QAccessible::Window || !found->second.description.isEmpty(),
                      e.object);
         }
+    }
+
+    // Every control of the panel, found through the accessible tree from the window, has a
+    // Russian name and a description; the inputs' names are their own, not a placeholder.
+    void thePracticePanelsControlsAreNamed() {
+        QVERIFY(openPractice());
+        std::map<QString, Seen> seen;
+        walk(QAccessible::queryAccessibleInterface(&window->form2), seen);
+        const struct {
+            const char* object;
+            QAccessible::Role role;
+            const char* name;
+        } expected[] = {
+            {"PracticeView", QAccessible::Window, "Решаю сам"},
+            {"practicePanel", QAccessible::Client, "Панель «Решаю сам»"},
+            {"operationLine", QAccessible::EditableText, "Преобразование строк"},
+            {"factor", QAccessible::EditableText, "Множитель"},
+            {"history", QAccessible::EditableText, "Ход решения"},
+            {"exchangeButton", QAccessible::Button, "Поменять местами"},
+            {"scaleButton", QAccessible::Button, "Умножить"},
+            {"addButton", QAccessible::Button, "Прибавить"},
+            {"hintButton", QAccessible::Button, "Подсказка"},
+            {"solutionButton", QAccessible::Button, "Показать решение"},
+            {"toReportButton", QAccessible::Button, "В отчёт"},
+            {"copyButton", QAccessible::Button, "Копировать мой ход решения"},
+            {"toGridButton", QAccessible::Button, "Перенести в сетку"},
+            {"verdict", QAccessible::StaticText, "итог: матрица ещё не в ступенчатом виде"},
+        };
+        for (const auto& e : expected) {
+            const auto found = seen.find(QLatin1String(e.object));
+            QVERIFY2(found != seen.end(), e.object);
+            QVERIFY2(found->second.name == QString::fromUtf8(e.name),
+                     qPrintable(QLatin1String(e.object) + ": " + found->second.name));
+            QVERIFY2(found->second.role == e.role, qPrintable(QLatin1String(e.object) + ": " +
+                                                              QString::number(found->second.role)));
+        }
+        // The table is a table (its cells are not walked), and named.
+        QAccessibleInterface* table =
+            QAccessible::queryAccessibleInterface(part<QWidget>(*panel(), "practiceTable"));
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Текущая матрица"));
+        // Whatever the panel holds that takes the focus or tells something is described.
+        for (QWidget* w : panel()->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(iface && !iface->text(QAccessible::Description).isEmpty(),
+                     qPrintable(w->objectName()));
+            if (w->focusPolicy() & Qt::TabFocus)
+                QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+        }
+    }
+
+    // What the panel says is heard at once: a step with where it leaves the matrix, a
+    // hint in words, a step it refuses with the reason, a step taken back.
+    void thePracticePanelsVerdictsAreAnnounced() {
+        QVERIFY(openPractice());
+        announced.clear();
+        QAccessible::setActive(true);
+        QAccessible::installUpdateHandler(hear);
+        const bool eventsSent = QAccessible::isActive();
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            const char* heard;
+        } rows[] = {
+            {"a step", [this] { typeStep(QStringLiteral("R2 - 3R1")); },
+             "Выполнено: к строке 2 прибавить строку 1, умноженную на −3. итог: ступенчатый "
+             "вид, ранг 2"},
+            {"a hint", [this] { part<QPushButton>(*panel(), "hintButton")->click(); },
+             "Подсказка: строку 2 умножить на −1/2"},
+            {"a refused step", [this] { typeStep(QStringLiteral("R5 - R1")); },
+             "операция 1, позиция 1: строки 5 нет: строки матрицы — с 1 по 2"},
+            // "Правка → Отменить": the line's own undo would first take back its typing.
+            {"a step taken back", [this] { part<QAction>(window->form2, "editUndo")->trigger(); },
+             "Шаг отменён. итог: матрица ещё не в ступенчатом виде"},
+        };
+        for (const auto& row : rows) {
+            row.act();
+            QVERIFY2(announcement() == QString::fromUtf8(row.heard),
+                     qPrintable(QLatin1String(row.what) + ": " + announcement()));
+        }
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+        if (!eventsSent)
+            QSKIP("no accessibility bridge on this platform: no update events to hear");
+        QCOMPARE(announced.size(), std::size(rows));
     }
 
     void aCellTellsItsRowColumnAndText() {

@@ -1,14 +1,17 @@
-// The manual on F1: its window, its first page, its keys table against the action
-// table, and its search.
+// The manual on F1: its window, its first page, its pictures, its keys table against the
+// action table, and its search.
 #include "tests/ui/support.h"
 
 #include "ui/Actions.h"
 #include "ui/manual/Manual.h"
 
+#include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -38,6 +41,16 @@ QList<QStringList> firstTable(QTextDocument& document) {
     return rows;
 }
 
+// The names of the pictures the document shows, in their order.
+QStringList pictures(const QTextDocument& document) {
+    QStringList names;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isImageFormat())
+                names << fragment.fragment().charFormat().toImageFormat().name();
+    return names;
+}
+
 } // namespace
 
 class TestManual : public WindowSuite {
@@ -62,6 +75,10 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral(KORVALEN_VERSION_TEXT)), qPrintable(text));
         QVERIFY(text.contains(QString::fromUtf8(problemReportAddress)));
         QVERIFY(text.contains(QString::fromUtf8(licenceText)));
+        // A mail address, the package's contact: not a placeholder's.
+        QVERIFY(QString::fromUtf8(problemReportAddress).contains(QLatin1Char('@')));
+        QVERIFY(Manual::pageHtml(QStringLiteral("start.html"))
+                    .contains(QStringLiteral("mailto:") + QString::fromUtf8(problemReportAddress)));
         // A second F1 raises the same window.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QCOMPARE(window->form2.findChildren<Manual*>().size(), 1);
@@ -79,10 +96,46 @@ private slots:
         for (int i = 0; i < contents->count(); ++i) {
             contents->setCurrentRow(i);
             QVERIFY2(page->toPlainText().size() > 100, qPrintable(contents->item(i)->text()));
-            QVERIFY2(!page->toPlainText().contains(QLatin1Char('@')) ||
-                         page->toPlainText().contains(QStringLiteral("https://")),
+            // No placeholder is left unfilled.
+            const QString html = Manual::pageHtml(contents->item(i)->data(Qt::UserRole).toString());
+            QVERIFY2(!html.contains(QRegularExpression(QStringLiteral("@[A-Z]+@"))),
                      qPrintable(contents->item(i)->text()));
         }
+    }
+
+    // The pages that show the window, its step view, the practice panel and the check show
+    // a picture of each, and the window finds every picture it names.
+    void thePagesPicturesAreThere() {
+        part<QAction>(window->form2, "manual")->trigger();
+        auto* manual = part<Manual>(window->form2, "Manual");
+        auto* contents = part<QListWidget>(*manual, "manualContents");
+        auto* page = part<QTextBrowser>(*manual, "manualPage");
+        const struct {
+            const char* title;
+            int pictures;
+        } rows[] = {
+            {"Начало работы", 1},
+            {"Операции и пошаговый вид", 1},
+            {"Решаю сам и проверка решения", 2},
+        };
+        int shown = 0;
+        for (int i = 0; i < contents->count(); ++i) {
+            contents->setCurrentRow(i);
+            const QString title = contents->item(i)->text();
+            const QStringList names = pictures(*page->document());
+            for (const auto& row : rows)
+                if (title == QString::fromUtf8(row.title))
+                    QVERIFY2(names.size() == row.pictures, qPrintable(title));
+            for (const QString& name : names) {
+                const QVariant bytes = page->loadResource(QTextDocument::ImageResource, QUrl(name));
+                const QImage image = QImage::fromData(bytes.toByteArray());
+                // A screenshot of a window, not an empty or broken file.
+                QVERIFY2(image.width() >= 600 && image.height() >= 400,
+                         qPrintable(title + ": " + name));
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 4);
     }
 
     // The keys page lists exactly the action table's rows with keys, in its order.

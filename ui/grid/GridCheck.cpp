@@ -3,19 +3,11 @@
 #include "arith/exceptions.h"
 #include "command/messages.h"
 #include "command/refusal_hint.h"
+#include "ui/grid/RefusedMark.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QTableWidget>
 
 namespace korvalen::ui {
-
-namespace {
-
-// A pale red that leaves the text readable in light and dark themes alike.
-const QColor refusedTint(255, 205, 205);
-
-} // namespace
 
 GridCheck::GridCheck(QTableWidget& grid, std::function<Rules()> rules, QObject* parent)
     : QObject(parent), grid_(grid), rules_(std::move(rules)) {
@@ -40,9 +32,7 @@ void GridCheck::check(QTableWidgetItem* item) {
     if (marking_ || !item)
         return;
     marking_ = true;
-    const std::optional<QString> why = refusal(item->text(), rules_());
-    item->setData(Qt::BackgroundRole, why ? QVariant(QBrush(refusedTint)) : QVariant());
-    item->setData(Qt::ToolTipRole, why ? QVariant(*why) : QVariant());
+    markRefused(*item, refusal(item->text(), rules_()));
     marking_ = false;
 }
 

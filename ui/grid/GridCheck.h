@@ -1,6 +1,6 @@
-// A cell whose text the reduction would refuse is tinted once the text is in the cell
-// (the user has left it, or a paste, an opening or an undo put it there), with the
-// reason as its tooltip: the same grammar and bound the reduction uses, nothing else.
+// A cell whose text the reduction would refuse is marked (RefusedMark) once the text is in
+// the cell (the user has left it, or a paste, an opening or an undo put it there), with
+// the reason as its tooltip: the same grammar and bound the reduction uses, nothing else.
 #pragma once
 
 #include "arith/celltext.h"

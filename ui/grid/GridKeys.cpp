@@ -1,7 +1,10 @@
 #include "ui/grid/GridKeys.h"
 
+#include "ui/grid/RefusedMark.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableWidget>
 
 namespace korvalen::ui {
@@ -24,6 +27,13 @@ void GridKeys::install(QTableWidget& grid) {
     // Tab walks the cells here, in reading order, not by the view's own rules.
     grid.setTabKeyNavigation(false);
     grid.installEventFilter(keys);
+}
+
+void GridKeys::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (isMarkedRefused(index))
+        paintRefusedMark(*painter, option);
 }
 
 bool GridKeys::eventFilter(QObject* watched, QEvent* event) {

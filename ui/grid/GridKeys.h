@@ -2,7 +2,8 @@
 // the next or previous cell, row by row (Ctrl+Tab leaves the grid, see FocusAreas), Up and Down go
 // to the row above or below, Left and Right move the caret in the cell's text and, from
 // its start or its end, on to the neighbouring cell, and Enter commits the cell and goes
-// to the one below. The editor is open again whenever the grid gets the focus back.
+// to the one below. The editor is open again whenever the grid gets the focus back. As the
+// grid's delegate it also draws the mark of a refused cell over the cell.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -17,6 +18,9 @@ class GridKeys final : public QStyledItemDelegate {
 public:
     // Becomes the grid's delegate (and is owned by it) and watches the grid itself.
     static void install(QTableWidget& grid);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

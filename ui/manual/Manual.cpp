@@ -20,6 +20,8 @@
 
 namespace korvalen::ui {
 
+const char problemReportAddress[] = KORVALEN_CONTACT;
+
 namespace {
 
 // The pages in the order of the contents: file name, title.
@@ -112,6 +114,8 @@ Manual::Manual(MainWindow& window) : QWidget(&window.widget(), Qt::Window) {
     page_->setObjectName("manualPage");
     page_->setOpenExternalLinks(true);
     page_->setAccessibleName(QString::fromUtf8("Страница руководства"));
+    // The pages' pictures: "images/…" beside the pages in the resources.
+    page_->setSearchPaths({QStringLiteral(":/manual")});
     // Links between pages stay in the manual.
     page_->setOpenLinks(false);
     connect(page_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {

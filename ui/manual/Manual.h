@@ -14,10 +14,13 @@ namespace korvalen::ui {
 
 class MainWindow;
 
-// Where a problem is reported, and the terms the program is given under: named once,
-// here, and shown on the manual's first page.
-inline constexpr char problemReportAddress[] = "https://korvalen.example.org/problems";
-inline constexpr char licenceText[] = "условия распространения указаны в файле copyright пакета";
+// Where a problem is reported (the package's contact address, set with the build), and
+// the terms the program is given under: named once, here, and shown on the manual's
+// first page. No licence has been chosen yet; the text says so rather than name one.
+extern const char problemReportAddress[];
+inline constexpr char licenceText[] =
+    "пока не выбрана: ни исходные тексты, ни пакет не называют лицензию; об условиях "
+    "использования и распространения спросите по адресу для сообщений";
 
 class Manual final : public QWidget {
     Q_OBJECT

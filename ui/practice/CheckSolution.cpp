@@ -2,8 +2,9 @@
 
 #include "command/chain_text.h"
 #include "command/text_decoding.h"
-#include "ui/steps/ReductionWorker.h"
 #include "ui/Texts.h"
+#include "ui/keyboard/Announcer.h"
+#include "ui/steps/ReductionWorker.h"
 
 #include <QBrush>
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -27,6 +29,18 @@ namespace {
 
 // The wrong step's colour, as the step view marks the cells a step changed.
 const QColor wrongColour(255, 205, 205);
+
+void describe(QWidget& w, const char* name, const char* description) {
+    if (name)
+        w.setAccessibleName(QString::fromUtf8(name));
+    w.setAccessibleDescription(QString::fromUtf8(description));
+}
+
+// A button's name is its caption; its tip is its description too.
+void describe(QPushButton& b, const char* tip) {
+    b.setToolTip(QString::fromUtf8(tip));
+    describe(b, nullptr, tip);
+}
 
 Step stepOf(const ChainMatrix& m) {
     Step s;
@@ -139,6 +153,18 @@ CheckSolution::CheckSolution(QString decimalSeparator, QWidget* parent)
     checkButton_->setDefault(true);
     auto* close = new QPushButton(QString::fromUtf8(texts::checkClose), this);
     close->setObjectName("close");
+    describe(*this, nullptr, texts::checkDescription);
+    describe(*text_, texts::checkTextName, texts::checkTextDescription);
+    describe(*openButton_, texts::checkOpenFileTip);
+    describe(*checkButton_, texts::checkRunTip);
+    describe(*cancelButton_, texts::checkCancelTip);
+    describe(*practiceButton_, texts::checkOpenPracticeTip);
+    describe(*close, texts::checkCloseTip);
+    describe(*progress_, texts::checkProgressName, texts::checkProgressDescription);
+    describe(*verdicts_, texts::checkVerdictsName, texts::checkVerdictsDescription);
+    describe(*matrix_, texts::checkMatrixName, texts::checkMatrixDescription);
+    // The status label's name is its text, which changes.
+    describe(*status_, nullptr, texts::checkStatusDescription);
 
     auto* results = new QWidget(this);
     auto* resultsLayout = new QVBoxLayout(results);
@@ -160,8 +186,10 @@ CheckSolution::CheckSolution(QString decimalSeparator, QWidget* parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(status_);
     layout->addLayout(buttons);
+    Announcer::install(*buttons);
     resize(900, 600);
 
+    text_->installEventFilter(this);
     connect(checkButton_, &QPushButton::clicked, this, &CheckSolution::check);
     connect(cancelButton_, &QPushButton::clicked, worker_, &ReductionWorker::cancel);
     connect(openButton_, &QPushButton::clicked, this, &CheckSolution::openFile);
@@ -188,6 +216,20 @@ CheckSolution::CheckSolution(QString decimalSeparator, QWidget* parent)
 }
 
 CheckSolution::~CheckSolution() = default;
+
+bool CheckSolution::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier) &&
+            !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                               !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void CheckSolution::setChainText(const QString& text) {
     text_->setPlainText(text);
@@ -244,10 +286,12 @@ void CheckSolution::ended() {
     if (outcome.end == ReductionOutcome::End::cancelled) {
         findings_.reset();
         status_->setText(QString::fromUtf8(texts::checkCancelled));
+        Announcer::tell(*this, status_->text());
         return;
     }
     if (outcome.end != ReductionOutcome::End::finished) {
         status_->setText(QString::fromStdString(outcome.failure));
+        Announcer::tell(*this, status_->text());
         findings_.reset();
         return;
     }
@@ -290,6 +334,15 @@ void CheckSolution::ended() {
     else
         status_->setText(QString::fromUtf8(texts::checkAllRight));
     practiceButton_->setEnabled(findings_->lastRight.has_value());
+    // Heard at once: the first wrong step's own line names the cell and the right value;
+    // else the chain's last verdict says where the solution ended.
+    QString heard = status_->text();
+    if (findings_->firstWrong >= 0)
+        heard += QStringLiteral(". ") +
+                 findings_->entries[static_cast<std::size_t>(findings_->firstWrong)].verdict;
+    else if (!findings_->finals.empty() && findings_->error.isEmpty())
+        heard += QStringLiteral(". ") + findings_->finals.back();
+    Announcer::tell(*this, heard);
 
     // The first wrong step is the one to look at; else the last matrix.
     const int show = findings_->firstWrong >= 0 ? findings_->firstWrong
@@ -328,11 +381,18 @@ void CheckSolution::showEntry(int row) {
         if (cell.row > m.rows || cell.col > m.cols)
             continue;
         QTableWidgetItem* item = matrix_->item(cell.row - 1, cell.col - 1);
+        // Not by colour alone: bold and underlined too, and told to a screen reader.
         item->setBackground(wrongColour);
+        QFont marked = item->font();
+        marked.setBold(true);
+        marked.setUnderline(true);
+        item->setFont(marked);
         mpq_class expected = cell.expected;
         expected.canonicalize();
-        item->setToolTip(QString::fromUtf8(texts::checkShouldBe)
-                             .arg(QString::fromStdString(expected.get_str())));
+        const QString right = QString::fromStdString(expected.get_str());
+        item->setToolTip(QString::fromUtf8(texts::checkShouldBe).arg(right));
+        item->setData(Qt::AccessibleDescriptionRole,
+                      QString::fromUtf8(texts::checkWrongCell).arg(right));
     }
     matrix_->resizeColumnsToContents();
 }

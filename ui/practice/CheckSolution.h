@@ -56,6 +56,11 @@ public:
     // Cells of the matrices kept for showing, in all; a larger chain shows only verdicts.
     static constexpr std::size_t keptCells = std::size_t(1) << 20;
 
+protected:
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the chain's text, where Tab is a cell separator,
+    // for the buttons: as in the main window, the way out by keyboard.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // "Открыть в «Решаю сам»": the last correct matrix, one row a line, cells between tabs.
     void practiceRequested(const QString& matrixText);

@@ -6,6 +6,7 @@
 #include "command/report_writer.h"
 #include "command/solution.h"
 #include "ui/Texts.h"
+#include "ui/keyboard/Announcer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,20 +58,28 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A button's accessible name is its caption; its tip describes it to a screen reader too.
 QPushButton* button(const char* caption, const char* tip, const char* name, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAccessibleDescription(QString::fromUtf8(tip));
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
 
-QLabel* label(const char* name, QWidget* parent) {
+// A label's accessible name stays its text, which changes; only its role is described.
+QLabel* label(const char* name, const char* description, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setAccessibleDescription(QString::fromUtf8(description));
     return l;
+}
+
+void describe(QWidget& w, const char* name, const char* description) {
+    w.setAccessibleName(QString::fromUtf8(name));
+    w.setAccessibleDescription(QString::fromUtf8(description));
 }
 
 GridTexts textsOf(const matrix& m) {
@@ -85,12 +94,13 @@ GridTexts textsOf(const matrix& m) {
 
 PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QUndoStack(this)) {
     setObjectName(QStringLiteral("PracticeView"));
+    describe(*this, t::panelName, t::panelDescription);
     auto* layout = new QVBoxLayout(this);
 
     auto* noteRow = new QHBoxLayout;
-    gridNote_ = label("gridNote", this);
+    gridNote_ = label("gridNote", t::gridNoteDescription, this);
     gridNote_->setText(QString::fromUtf8(t::gridChanged));
-    restart_ = button(t::restartButton, nullptr, "restartButton", this);
+    restart_ = button(t::restartButton, t::restartTip, "restartButton", this);
     noteRow->addWidget(gridNote_, 1);
     noteRow->addWidget(restart_);
     layout->addLayout(noteRow);
@@ -102,14 +112,16 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    describe(*table_, t::tableName, t::tableDescription);
     layout->addWidget(table_, 2);
 
     line_ = new QLineEdit(this);
     line_->setObjectName(QStringLiteral("operationLine"));
     line_->setPlaceholderText(QString::fromUtf8(t::operationPlaceholder));
     line_->setToolTip(QString::fromUtf8(t::operationTip));
+    describe(*line_, t::operationName, t::operationDescription);
     layout->addWidget(line_);
-    error_ = label("operationError", this);
+    error_ = label("operationError", t::errorDescription, this);
     error_->hide();
     layout->addWidget(error_);
 
@@ -119,6 +131,7 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     factor_->setObjectName(QStringLiteral("factor"));
     factor_->setPlaceholderText(QString::fromUtf8(t::factorPlaceholder));
     factor_->setToolTip(QString::fromUtf8(t::factorTip));
+    describe(*factor_, t::factorName, t::factorTip);
     factor_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     auto* scale = button(t::scaleButton, t::scaleTip, "scaleButton", this);
     auto* add = button(t::addButton, t::addTip, "addButton", this);
@@ -129,9 +142,9 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    verdict_ = label("verdict", this);
-    warnings_ = label("warnings", this);
-    hint_ = label("hint", this);
+    verdict_ = label("verdict", t::verdictDescription, this);
+    warnings_ = label("warnings", t::warningsDescription, this);
+    hint_ = label("hint", t::hintDescription, this);
     layout->addWidget(verdict_);
     layout->addWidget(warnings_);
     layout->addWidget(hint_);
@@ -142,8 +155,8 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     auto* hint = button(t::hintButton, t::hintTip, "hintButton", this);
     auto* solution = button(t::solutionButton, t::solutionTip, "solutionButton", this);
     auto* toReport = button(t::toReportButton, t::toReportTip, "toReportButton", this);
-    auto* copy = button(t::copyButton, nullptr, "copyButton", this);
-    auto* toGrid = button(t::toGridButton, nullptr, "toGridButton", this);
+    auto* copy = button(t::copyButton, t::copyTip, "copyButton", this);
+    auto* toGrid = button(t::toGridButton, t::toGridTip, "toGridButton", this);
     for (QPushButton* b : {hint, solution, toReport, copy, toGrid})
         more->addWidget(b);
     more->addStretch(1);
@@ -154,6 +167,7 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
     history_->setReadOnly(true);
     history_->setLineWrapMode(QPlainTextEdit::NoWrap);
     history_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    describe(*history_, t::historyName, t::historyDescription);
     layout->addWidget(history_, 3);
 
     needSession_ = {exchange, scale, add, hint, solution, toReport, copy, toGrid};
@@ -268,6 +282,12 @@ void PracticeView::applyOps(const std::vector<RowOp>& ops) {
     session_->apply(ops);
     hint_->hide();
     refresh();
+    QStringList words;
+    for (const RowOp& op : ops)
+        words << q(opInWords(op));
+    Announcer::tell(
+        *this,
+        QString::fromUtf8(t::stepAnnounced).arg(words.join(QStringLiteral(", ")), standing()));
     emit stepsChanged();
 }
 
@@ -275,12 +295,23 @@ void PracticeView::undoStep() {
     session_->undo();
     hint_->hide();
     refresh();
+    Announcer::tell(*this, QString::fromUtf8(t::undoAnnounced).arg(standing()));
     emit stepsChanged();
+}
+
+QString PracticeView::standing() const {
+    // The verdict and the step's remarks, as the panel shows them (the solution's lines
+    // too, when the right side is on).
+    QString text = verdict_->text();
+    if (!warnings_->text().isEmpty())
+        text += QStringLiteral(". ") + warnings_->text();
+    return text.replace(QLatin1Char('\n'), QStringLiteral(". "));
 }
 
 void PracticeView::gridChanged() {
     gridNote_->show();
     restart_->show();
+    Announcer::tell(*this, gridNote_->text());
 }
 
 std::vector<int> PracticeView::selectedRows() const {
@@ -326,6 +357,9 @@ void PracticeView::showHint() {
                         : QString::fromUtf8(t::noHint));
     hint_->setToolTip(next ? q(opInWords(*next)) : QString());
     hint_->show();
+    // Said in words: a screen reader may not read "R₂ → R₂ − 3·R₁" as it is meant.
+    Announcer::tell(*this,
+                    next ? QString::fromUtf8(t::hintIs).arg(q(opInWords(*next))) : hint_->text());
 }
 
 void PracticeView::showSolution() {
@@ -389,6 +423,7 @@ void PracticeView::safely(const std::function<void()>& handler) {
 void PracticeView::showError(const QString& text) {
     error_->setText(text);
     error_->show();
+    Announcer::tell(*this, text);
 }
 
 void PracticeView::refresh() {
@@ -427,8 +462,7 @@ void PracticeView::refresh() {
     table_->setVerticalHeaderLabels(rowNames);
 
     QStringList verdict{q(session_->verdictLine())};
-    if (rightHandSide_ && session_->verdict().standing == Standing::reduced && m.cols() >= 1)
-    {
+    if (rightHandSide_ && session_->verdict().standing == Standing::reduced && m.cols() >= 1) {
         // The current matrix's own values: the reduced form the student reached.
         ExactBlock values(rasm{m.rows(), m.cols()});
         for (std::int32_t r = 0; r < m.rows(); ++r)

@@ -94,6 +94,8 @@ private:
     void undoStep();
     void refresh();
     void showError(const QString& text);
+    // Where the student stands, as one line for a screen reader.
+    QString standing() const;
     void safely(const std::function<void()>& handler);
     std::vector<int> selectedRows() const;
     QString factorText() const;
