@@ -1,11 +1,14 @@
 // The "Проверить решение" dialog through its real widgets: a chain typed into the text
 // area, "Проверить" clicked, the verdicts and the marked cells read back; the practice
-// mode asked for at the last correct matrix; a long check stopped with "Отмена".
+// mode asked for at the last correct matrix; a long check stopped with "Отмена"; what a
+// screen reader and a keyboard-only user find in it.
 #include "ui/practice/CheckSolution.h"
 
 #include "arith/compl.h"
 #include "tests/ui/support.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -103,6 +106,90 @@ private slots:
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.at(0).at(0).toString(),
                  QString("2\t1\t-1\t8\n0\t1/2\t1/2\t1\n0\t2\t1\t5\n"));
+    }
+
+    // Every part is named and described; Ctrl+Tab leaves the chain's text (where Tab is a
+    // cell separator) for the buttons, so the check runs from the keyboard; its outcome
+    // is heard from the dialog itself, the wrong cell told with its right value.
+    void theDialogIsNamedKeyboardReachableAndHeard() {
+        CheckSolution dialog(",");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, waitLimitMs));
+        const struct {
+            const char* object;
+            const char* name;
+        } named[] = {
+            {"chainText", "Цепочка матриц"},
+            {"openFile", "Открыть файл…"},
+            {"check", "Проверить"},
+            {"cancel", "Отмена"},
+            {"openPractice", "Открыть в «Решаю сам»"},
+            {"close", "Закрыть"},
+            {"progress", "Ход проверки"},
+            {"verdicts", "Шаги и оценки"},
+            {"matrix", "Матрица шага"},
+        };
+        for (const auto& n : named) {
+            QAccessibleInterface* iface =
+                QAccessible::queryAccessibleInterface(part<QWidget>(dialog, n.object));
+            QVERIFY2(iface->text(QAccessible::Name) == QString::fromUtf8(n.name),
+                     qPrintable(iface->text(QAccessible::Name)));
+            QVERIFY2(!iface->text(QAccessible::Description).isEmpty(), n.object);
+        }
+        QVERIFY(!QAccessible::queryAccessibleInterface(part<QWidget>(dialog, "status"))
+                     ->text(QAccessible::Description)
+                     .isEmpty());
+
+        auto* text = part<QPlainTextEdit>(dialog, "chainText");
+        text->setFocus();
+        // The first matrix as a spreadsheet copies it, tabs typed between its cells.
+        for (const char* line : {"1\t2\t3", "3\t4\t5", "", "1 2 3", "0 -1 -4"}) {
+            for (const QString& cell : QString::fromLatin1(line).split(QLatin1Char('\t'))) {
+                if (!cell.isEmpty() && !text->textCursor().atBlockStart())
+                    QTest::keyClick(text, Qt::Key_Tab);
+                QTest::keyClicks(text, cell.toLatin1().constData());
+            }
+            QTest::keyClick(text, Qt::Key_Return);
+        }
+        const QString typed = QStringLiteral("1\t2\t3\n3\t4\t5\n\n1 2 3\n0 -1 -4\n");
+        QCOMPARE(text->toPlainText(), typed);
+        // Ctrl+Shift+Tab leaves it backwards, Ctrl+Tab forwards.
+        QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != text &&
+                dialog.isAncestorOf(QApplication::focusWidget()));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), part<QWidget>(dialog, "openFile"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), part<QWidget>(dialog, "check"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), waitLimitMs);
+        QCOMPARE(text->toPlainText(), typed);
+
+        auto* verdicts = part<QListWidget>(dialog, "verdicts");
+        QCOMPARE(verdicts->count(), 3);
+        const QString step = verdicts->item(1)->text().section(QString::fromUtf8(" — "), 1);
+        QVERIFY2(step.startsWith(QString::fromUtf8("шаг 1: неверно: строка 2, столбец 2: "
+                                                   "должно быть -2, а не -1")),
+                 qPrintable(step));
+        QAccessibleInterface* heard =
+            QAccessible::queryAccessibleInterface(part<QWidget>(dialog, "Announcement"));
+        QCOMPARE(heard->text(QAccessible::Name),
+                 QString::fromUtf8("Первая ошибка: шаг 1. ") + step);
+        auto* matrix = part<QTableWidget>(dialog, "matrix");
+        QVERIFY(matrix->item(1, 1)->font().bold() && matrix->item(1, 1)->font().underline());
+        QVERIFY(!matrix->item(1, 0)->font().bold() && !matrix->item(1, 0)->font().underline());
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(matrix)->tableInterface()->cellAt(1, 1)->text(
+                QAccessible::Description),
+            QString::fromUtf8("неверно, должно быть -2"));
+
+        // A right chain is heard with its end.
+        dialog.setChainText("1 2\n3 4\n\n1 2\n0 -2\n\n1 0\n0 1\n");
+        QTest::mouseClick(part<QPushButton>(dialog, "check"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), waitLimitMs);
+        QCOMPARE(heard->text(QAccessible::Name),
+                 QString::fromUtf8("Все шаги верны. итог: главный ступенчатый вид; ответ верен"));
     }
 
     void rightChainSaysSoAndAnUnreadableOneSaysWhere() {
