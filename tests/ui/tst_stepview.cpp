@@ -200,8 +200,13 @@ private slots:
         QVERIFY(pivot != changed && changed != line && pivot != line);
         QCOMPARE(table->item(1, 1)->background().color(), pivot);
         QCOMPARE(table->item(2, 2)->background().style(), Qt::NoBrush);
-        // A changed cell says what it was.
+        // A changed cell says what it was, and is set apart by more than its tint.
         QCOMPARE(table->item(1, 2)->toolTip(), QStringLiteral("было: −7"));
+        QCOMPARE(table->item(1, 2)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("было: −7"));
+        QVERIFY(table->item(1, 2)->font().italic());
+        QVERIFY(table->item(0, 0)->font().bold() && table->item(0, 0)->font().italic());
+        QVERIFY(!table->item(2, 0)->font().italic() && !table->item(2, 2)->font().italic());
         // The pivot rows and columns are marked in the headers.
         QVERIFY(table->verticalHeaderItem(0)->font().bold());
         QVERIFY(table->verticalHeaderItem(1)->font().bold());

@@ -254,9 +254,17 @@ void StepView::fillTable() {
             } else if (mark & (pivotRow | pivotColumn)) {
                 item->setBackground(tints.pivotLine);
             }
-            if (mark & changedCell)
-                item->setToolTip(
-                    QString::fromUtf8(texts::stepWas).arg(textbookText(before->cell(r, c))));
+            if (mark & changedCell) {
+                // Not by the tint alone: a changed value is in italics, and a screen
+                // reader is told what it was.
+                QFont changed = item->font();
+                changed.setItalic(true);
+                item->setFont(changed);
+                const QString was =
+                    QString::fromUtf8(texts::stepWas).arg(textbookText(before->cell(r, c)));
+                item->setToolTip(was);
+                item->setData(Qt::AccessibleDescriptionRole, was);
+            }
             table_->setItem(r, c, item);
         }
     // Measured once, not at every insertion.
