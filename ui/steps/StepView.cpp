@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +43,9 @@ QString textbookText(const std::string& display) {
     }
     return text;
 }
+
+// Rows of the table of vectors shown at once; more scroll.
+constexpr int shownVectorRows = 8;
 
 } // namespace
 
@@ -149,6 +153,12 @@ void StepView::setSolutionVectors(const QStringList& names,
             vectors_->setItem(r, c, item);
         }
     vectors_->resizeColumnsToContents();
+    // A long vector scrolls within a few rows' height: the blocks' table keeps the room.
+    const int frame = 2 * vectors_->frameWidth();
+    const int header = vectors_->horizontalHeader()->sizeHint().height();
+    const int row = vectors_->verticalHeader()->defaultSectionSize();
+    const int bar = vectors_->horizontalScrollBar()->sizeHint().height();
+    vectors_->setMaximumHeight(frame + header + std::min(rows, shownVectorRows) * row + bar);
     vectors_->setVisible(!names.isEmpty());
 }
 
