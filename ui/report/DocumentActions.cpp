@@ -7,6 +7,7 @@
 #include "command/matrix_text.h"
 #include "command/report_writer.h"
 #include "command/result_summary.h"
+#include "command/system_analysis.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/Texts.h"
