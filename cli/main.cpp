@@ -534,7 +534,10 @@ int run(int argc, char** argv) {
             if (solve && choice.method == korvalen::Method::gauss && !latex)
                 // The Gauss method ends in an echelon form: its back substitution comes
                 // before the solution, which is read from that block's reduced form.
-                after = korvalen::backSubstitutionLines(*keeper.last(), grid.size);
+                // A homogeneous system's B is a zero column beyond the matrix.
+                after = korvalen::backSubstitutionLines(
+                    *keeper.last(),
+                    homogeneous ? korvalen::rasm{grid.size.row, grid.size.col + 1} : grid.size);
             if (solve && latex) {
                 after =
                     korvalen::latexSystemLines(enteredValues, lastValues, grid.size, homogeneous);

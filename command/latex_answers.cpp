@@ -168,9 +168,14 @@ std::vector<std::string> latexSystemLines(const SystemSolution& solution, const 
 
 std::vector<std::string> latexSystemLines(const ExactBlock& entered, const ExactBlock& last,
                                           rasm size, bool homogeneous) {
-    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, homogeneous);
-    const rasm augmented = homogeneous ? rasm{size.row, size.col + 1} : size;
-    return latexSystemLines(solveSystem(last, augmented), analysis);
+    return latexSystemLines(SystemAnalysis::of(entered, last, size, homogeneous), last, size);
+}
+
+std::vector<std::string> latexSystemLines(const SystemAnalysis& analysis, const ExactBlock& last,
+                                          rasm size) {
+    // A homogeneous system is A|0: the zero column B is beyond every block.
+    const rasm augmented = analysis.homogeneous() ? rasm{size.row, size.col + 1} : size;
+    return latexSystemLines(solveSystem(reducedRowEchelon(last), augmented), analysis);
 }
 
 std::vector<std::string> latexInverseLines(const ExactBlock& entered, const ExactBlock& last,

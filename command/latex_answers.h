@@ -20,6 +20,12 @@ namespace korvalen {
 std::vector<std::string> latexSystemLines(const SystemSolution& solution,
                                           const SystemAnalysis& analysis);
 
+// latexSystemLines of an analysis made before, of the system of `size` whose last
+// block's values are `last` (the solution reads their reduced form, whichever method
+// made the chain).
+std::vector<std::string> latexSystemLines(const SystemAnalysis& analysis, const ExactBlock& last,
+                                          rasm size);
+
 // latexSystemLines of the system whose run left these values (see systemLines).
 std::vector<std::string> latexSystemLines(const ExactBlock& entered, const ExactBlock& last,
                                           rasm size, bool homogeneous);

@@ -191,7 +191,17 @@ std::string vectorText(const std::vector<mpq_class>& values, Notation notation) 
     return text + ")";
 }
 
-std::vector<std::string> analysisLines(const SystemAnalysis& a, Notation notation) {
+std::string fundamentalVectorName(std::size_t i, Notation notation) {
+    return fundamentalName(i, notation);
+}
+
+std::string particularVectorName(Notation notation) {
+    return notation == Notation::plain ? "X0" : "X₀";
+}
+
+std::vector<std::string> analysisLines(const SystemAnalysis& a, Notation notation,
+                                       VectorLayout layout) {
+    const bool named = layout == VectorLayout::named;
     const bool plain = notation == Notation::plain;
     const std::string x0 = plain ? "X0" : "X₀";
     const std::string times = plain ? "*" : "·";
@@ -214,13 +224,21 @@ std::vector<std::string> analysisLines(const SystemAnalysis& a, Notation notatio
         lines.emplace_back(explain::onlyZeroSolution);
         return lines;
     }
-    if (!a.homogeneous())
-        lines.push_back(
+    if (!a.homogeneous()) {
+        std::string line =
             std::string(explain::particularSolution)
-                .replace(std::string_view(explain::particularSolution).find("X0"), 2, x0) +
-            vectorText(a.particular(), notation));
+                .replace(std::string_view(explain::particularSolution).find("X0"), 2, x0);
+        // "частное решение: X₀ = " less its " = ": the vector stands in the table.
+        lines.push_back(named ? line.substr(0, line.size() - 3)
+                              : line + vectorText(a.particular(), notation));
+    }
     if (k == 0) {
         lines.emplace_back(explain::noFundamentalSystem);
+    } else if (named) {
+        std::string line = explain::fundamentalSystem;
+        for (std::size_t i = 0; i < k; ++i)
+            line += (i ? ", " : " ") + fundamentalName(i, notation);
+        lines.push_back(line);
     } else {
         lines.emplace_back(explain::fundamentalSystem);
         for (std::size_t i = 0; i < k; ++i)
@@ -251,7 +269,7 @@ std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock
 }
 
 std::vector<std::string> systemLines(const SystemAnalysis& analysis, const ExactBlock& last,
-                                     rasm size, Notation notation) {
+                                     rasm size, Notation notation, VectorLayout layout) {
     // A homogeneous system is A|0: the zero column B is beyond every block.
     const rasm augmented = analysis.homogeneous() ? rasm{size.row, size.col + 1} : size;
     std::vector<std::string> lines{""};
@@ -259,7 +277,7 @@ std::vector<std::string> systemLines(const SystemAnalysis& analysis, const Exact
     for (std::string& line :
          solutionLines(solveSystem(reducedRowEchelon(last), augmented), notation))
         lines.push_back(std::move(line));
-    for (std::string& line : analysisLines(analysis, notation))
+    for (std::string& line : analysisLines(analysis, notation, layout))
         lines.push_back(std::move(line));
     return lines;
 }

@@ -12,6 +12,7 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,12 +63,18 @@ private:
 // "(2; 3; 0)"; in the textbook's notation with a true minus.
 std::string vectorText(const std::vector<mpq_class>& values, Notation notation = Notation::plain);
 
+// How the lines give X0 and the ФСР: each vector on its line, "X0 = (2; 3; 0)",
+// "Ф1 = (-3/2; 0; 1)"; or by name alone, "частное решение: X₀", "ФСР: Ф₁, Ф₂", for a
+// view that draws the vectors as columns of a table beside the lines.
+enum class VectorLayout { inLine, named };
+
 // The lines after today's solution lines: an empty line, "ранг A = 2, ранг (A|B) = 2",
 // the verdict, the unknowns, X0, the ФСР, the general solution and the check. Plain:
 // in the characters of the saved file's code page; textbook: subscripts, "·", "−" for
 // the step view.
 std::vector<std::string> analysisLines(const SystemAnalysis& analysis,
-                                       Notation notation = Notation::plain);
+                                       Notation notation = Notation::plain,
+                                       VectorLayout layout = VectorLayout::inLine);
 
 // All that follows the report of a system: an empty line, the solution lines of
 // solutionLines (with `homogeneous`, those of A|0), then analysisLines. Computed whole
@@ -77,6 +84,12 @@ std::vector<std::string> systemLines(const ExactBlock& entered, const ExactBlock
 // The same from an analysis made once (for both notations) of the system of `size`
 // whose last block's values are `last`.
 std::vector<std::string> systemLines(const SystemAnalysis& analysis, const ExactBlock& last,
-                                     rasm size, Notation notation);
+                                     rasm size, Notation notation,
+                                     VectorLayout layout = VectorLayout::inLine);
+
+// The name of the i-th vector of the ФСР (0-based): "Ф1", or "Ф₁" in the textbook's
+// notation; X0's is "X0" or "X₀".
+std::string fundamentalVectorName(std::size_t i, Notation notation);
+std::string particularVectorName(Notation notation);
 
 } // namespace korvalen

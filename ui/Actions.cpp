@@ -127,6 +127,9 @@ constexpr ActionRow actions[] = {
      .icon = icons::stepwise},
     {.name = "rightSide", .caption = rightSideCaption, .letter = "ч", .hint = rightSideHint,
      .menu = Menu::view, .place = 200, .settingsKey = "view/rightSide"},
+    {.name = "homogeneous", .caption = homogeneousCaption, .letter = "О",
+     .hint = homogeneousHint, .menu = Menu::view, .place = 210,
+     .settingsKey = "view/homogeneous"},
     {.name = "monospace", .caption = monospaceCaption, .letter = "М", .hint = monospaceHint,
      .menu = Menu::view, .place = 300, .settingsKey = "view/monospace"},
     {.name = "rowColumnNumbers", .caption = rowColumnNumbersCaption, .letter = "Н",
@@ -166,6 +169,8 @@ constexpr ActionRow actions[] = {
      .place = 110},
     {.name = "copyResultTable", .caption = copyResultTableCaption, .menu = Menu::pane,
      .place = 120},
+    {.name = "copyResultNumbers", .caption = copyResultNumbersCaption, .menu = Menu::pane,
+     .place = 130},
     {.name = "copyChain", .caption = practice::copyButton, .menu = Menu::pane, .place = 150},
 };
 // clang-format on

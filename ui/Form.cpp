@@ -109,6 +109,7 @@ TForm2::TForm2(Prompts& prompts, const QString& decimalSeparator, QWidget* paren
     createMatrixTools();
     document_ = new DocumentActions(*this, prompts_, [this]() -> QPrinter& { return printer(); });
     results_ = new ResultViews(*this);
+    document_->attachResults(*results_, decimalSeparator_);
     new SpreadsheetExport(*this, *results_);
     connectActions();
     practice_ = new PracticeDock(*this, *undoFocus_, *document_, decimalSeparator_);

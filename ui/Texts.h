@@ -117,6 +117,7 @@ inline constexpr char copyCaption[] = "Копировать";
 inline constexpr char pasteCaption[] = "Вставить";
 inline constexpr char deleteCaption[] = "Удалить";
 inline constexpr char copyResultTableCaption[] = "Копировать результат как таблицу";
+inline constexpr char copyResultNumbersCaption[] = "Копировать результат как числа";
 // What an undoable command did.
 inline constexpr char didEditCell[] = "правка ячейки";
 inline constexpr char didPaste[] = "вставка";
@@ -167,6 +168,9 @@ inline constexpr char stepwiseCaption[] = "Пошагово";
 inline constexpr char stepwiseHint[] = "показать приведение по шагам";
 inline constexpr char rightSideCaption[] = "Последний столбец — правая часть";
 inline constexpr char rightSideHint[] = "читать матрицу как систему A|b и писать её решение";
+inline constexpr char homogeneousCaption[] = "Однородная система";
+inline constexpr char homogeneousHint[] =
+    "читать всю матрицу как систему A·X = 0 и писать её решение";
 inline constexpr char monospaceCaption[] = "Моноширинный шрифт";
 inline constexpr char monospaceHint[] = "моноширинный шрифт в окне результата";
 inline constexpr char inverseCaption[] = "Обратная матрица";

@@ -666,6 +666,41 @@ INSTANTIATE_TEST_SUITE_P(Systems, SystemReport,
                                                       "homogeneous_3x3_solve.txt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The Gauss method's обратный ход of a homogeneous system: every column is an unknown's,
+// B the zero column beyond them (x1 = -2 x2 - x4 - 3 x5, x3 = 2 x4 - 2 x5 by hand).
+TEST(Cli, HomogeneousBackSubstitutionSolvesAXEqualsZero) {
+    const std::string input = "1;2;-1;3;1\n2;4;0;2;6\n1;2;1;-1;5\n";
+    const Outcome gauss = runCli({"--solve", "--homogeneous", "--method", "gauss"}, input);
+    ASSERT_EQ(gauss.status, 0) << gauss.err;
+    const std::string back = "\nобратный ход:\nx3 = 2*x4 - 2*x5\n"
+                             "x1 = -2*x2 + x3 - 3*x4 - x5 = -2*x2 - x4 - 3*x5\n";
+    const std::size_t at = gauss.out.find(back);
+    ASSERT_NE(at, std::string::npos) << gauss.out;
+    // What follows is the classic passes' solution and analysis of the same system.
+    const Outcome classic = runCli({"--solve", "--homogeneous"}, input);
+    ASSERT_EQ(classic.status, 0) << classic.err;
+    const std::string tail = gauss.out.substr(at + back.size());
+    ASSERT_GE(classic.out.size(), tail.size());
+    EXPECT_EQ(classic.out.substr(classic.out.size() - tail.size()), tail);
+    EXPECT_NE(tail.find("Ф3 = (-3; 0; -2; 0; 1)\n"), std::string::npos) << tail;
+}
+
+// The LaTeX answers read the reduced form, whichever method made the chain: the Gauss
+// method's echelon form gives the classic passes' answers.
+TEST(Cli, LatexAnswersOfTheGaussMethodAreTheClassicOnes) {
+    const std::string input = "1;2;-1;3;1\n2;4;0;2;6\n1;2;1;-1;5\n";
+    const Outcome gauss = runCli({"--latex", "--solve", "--method", "gauss"}, input);
+    const Outcome classic = runCli({"--latex", "--solve"}, input);
+    ASSERT_EQ(gauss.status, 0) << gauss.err;
+    ASSERT_EQ(classic.status, 0) << classic.err;
+    const std::string answers = "\n\nранг 2; базисные столбцы 1, 3.\n";
+    const std::size_t g = gauss.out.find(answers), c = classic.out.find(answers);
+    ASSERT_NE(g, std::string::npos) << gauss.out;
+    ASSERT_NE(c, std::string::npos) << classic.out;
+    EXPECT_EQ(gauss.out.substr(g), classic.out.substr(c));
+    EXPECT_NE(classic.out.find("x_1 &= 3 - 2x_2 - x_4"), std::string::npos) << classic.out;
+}
+
 // --latex: the steps as a LaTeX fragment, compared with fragments written by hand.
 struct LatexCase {
     const char* name;

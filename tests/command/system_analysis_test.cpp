@@ -140,6 +140,35 @@ INSTANTIATE_TEST_SUITE_P(
             {"ранг A = 0, ранг (A|B) = 1", "система несовместна: ранг A < ранг (A|B)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The step view names the vectors and draws them as columns beside the lines.
+TEST(AnalysisNamed, VectorsByNameAlone) {
+    const QMatrix m = valuesOf(
+        {{"1", "2", "3", "4", "5"}, {"2", "4", "6", "8", "10"}, {"1", "0", "1", "0", "1"}});
+    EXPECT_EQ(analysisLines(analysed(m, false), Notation::textbook, VectorLayout::named),
+              (std::vector<std::string>{
+                  "", "ранг A = 2, ранг (A|B) = 2",
+                  "система совместна и неопределённая, свободных неизвестных: 2",
+                  "базисные неизвестные: x₁, x₂; свободные: x₃, x₄", "частное решение: X₀",
+                  "ФСР: Ф₁, Ф₂", "общее решение: X = X₀ + c₁·Ф₁ + c₂·Ф₂",
+                  "проверка: A·X₀ = B, A·Ф₁ = 0, A·Ф₂ = 0 — верно"}));
+    // A homogeneous system has no X0; a unique solution no ФСР.
+    const QMatrix h = valuesOf({{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
+    EXPECT_EQ(
+        analysisLines(analysed(h, true), Notation::plain, VectorLayout::named),
+        (std::vector<std::string>{"", "ранг A = 2, ранг (A|B) = 2",
+                                  "система совместна и неопределённая, свободных неизвестных: 1",
+                                  "базисные неизвестные: x1, x2; свободные: x3", "ФСР: Ф1",
+                                  "общее решение: X = c1*Ф1", "проверка: A*Ф1 = 0 — верно"}));
+    const QMatrix u =
+        valuesOf({{"2", "1", "-1", "8"}, {"-3", "-1", "2", "-11"}, {"-2", "1", "2", "-3"}});
+    const auto unique = analysisLines(analysed(u, false), Notation::plain, VectorLayout::named);
+    ASSERT_EQ(unique.size(), 8u);
+    EXPECT_EQ(unique[4], "частное решение: X0");
+    EXPECT_EQ(unique[5], "ФСР: нет");
+    EXPECT_EQ(fundamentalVectorName(11, Notation::textbook), "Ф₁₂");
+    EXPECT_EQ(particularVectorName(Notation::plain), "X0");
+}
+
 // rank by an elimination of its own.
 std::int32_t referenceRank(QMatrix a, std::size_t cols) {
     std::size_t lead = 0;

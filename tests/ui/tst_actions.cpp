@@ -84,6 +84,7 @@ const std::vector<MenuOfBar> menuBar = {
       {"stepwise", "По&шагово"},
       separator,
       {"rightSide", "Последний столбец — правая &часть"},
+      {"homogeneous", "&Однородная система"},
       separator,
       {"monospace", "&Моноширинный шрифт"},
       {"rowColumnNumbers", "&Номера строк и столбцов"},
@@ -95,7 +96,9 @@ const std::vector<MenuOfBar> menuBar = {
       {"zoomReset", "Обычный р&азмер", "Ctrl+0"},
       {"projector", "Крупный шри&фт для проектора"}}},
     {"N11", "&Очистка", {{"clS", "очистить &ввод"}, {"clR", "очистить &результат"}}},
-    {"N6", "&Справка", {{"help", "&Справка"}, {"manual", "&Руководство", "F1"}, {"about", "&О программе"}}},
+    {"N6",
+     "&Справка",
+     {{"help", "&Справка"}, {"manual", "&Руководство", "F1"}, {"about", "&О программе"}}},
 };
 
 // The radio groups of "Расчёты", each under its submenu item, and the settings key
@@ -124,11 +127,16 @@ const std::vector<Group> groups = {
 
 // The toolbar: a button's object name and its action's, or a separator's name.
 const std::vector<std::pair<const char*, const char*>> toolBar = {
-    {"ToolButton1", "Save"},      {"ToolButton2", "print"},
-    {"ToolButton5", ""},          {"go", "GSV"},
-    {"ToolButton4", "changeDim"}, {"ToolButton3", ""},
-    {"ToolButton6", "clS"},       {"ToolButton7", "clR"},
-    {"stepwiseSeparator", ""},    {"stepwiseButton", "stepwise"},
+    {"ToolButton1", "Save"},
+    {"ToolButton2", "print"},
+    {"ToolButton5", ""},
+    {"go", "GSV"},
+    {"ToolButton4", "changeDim"},
+    {"ToolButton3", ""},
+    {"ToolButton6", "clS"},
+    {"ToolButton7", "clR"},
+    {"stepwiseSeparator", ""},
+    {"stepwiseButton", "stepwise"},
     {"practiceButton", "practice"},
 };
 
@@ -137,6 +145,7 @@ const std::vector<Item> paneItems = {
     {"copyReport", "Копировать отчёт"},
     {"copyLatex", "Копировать как LaTeX"},
     {"copyResultTable", "Копировать результат как таблицу"},
+    {"copyResultNumbers", "Копировать результат как числа"},
     {"copyChain", "Копировать мой ход решения"},
 };
 

@@ -1,5 +1,6 @@
 // "Экспорт в LaTeX…": the last reduction as a LaTeX fragment in a file, UTF-8 with LF,
 // square or round brackets as the dialog's choice.
+#include "tests/ui/cliOutput.h"
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
@@ -115,6 +116,65 @@ private slots:
         QCOMPARE(fileBytes(file), expected);
         if (operations)
             shown->trigger(); // remembered between windows: leave it off
+    }
+
+    // A system read off the grid: the chain of A|B (a homogeneous system's A has no bar)
+    // and its answers, byte for byte as korvalen-cli --latex --solve writes them.
+    void systemAnswersAsTheCliWritesThem_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<bool>("homogeneous");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("operations");
+        const QStringList student{"1 2 -1 3 1", "2 4 0 2 6", "1 2 1 -1 5"};
+        QTest::newRow("two free unknowns") << student << false << 0 << false;
+        QTest::newRow("round brackets, operations") << student << false << 1 << true;
+        QTest::newRow("homogeneous") << student << true << 0 << false;
+        QTest::newRow("unique") << QStringList{"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"} << false << 1
+                                << false;
+        // Ranks 2 and 3.
+        QTest::newRow("inconsistent")
+            << QStringList{"1 1 1 1", "1 2 3 2", "2 3 4 4"} << false << 0 << false;
+        QTest::newRow("homogeneous, only zero") << QStringList{"2 1", "1 3"} << true << 0 << true;
+    }
+    void systemAnswersAsTheCliWritesThem() {
+        QFETCH(QStringList, cells);
+        QFETCH(bool, homogeneous);
+        QFETCH(int, filter);
+        QFETCH(bool, operations);
+        part<QAction>(window->form2, homogeneous ? "homogeneous" : "rightSide")->setChecked(true);
+        part<QAction>(window->form2, "showOperations")->setChecked(operations);
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        part<QAction>(window->form2, "GSV")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        const QString file = exportTo(dir.filePath("system.tex"), filter);
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QStringList options{filter == 1 ? "--latex=pmatrix" : "--latex", "--solve"};
+        if (homogeneous)
+            options << "--homogeneous";
+        if (operations)
+            options << "--explain";
+        const QByteArray expected = cliOutput(options, cells);
+        QVERIFY(expected.contains("проверка") || expected.contains("несовместна") ||
+                expected.contains("только нулевое решение"));
+        QCOMPARE(fileBytes(file), expected);
+
+        // A refused entry leaves the last system's answers to export.
+        QVERIFY(typeIntoCell(window->grid(), 0, 0, "x"));
+        part<QAction>(window->form2, "GSV")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QCOMPARE(window->prompts.boxes.size(), size_t(1));
+        window->prompts.boxes.clear();
+        QVERIFY(QFile::remove(file));
+        exportTo(file, filter);
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        QCOMPARE(fileBytes(file), expected);
+        // Remembered between windows: leave them off.
+        for (const char* item : {"homogeneous", "rightSide", "showOperations"})
+            part<QAction>(window->form2, item)->setChecked(false);
     }
 
     // The last reduction is the one exported, not what the pane holds.

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -207,6 +208,66 @@ private slots:
         copyTable->trigger();
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t0\n0\t1\n"));
+    }
+
+    // The same block as numbers in the user's notation, rounded to 15 significant
+    // digits: a spreadsheet reads them as numbers, not as texts or dates.
+    void copyResultAsNumbersFollowsTheTable_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("numbers");
+        QTest::newRow("integers") << QStringList{"1 2", "3 4"} << "1\t0\n0\t1\n"
+                                  << "1\t0\n0\t1\n";
+        // 20/3 = 6.666..., its 15th digit rounded up; -1/8 exactly.
+        QTest::newRow("fractions") << QStringList{"3 20 -3/8"} << "1\t20/3\t-1/8\n"
+                                   << "1\t6,66666666666667\t-0,125\n";
+        // A value of more than 15 digits before the separator: mantissa and exponent.
+        QTest::newRow("long") << QStringList{"1 1234567890123456789/1000"}
+                              << "1\t1234567890123456789/1000\n"
+                              << "1\t1,23456789012346E+15\n";
+        QTest::newRow("small") << QStringList{"1000000 1"} << "1\t1/1000000\n"
+                               << "1\t1E-06\n";
+    }
+    void copyResultAsNumbersFollowsTheTable() {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, table);
+        QFETCH(QString, numbers);
+        part<QAction>(window->form2, "noBound")->setChecked(true);
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        part<QAction>(window->form2, "GSV")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        part<QAction>(window->form2, "noBound")->setChecked(false);
+        QVERIFY2(
+            window->prompts.boxes.empty(),
+            qPrintable(window->prompts.boxes.empty() ? QString() : window->prompts.boxes[0].text));
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QAction* copyNumbers = item(menu, "copyResultNumbers");
+        QVERIFY(copyNumbers);
+        QCOMPARE(actions.indexOf(copyNumbers), actions.indexOf(item(menu, "copyResultTable")) + 1);
+        QVERIFY(copyNumbers->isEnabled());
+        item(menu, "copyResultTable")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), table);
+        menu = openMenu();
+        QVERIFY(menu);
+        item(menu, "copyResultNumbers")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), numbers);
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
+    }
+
+    void copyResultAsNumbersIsOffBeforeAReduction() {
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QVERIFY(item(menu, "copyResultNumbers"));
+        QVERIFY(!item(menu, "copyResultNumbers")->isEnabled());
+        menu->close();
     }
 };
 

@@ -3,6 +3,7 @@
 // right side, the fixed-pitch font, the status bar's result, the inverse, and the
 // items remembered from one window to the next.
 #include "tests/exact_matrix.h"
+#include "tests/ui/cliOutput.h"
 #include "tests/ui/support.h"
 
 #include "command/report_writer.h"
@@ -20,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace korvalen;
 using namespace korvalen::ui;
@@ -120,6 +123,34 @@ class TestViewMenu : public WindowSuite {
         for (int r = 0; r < int(rows.size()); ++r)
             for (int c = 0; c < int(rows[r].size()); ++c)
                 window->grid()->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(rows[r][c])));
+    }
+
+    // "X0" as the step view writes it, "X₀".
+    static QString subscripted(QString name) {
+        for (QChar& c : name)
+            if (c.isDigit())
+                c = QChar(0x2080 + c.digitValue());
+        return name;
+    }
+
+    // The step view's table of vectors: the names over its columns and their values,
+    // with a hyphen for the minus; nothing while it is hidden.
+    std::pair<QStringList, std::vector<QStringList>> vectorsOfStepView() {
+        auto* table = stepView()->findChild<QTableWidget*>("solutionVectors");
+        std::pair<QStringList, std::vector<QStringList>> shown;
+        if (!table || !table->isVisibleTo(stepView()))
+            return shown;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            shown.first << table->horizontalHeaderItem(c)->text();
+            QStringList column;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QTableWidgetItem* item = table->item(r, c);
+                column << (item ? item->text().replace(QChar(0x2212), QLatin1Char('-'))
+                                : QString());
+            }
+            shown.second.push_back(column);
+        }
+        return shown;
     }
 
     static void resetSettings() {
@@ -283,7 +314,7 @@ private slots:
                                 << "ранг 3; базисные столбцы 1, 2, 3\nx₁ = 2\nx₂ = 3\nx₃ = −1\n\n"
                                    "ранг A = 3, ранг (A|B) = 3\nсистема совместна и определённая\n"
                                    "базисные неизвестные: x₁, x₂, x₃; свободные: нет\n"
-                                   "частное решение: X₀ = (2; 3; −1)\nФСР: нет\n"
+                                   "частное решение: X₀\nФСР: нет\n"
                                    "общее решение: X = X₀\nпроверка: A·X₀ = B — верно";
         QTest::newRow("inconsistent")
             << QStringList{"1 1 1", "1 1 2"}
@@ -311,7 +342,7 @@ private slots:
                                     "ранг A = 2, ранг (A|B) = 2\n"
                                     "система совместна и неопределённая, свободных неизвестных: 1\n"
                                     "базисные неизвестные: x₁, x₂; свободные: x₃\n"
-                                    "частное решение: X₀ = (2; 0; 0)\nФСР:\nФ₁ = (−3/2; 1; 1)\n"
+                                    "частное решение: X₀\nФСР: Ф₁\n"
                                     "общее решение: X = X₀ + c₁·Ф₁\n"
                                     "проверка: A·X₀ = B, A·Ф₁ = 0 — верно";
         // The typed zero right side counts: the system is 2 x 3, not the report's 2 x 2.
@@ -332,8 +363,8 @@ private slots:
             << "ранг 1; базисные столбцы 1\nx₁ = x₂\n"
                "x₂ — свободная переменная\n\nранг A = 1, ранг (A|B) = 1\n"
                "система совместна и неопределённая, свободных неизвестных: 1\n"
-               "базисные неизвестные: x₁; свободные: x₂\nчастное решение: X₀ = (0; 0)\n"
-               "ФСР:\nФ₁ = (1; 1)\nобщее решение: X = X₀ + c₁·Ф₁\n"
+               "базисные неизвестные: x₁; свободные: x₂\nчастное решение: X₀\n"
+               "ФСР: Ф₁\nобщее решение: X = X₀ + c₁·Ф₁\n"
                "проверка: A·X₀ = B, A·Ф₁ = 0 — верно";
     }
     void rightSideWritesTheSolutionUnderTheReport() {
@@ -353,6 +384,18 @@ private slots:
         expected << QString() << solution;
         QCOMPARE(window->form2.resultLines(), expected);
         QCOMPARE(stepView()->findChild<QLabel*>("solution")->text(), textbook);
+        // The lines name X0 and the ФСР; the table under them holds their columns, the
+        // vectors of the pane's lines "X0 = (2; 0; 0)", "Ф1 = (-3/2; 1; 1)".
+        QStringList names;
+        std::vector<QStringList> columns;
+        for (const QString& line : solution) {
+            const qsizetype at = line.indexOf(QLatin1String(" = ("));
+            if (at < 0 || !line.endsWith(QLatin1Char(')')))
+                continue;
+            names << subscripted(line.left(at).section(QLatin1Char(' '), -1));
+            columns.push_back(line.mid(at + 4).chopped(1).split(QStringLiteral("; ")));
+        }
+        QCOMPARE(vectorsOfStepView(), std::make_pair(names, columns));
         // The block saves: every character has its byte in Windows-1251.
         QTemporaryDir dir;
         const QString path = dir.filePath("solution.txt");
@@ -362,6 +405,72 @@ private slots:
         QStringEncoder cp1251("windows-1251");
         const QByteArray tail = cp1251.encode(solution.last() + QStringLiteral("\r\n"));
         QVERIFY(bytes.endsWith(tail));
+        resetSettings();
+    }
+
+    void homogeneousReadsTheWholeGridAsTheCliDoes_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("rightSideToo");
+        QTest::addColumn<QString>("verdict");
+        const QStringList student{"1 2 -1 3 1", "2 4 0 2 6", "1 2 1 -1 5"};
+        const QString threeFree =
+            QStringLiteral("система совместна и неопределённая, свободных неизвестных: 3");
+        QTest::newRow("nontrivial") << student << "classic" << false << threeFree;
+        // The whole grid is A even with the last column read as the right side.
+        QTest::newRow("right side on too") << student << "classic" << true << threeFree;
+        // The back substitution of the Gauss method has a zero column B beyond the grid.
+        QTest::newRow("gauss") << student << "gauss" << false << threeFree;
+        QTest::newRow("jordan") << student << "jordan" << false << threeFree;
+        QTest::newRow("only zero") << QStringList{"2 1", "1 3"} << "classic" << false
+                                   << QStringLiteral("система совместна и определённая");
+        QTest::newRow("single equation")
+            << QStringList{"1 -2 3"} << "classic" << false
+            << QStringLiteral("система совместна и неопределённая, свободных неизвестных: 2");
+    }
+    void homogeneousReadsTheWholeGridAsTheCliDoes() {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, method);
+        QFETCH(bool, rightSideToo);
+        QFETCH(QString, verdict);
+        QAction* homogeneous = part<QAction>(window->form2, "homogeneous");
+        QVERIFY(homogeneous->isCheckable());
+        QVERIFY(!homogeneous->isChecked());
+        homogeneous->trigger();
+        part<QAction>(window->form2, "rightSide")->setChecked(rightSideToo);
+        const QString methodItem =
+            QStringLiteral("method") + method.left(1).toUpper() + method.mid(1);
+        part<QAction>(window->form2, methodItem.toLatin1().constData())->trigger();
+        for (int r = 0; r < cells.size(); ++r) {
+            const QStringList row = cells[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+        reduce();
+        QVERIFY(window->prompts.boxes.empty());
+        const QByteArray cli = cliOutput({"--solve", "--homogeneous", "--method", method}, cells);
+        QVERIFY(!cli.isEmpty());
+        QStringList expected = QString::fromUtf8(cli).split(QLatin1Char('\n'));
+        QCOMPARE(expected.takeLast(), QString()); // after the last line end
+        expected.prepend(QString());              // the pane's line before the run's header
+        QCOMPARE(window->form2.resultLines(), expected);
+        QVERIFY(expected.contains(verdict));
+        // The step view shows the ФСР's vectors of those lines as columns, no X0.
+        QStringList names;
+        std::vector<QStringList> columns;
+        for (const QString& line : std::as_const(expected))
+            if (line.startsWith(QString::fromUtf8("Ф")) && line.contains(QLatin1String(" = ("))) {
+                names << subscripted(line.section(QLatin1Char(' '), 0, 0));
+                columns.push_back(
+                    line.section(QLatin1String(" = ("), 1).chopped(1).split(QStringLiteral("; ")));
+            }
+        QCOMPARE(vectorsOfStepView(), std::make_pair(names, columns));
+        // Kept as the table keeps a checkable item.
+        QSettings settings(QStringLiteral("Korvalen"), QStringLiteral("Korvalen"));
+        QCOMPARE(settings.value(QStringLiteral("view/homogeneous")).toBool(), true);
+        window = std::make_unique<Window>();
+        QVERIFY(window->active());
+        QVERIFY(part<QAction>(window->form2, "homogeneous")->isChecked());
         resetSettings();
     }
 

@@ -1,10 +1,13 @@
 #include "ui/report/DocumentActions.h"
 
 #include "arith/exceptions.h"
+#include "command/decimal_approximation.h"
 #include "command/html_table.h"
+#include "command/latex_answers.h"
 #include "command/matrix_text.h"
 #include "command/report_writer.h"
 #include "command/result_summary.h"
+#include "command/system_analysis.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/Texts.h"
@@ -12,6 +15,7 @@
 #include "ui/program/Guarded.h"
 #include "ui/report/PdfExport.h"
 #include "ui/report/ReportDocument.h"
+#include "ui/steps/ResultViews.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <string>
+#include <utility>
 
 namespace korvalen::ui {
 
@@ -57,9 +63,15 @@ DocumentActions::DocumentActions(MainWindow& window, Prompts& prompts,
     actions.on("copyReport", [this] { copyReportExecute(); });
     actions.on("copyLatex", [this] { copyLatexExecute(); });
     actions.on("copyResultTable", [this] { copyResultTableExecute(); });
-    for (const char* copy : {"copyReport", "copyResultTable"})
+    actions.on("copyResultNumbers", [this] { copyResultNumbersExecute(); });
+    for (const char* copy : {"copyReport", "copyResultTable", "copyResultNumbers"})
         actions.availableWhen(copy, [this] { return !window_.lastSteps().empty(); });
     actions.availableWhen("copyLatex", [this] { return hasLatex(); });
+}
+
+void DocumentActions::attachResults(const ResultViews& results, QString decimalSeparator) {
+    results_ = &results;
+    decimalSeparator_ = std::move(decimalSeparator);
 }
 
 void DocumentActions::setAppendedLatex(std::function<QString(LatexBrackets)> latex) {
@@ -95,10 +107,23 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
     LatexOptions options;
     options.brackets = brackets;
     options.showOperations = showOperations();
-    // With the last column the right side, the blocks are A|B: a bar before B.
-    if (window_.windowActions().action("rightSide")->isChecked())
+    // The system the run analysed, as korvalen-cli --latex --solve writes it: A|B with
+    // the bar (a homogeneous system's A has none), then the answers in Russian.
+    const SystemAnalysis* system = results_ ? results_->systemAnalysis() : nullptr;
+    if (system) {
+        options.barAfter = system->homogeneous() ? 0 : results_->systemSize().col - 1;
+        options.russianText = true;
+    } else if (window_.windowActions().action("rightSide")->isChecked() &&
+               !window_.windowActions().action("homogeneous")->isChecked()) {
+        // With the last column the right side, the blocks are A|B: a bar before B.
         options.barAfter = typedPart(window_.lastGrid()).size.col - 1;
-    return QString::fromStdString(latexFragment(window_.lastSteps(), options));
+    }
+    std::string text = latexFragment(window_.lastSteps(), options);
+    if (system)
+        for (const std::string& line :
+             latexSystemLines(*system, results_->lastValues(), results_->systemSize()))
+            text += line + '\n';
+    return QString::fromStdString(text);
 }
 
 void DocumentActions::printTo(QPrinter& printer) const {
@@ -173,6 +198,14 @@ void DocumentActions::copyResultTableExecute() {
     data->setText(QString::fromStdString(formatMatrixText(block, '\t', "\n")));
     data->setHtml(QString::fromStdString(htmlTextTable(block)));
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void DocumentActions::copyResultNumbersExecute() {
+    if (window_.lastSteps().empty() || !results_ || results_->lastValues().empty())
+        return;
+    // Plain text alone: a spreadsheet reads each cell as a number in the user's notation.
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        decimalApproximationTable(results_->lastValues(), decimalSeparator_.toStdString())));
 }
 
 void DocumentActions::copyLatexExecute() {

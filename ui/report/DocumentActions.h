@@ -7,6 +7,7 @@
 #include "ui/program/Prompts.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QFileDialog;
@@ -16,6 +17,7 @@ class QWidget;
 namespace korvalen::ui {
 
 class MainWindow;
+class ResultViews;
 
 class DocumentActions final : public QObject {
     Q_OBJECT
@@ -37,6 +39,11 @@ public:
     // take it in place of the last reduction's. Empty: the last reduction's again.
     void setAppendedLatex(std::function<QString(LatexBrackets)> latex);
 
+    // Where the last reduction's exact values and its system's analysis are kept, and
+    // the user's decimal separator: the LaTeX then writes the system's answers after
+    // the chain, and "Копировать результат как числа" works.
+    void attachResults(const ResultViews& results, QString decimalSeparator);
+
     // Prints the pane on the printer as a job titled "Korvalen"; throws when the
     // printer fails.
     void printTo(QPrinter& printer) const;
@@ -49,6 +56,8 @@ public slots:
     void copyLatexExecute();
     // The last block of the last reduction, as a spreadsheet takes a range.
     void copyResultTableExecute();
+    // The same block's values as decimal numbers, a spreadsheet's cells of numbers.
+    void copyResultNumbersExecute();
 
 private:
     // Whether the operations are shown ("Вид"): then the LaTeX labels its arrows with
@@ -59,6 +68,8 @@ private:
 
     MainWindow& window_;
     Prompts& prompts_;
+    const ResultViews* results_ = nullptr;
+    QString decimalSeparator_;
     std::function<QPrinter&()> printer_;
     QFileDialog* pdfDialog_ = nullptr; // kept: they offer the name chosen last time
     QFileDialog* latexDialog_ = nullptr;

@@ -61,6 +61,10 @@ bool ResultViews::rightSide() const {
     return actions_.action("rightSide")->isChecked();
 }
 
+bool ResultViews::homogeneous() const {
+    return actions_.action("homogeneous")->isChecked();
+}
+
 void ResultViews::applyMonospace(bool on) {
     // Only how the pane looks: its text, and so the saved file, stay as they are.
     window_.pane().setFont(on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : paneFont_);
@@ -80,6 +84,9 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     inverseSteps_.clear();
     methodSteps_.clear();
     stepView->setSolution({});
+    stepView->setSolutionVectors({}, {});
+    analysis_.reset();
+    lastValues_ = last;
     // A run stopped before its end says nothing about the matrix. The methods' own
     // eliminations end in their form whenever they finish (only the Gauss method's is
     // not the reduced one), and an unfinished run brings no blocks.
@@ -101,23 +108,50 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
             plainValue(streamDeterminant(steps, size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
     resultField->setToolTip(QString::fromStdString(rankLine(profile)));
-    if (!rightSide())
+    const bool zeroRightSide = homogeneous();
+    if (!rightSide() && !zeroRightSide)
         return;
     // Checked before anything is shown; the solution reads the reduced form of the last
     // block, whichever method made it.
-    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, false);
+    const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, zeroRightSide);
     QStringList block;
     if (choice.method == Method::gauss)
-        block << qLines(backSubstitutionLines(steps.back(), size));
+        // A homogeneous system's B is a zero column beyond the grid.
+        block << qLines(backSubstitutionLines(steps.back(),
+                                              zeroRightSide ? rasm{size.row, size.col + 1} : size));
     block << qLines(systemLines(analysis, last, size, Notation::plain));
-    QStringList textbook = qLines(systemLines(analysis, last, size, Notation::textbook));
+    // The step view names X0 and the ФСР in its lines and draws them as columns.
+    QStringList textbook =
+        qLines(systemLines(analysis, last, size, Notation::textbook, VectorLayout::named));
     textbook.removeFirst(); // the empty line that parts it from the report
+    showVectors(analysis);
+    analysis_ = analysis;
+    systemSize_ = size;
     // The pane keeps showing the new report from its header, as without the block.
     QScrollBar* bar = window_.pane().verticalScrollBar();
     const int shown = bar->value();
     window_.appendResultLines(block);
     bar->setValue(shown);
     stepView->setSolution(textbook);
+}
+
+void ResultViews::showVectors(const SystemAnalysis& analysis) {
+    if (analysis.verdict() == SystemAnalysis::Verdict::inconsistent)
+        return;
+    QStringList names;
+    std::vector<QStringList> columns;
+    auto add = [&](std::string name, const std::vector<mpq_class>& values) {
+        names << QString::fromStdString(name);
+        QStringList column;
+        for (const mpq_class& v : values)
+            column << QString::fromStdString(textbookValue(v));
+        columns.push_back(column);
+    };
+    if (!analysis.homogeneous() && !analysis.particular().empty())
+        add(particularVectorName(Notation::textbook), analysis.particular());
+    for (std::size_t i = 0; i < analysis.fundamental().size(); ++i)
+        add(fundamentalVectorName(i, Notation::textbook), analysis.fundamental()[i]);
+    stepView->setSolutionVectors(names, columns);
 }
 
 void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
@@ -133,6 +167,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
     window_.appendResultLines(report);
     stepView->setSteps(&inverseSteps_);
     stepView->setSolution({});
+    stepView->setSolutionVectors({}, {});
     resultField->setToolTip(QString());
     if (!whole) {
         resultField->clear();
@@ -164,6 +199,7 @@ void ResultViews::determined(QStringList report, std::vector<Step> steps, std::i
     methodSteps_ = std::move(steps);
     window_.appendResultLines(report);
     stepView->setSteps(&methodSteps_);
+    stepView->setSolutionVectors({}, {});
     // The derivation's own last line, "det A = VALUE", under the step view's table.
     stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
     resultField->setToolTip(QString());
@@ -184,6 +220,7 @@ void ResultViews::cramerSolved(QStringList lines) {
     inverseSteps_.clear();
     methodSteps_.clear();
     stepView->setSolution(lines);
+    stepView->setSolutionVectors({}, {});
     resultField->clear();
     resultField->setToolTip(QString());
 }

@@ -7,10 +7,13 @@
 #include "command/method.h"
 #include "command/reduction.h"
 #include "command/steps.h"
+#include "command/system_analysis.h"
+#include "engine/rasm.h"
 
 #include <QFont>
 #include <QObject>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -31,6 +34,9 @@ public:
     explicit ResultViews(MainWindow& window);
 
     bool rightSide() const;
+    // "Вид → Однородная система": the whole grid is A and B = 0. It goes before
+    // "Последний столбец — правая часть" when both are checked.
+    bool homogeneous() const;
 
     // After a reduction of `grid` that was not refused: the result field, the step
     // view and, when the last column is the right side, the solution under the report.
@@ -53,12 +59,22 @@ public:
     const std::vector<Step>& inverseSteps() const { return inverseSteps_; }
     std::int32_t inverseOrder() const { return inverseOrder_; }
 
+    // The last reduction's system, as analysed when it ended (nullptr when the grid was
+    // not read as a system, or the run said nothing about it), the size of the typed
+    // part it was read from, and the exact values of that run's last block (empty
+    // before the first reduction). They stay while an inverse or a determinant runs.
+    const SystemAnalysis* systemAnalysis() const { return analysis_ ? &*analysis_ : nullptr; }
+    rasm systemSize() const { return systemSize_; }
+    const ExactBlock& lastValues() const { return lastValues_; }
+
     StepView* stepView;
     QLabel* resultField;
 
 private:
     void applyMonospace(bool on);
     void openStepView();
+    // X0 and the ФСР of a consistent system as columns under the step view's lines.
+    void showVectors(const SystemAnalysis& analysis);
 
     MainWindow& window_;
     WindowActions& actions_;
@@ -66,6 +82,9 @@ private:
     std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
     std::int32_t inverseOrder_ = 0;
     std::vector<Step> methodSteps_; // of the last determinant, while the step view shows them
+    std::optional<SystemAnalysis> analysis_;
+    rasm systemSize_{0, 0};
+    ExactBlock lastValues_;
 };
 
 } // namespace korvalen::ui

@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -41,6 +43,9 @@ QString textbookText(const std::string& display) {
     }
     return text;
 }
+
+// Rows of the table of vectors shown at once; more scroll.
+constexpr int shownVectorRows = 8;
 
 } // namespace
 
@@ -87,11 +92,20 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     solution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     solution_->hide();
 
+    vectors_ = new QTableWidget(content);
+    vectors_->setObjectName("solutionVectors");
+    vectors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vectors_->setSelectionMode(QAbstractItemView::NoSelection);
+    vectors_->setFocusPolicy(Qt::NoFocus);
+    vectors_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    vectors_->hide();
+
     auto* layout = new QVBoxLayout(content);
     layout->addLayout(bar);
     layout->addWidget(operations_);
     layout->addWidget(table_, 1);
     layout->addWidget(solution_);
+    layout->addWidget(vectors_);
     setWidget(content);
 
     connect(previous_, &QToolButton::clicked, this, &StepView::previous);
@@ -119,10 +133,40 @@ void StepView::setSolution(const QStringList& lines) {
     solution_->setVisible(!lines.isEmpty());
 }
 
+void StepView::setSolutionVectors(const QStringList& names,
+                                  const std::vector<QStringList>& columns) {
+    vectors_->clear();
+    int rows = 0;
+    for (const QStringList& column : columns)
+        rows = std::max(rows, static_cast<int>(column.size()));
+    vectors_->setColumnCount(static_cast<int>(names.size()));
+    vectors_->setRowCount(names.isEmpty() ? 0 : rows);
+    vectors_->setHorizontalHeaderLabels(names);
+    QStringList unknowns;
+    for (int r = 0; r < rows; ++r)
+        unknowns << QLatin1Char('x') + QString::fromStdString(subscriptDigits(r + 1));
+    vectors_->setVerticalHeaderLabels(unknowns);
+    for (int c = 0; c < static_cast<int>(names.size()) && c < static_cast<int>(columns.size()); ++c)
+        for (int r = 0; r < static_cast<int>(columns[c].size()); ++r) {
+            auto* item = new QTableWidgetItem(columns[c][r]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            vectors_->setItem(r, c, item);
+        }
+    vectors_->resizeColumnsToContents();
+    // A long vector scrolls within a few rows' height: the blocks' table keeps the room.
+    const int frame = 2 * vectors_->frameWidth();
+    const int header = vectors_->horizontalHeader()->sizeHint().height();
+    const int row = vectors_->verticalHeader()->defaultSectionSize();
+    const int bar = vectors_->horizontalScrollBar()->sizeHint().height();
+    vectors_->setMaximumHeight(frame + header + std::min(rows, shownVectorRows) * row + bar);
+    vectors_->setVisible(!names.isEmpty());
+}
+
 void StepView::setMonospace(bool on) {
     const QFont font = on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
     table_->setFont(font);
     solution_->setFont(font);
+    vectors_->setFont(font);
 }
 
 bool StepView::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,10 @@ public:
     void setSteps(const std::vector<Step>* steps);
     // What the result means, shown under the table; empty hides it.
     void setSolution(const QStringList& lines);
+    // Vectors of the result as a textbook writes them, as columns side by side under
+    // those lines: each named ("X₀", "Ф₁") above its values, one row per unknown
+    // x₁ … xₙ. No names hide them.
+    void setSolutionVectors(const QStringList& names, const std::vector<QStringList>& columns);
     void setMonospace(bool on);
 
     int count() const { return steps_ ? static_cast<int>(steps_->size()) : 0; }
@@ -67,6 +71,7 @@ private:
     QVBoxLayout* operationsLayout_;
     QTableWidget* table_;
     QLabel* solution_;
+    QTableWidget* vectors_;
 };
 
 } // namespace korvalen::ui
