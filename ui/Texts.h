@@ -327,7 +327,10 @@ inline constexpr char operationTip[] =
     "R2 → 2R2 − 3R1: сначала умножить R2 на 2, затем прибавить −3·R1.\n"
     "Несколько преобразований одного шага — через запятую и пробел: R2 - 2R1, R3 + R1";
 inline constexpr char factorPlaceholder[] = "множитель";
-inline constexpr char factorTip[] = "число для кнопок «Умножить» и «Прибавить»: 3, -1/2, 0,5";
+inline constexpr char factorTip[] =
+    "число для кнопок «Умножить» и «Прибавить»: 3, -1/2, 0,5; щелчок по ячейке "
+    "подставляет множитель, который делает её единицей (выделена одна строка) или нулём "
+    "(выделены две: к текущей прибавляется другая)";
 // Buttons: no Alt letter of the menu bar's (Ф П Р В О С).
 inline constexpr char exchangeButton[] = "Поменять &местами";
 inline constexpr char exchangeTip[] = "поменять местами две выделенные строки";

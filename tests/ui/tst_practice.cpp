@@ -73,6 +73,11 @@ void clickRowHeader(QTableWidget* table, int row, Qt::KeyboardModifiers modifier
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
 }
 
+void clickCell(QTableWidget* table, int row, int column, Qt::KeyboardModifiers modifiers = {}) {
+    const QPoint at = table->visualItemRect(table->item(row, column)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, at);
+}
+
 } // namespace
 
 class TestPractice : public QObject {
@@ -262,6 +267,49 @@ private slots:
         QCOMPARE(view.findChild<QLabel*>("operationError")->text(),
                  QStringLiteral("выделите две строки"));
         QCOMPARE(view.undoStack()->count(), 3);
+    }
+
+    // The 3 x 4 system from the first operation to the reduced form, the factors chosen
+    // by clicking the entry to make 1 (one row) or 0 (two rows): nothing typed.
+    void mouseAloneReducesTheSystem() {
+        PracticeView view;
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.start(system3(), comma));
+        auto* table = view.findChild<QTableWidget*>("practiceTable");
+        auto* factor = view.findChild<QLineEdit*>("factor");
+        struct Click {
+            int pivotRow, column, targetRow; // targetRow -1: scale the pivot row
+            const char* factor;
+        };
+        const Click clicks[] = {{0, 0, 1, "-2"}, {0, 0, 2, "-1"},    {1, 1, -1, "-1/3"},
+                                {1, 1, 2, "-1"}, {2, 2, -1, "-3/7"}, {2, 2, 1, "-1/3"},
+                                {2, 2, 0, "-1"}, {1, 1, 0, "-1"}};
+        for (const Click& click : clicks) {
+            clickCell(table, click.pivotRow, click.column);
+            if (click.targetRow >= 0)
+                clickCell(table, click.targetRow, click.column, Qt::ControlModifier);
+            QCOMPARE(factor->text(), QString::fromLatin1(click.factor));
+            QTest::mouseClick(
+                view.findChild<QPushButton*>(click.targetRow >= 0 ? "addButton" : "scaleButton"),
+                Qt::LeftButton);
+        }
+        QCOMPARE(view.undoStack()->count(), 8);
+        QCOMPARE(tableRow(view, 0), (QStringList{"1", "0", "0", "1"}));
+        QCOMPARE(tableRow(view, 1), (QStringList{"0", "1", "0", "2"}));
+        QCOMPARE(tableRow(view, 2), (QStringList{"0", "0", "1", "3"}));
+        QCOMPARE(labelText(view, "verdict"),
+                 QStringLiteral("итог: главный ступенчатый вид; совпадает с ответом"));
+
+        // A zero entry suggests nothing, and the keys leave a typed factor alone.
+        factor->setText(QStringLiteral("5"));
+        clickCell(table, 0, 1);
+        QCOMPARE(factor->text(), QStringLiteral("5"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Right);
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(factor->text(), QStringLiteral("5"));
     }
 
     void warningsAreShownAndTheStepStays() {

@@ -5,6 +5,7 @@
 #include "command/operations.h"
 #include "command/report_writer.h"
 #include "command/solution.h"
+#include "engine/matrix.h"
 #include "ui/Texts.h"
 #include "ui/keyboard/Announcer.h"
 
@@ -23,6 +24,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <gmpxx.h>
 
 #include <algorithm>
 #include <exception>
@@ -187,6 +190,10 @@ PracticeView::PracticeView(QWidget* parent) : QWidget(parent), undoStack_(new QU
         });
     });
     on(factor_, &QLineEdit::returnPressed, &PracticeView::scaleSelected);
+    // A click, not the keys: walking the table with the arrows leaves a typed factor.
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        safely([this, row, column] { suggestFactor(row, column); });
+    });
     on(exchange, &QPushButton::clicked, &PracticeView::exchangeSelected);
     on(scale, &QPushButton::clicked, &PracticeView::scaleSelected);
     on(add, &QPushButton::clicked, &PracticeView::addSelected);
@@ -323,6 +330,35 @@ std::vector<int> PracticeView::selectedRows() const {
 
 QString PracticeView::factorText() const {
     return factor_->text().trimmed();
+}
+
+void PracticeView::suggestFactor(int row, int column) {
+    // The factor that does what a pivot step does to the clicked entry a of the current
+    // row: one selected row is scaled by 1/a, so that a becomes 1; with two selected
+    // rows the other one's entry b in that column is the pivot, and the current row
+    // plus (-a/b) times it has 0 there. So the mouse alone can make every step.
+    if (!session_)
+        return;
+    const matrix& m = session_->current();
+    if (row < 0 || column < 0 || row >= m.rows() || column >= m.cols())
+        return;
+    const mpq_class& a = m.at(row, column).value();
+    const std::vector<int> rows = selectedRows();
+    mpq_class factor;
+    if (rows.size() == 1 && rows[0] == row) {
+        if (sgn(a) == 0)
+            return;
+        factor = 1 / a;
+    } else if (rows.size() == 2 && std::find(rows.begin(), rows.end(), row) != rows.end()) {
+        const int source = rows[0] == row ? rows[1] : rows[0];
+        const mpq_class& b = m.at(source, column).value();
+        if (sgn(a) == 0 || sgn(b) == 0)
+            return;
+        factor = -a / b;
+    } else {
+        return;
+    }
+    factor_->setText(q(factor.get_str()));
 }
 
 void PracticeView::exchangeSelected() {

@@ -99,6 +99,7 @@ private:
     void safely(const std::function<void()>& handler);
     std::vector<int> selectedRows() const;
     QString factorText() const;
+    void suggestFactor(int row, int column);
 
     std::optional<PracticeSession> session_;
     RowOpTextOptions options_;
