@@ -301,10 +301,13 @@ private slots:
         QCOMPARE(fileBytes(file), expected);
         QCOMPARE(copyLatexFromThePane().toUtf8(), expected);
 
-        // The refused runs change nothing the pane shows, nor the LaTeX.
+        // The refused runs change nothing the pane shows, nor the LaTeX: a cell refused
+        // by the reduction and by the same run, and the other run refused for the
+        // grid's shape before it starts.
         const QString first = cells[0].section(QLatin1Char(' '), 0, 0);
         QVERIFY(typeIntoCell(window->grid(), 0, 0, "x"));
-        for (const QString& refused : {QStringLiteral("GSV"), item}) {
+        const QString wrongShape = item == "cramer" ? "determinant" : "cramer";
+        for (const QString& refused : {QStringLiteral("GSV"), item, wrongShape}) {
             QVERIFY(run(refused));
             QCOMPARE(window->prompts.boxes.size(), size_t(1));
             window->prompts.boxes.clear();
@@ -329,8 +332,8 @@ private slots:
         choose("classic", "first", false); // remembered between windows
     }
 
-    // The inverse, the determinant and Cramer's rule have LaTeX of their own without a
-    // reduction before them.
+    // Cramer's rule, which has no blocks, has LaTeX to export and copy without a
+    // reduction before it.
     void aRunWithoutAReductionExports() {
         fillGrid({"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"});
         part<QAction>(window->form2, "cramer")->trigger();
@@ -342,6 +345,7 @@ private slots:
             cliOutput({"--latex", "--cramer"}, {"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"});
         QVERIFY(expected.contains("x_{1} = "));
         QCOMPARE(fileBytes(file), expected);
+        QCOMPARE(copyLatexFromThePane().toUtf8(), expected);
     }
 
     // The last reduction is the one exported, not what the pane holds.
