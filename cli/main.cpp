@@ -493,8 +493,10 @@ int run(int argc, char** argv) {
         korvalen::ReportWriter report(lines, explain);
         latexOptions.showOperations = explain;
         // A system's chain shows A|B, the inverse's A|E; their answers are Russian text.
-        latexOptions.barAfter = solve && !homogeneous ? grid.size.col - 1 : inverse ? order : 0;
-        latexOptions.russianText = solve || inverse;
+        latexOptions.barAfter = solve && !homogeneous ? grid.size.col - 1 : 0;
+        latexOptions.russianText = solve;
+        if (inverse)
+            latexOptions = korvalen::inverseChainOptions(latexOptions, order);
         korvalen::LatexWriter fragment(latexOptions, lines);
         korvalen::ReduceOptions options;
         options.decimalSeparator = separator;

@@ -133,8 +133,30 @@ std::variant<Refusal, RunEnd> writeDeterminant(const GridTexts& grid, const Redu
         return outcome;
     steps.finish();
     if (fragment)
-        lines("\\[\\det A = " + latexValue(plainValue(steps.value())) + "\\]");
+        lines(latexDeterminantLine(steps.value()));
     return outcome;
+}
+
+std::string latexDeterminantLine(const mpq_class& value) {
+    return "\\[\\det A = " + latexValue(plainValue(value)) + "\\]";
+}
+
+std::string latexDeterminant(const std::vector<Step>& steps, std::int32_t n,
+                             const LatexOptions& latex) {
+    std::string text;
+    auto lines = [&text](const std::string& line) {
+        text += line;
+        text += '\n';
+    };
+    // The blocks go through the same sinks as in writeDeterminant, in the same order.
+    LatexWriter fragment(latex, lines);
+    DeterminantSteps derivation(n, lines, &fragment);
+    for (const Step& step : steps)
+        derivation.step(step);
+    fragment.finish();
+    derivation.finish();
+    lines(latexDeterminantLine(derivation.value()));
+    return text;
 }
 
 } // namespace korvalen

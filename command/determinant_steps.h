@@ -63,6 +63,15 @@ mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n);
 // form, every other one to an echelon form by the Gauss method's forward pass.
 MethodChoice determinantMethod(const MethodChoice& choice);
 
+// The line after the chain of korvalen-cli --latex --det: "\[\det A = -9\]".
+std::string latexDeterminantLine(const mpq_class& value);
+
+// The LaTeX of a determinant's finished run from its blocks, each line ended by LF: what
+// writeDeterminant writes with `latex`, the chain and then latexDeterminantLine. Throws
+// std::logic_error without a block, or when the last one is not triangular.
+std::string latexDeterminant(const std::vector<Step>& steps, std::int32_t n,
+                             const LatexOptions& latex);
+
 // korvalen-cli --det: the report of the reduction with its operations and the
 // bookkeeping lines, the last one "det A = VALUE"; with `latex`, the steps as a LaTeX
 // fragment and then "\[\det A = VALUE\]". The grid must be square (the caller says

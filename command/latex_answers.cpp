@@ -202,4 +202,19 @@ std::vector<std::string> latexInverseLines(const ExactBlock& entered, const Exac
     return lines;
 }
 
+LatexOptions inverseChainOptions(LatexOptions options, std::int32_t n) {
+    options.barAfter = n;
+    options.russianText = true;
+    return options;
+}
+
+std::string latexInverse(const std::vector<Step>& steps, const ExactBlock& entered,
+                         const ExactBlock& last, std::int32_t n, const LatexOptions& options) {
+    const LatexOptions chain = inverseChainOptions(options, n);
+    std::string text = latexFragment(steps, chain);
+    for (const std::string& line : latexInverseLines(entered, last, n, chain.brackets))
+        text += line + '\n';
+    return text;
+}
+
 } // namespace korvalen

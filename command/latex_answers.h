@@ -7,6 +7,7 @@
 #include "command/exact_block.h"
 #include "command/latex.h"
 #include "command/solution.h"
+#include "command/steps.h"
 #include "command/system_analysis.h"
 
 #include <cstdint>
@@ -35,5 +36,15 @@ std::vector<std::string> latexSystemLines(const ExactBlock& entered, const Exact
 // reduced; throws std::logic_error (an internal error) when A*A^-1 is not E.
 std::vector<std::string> latexInverseLines(const ExactBlock& entered, const ExactBlock& last,
                                            std::int32_t n, LatexBrackets brackets);
+
+// The chain of the inverse's A|E: a bar after the n columns of A, and the Russian text
+// of its answers after it.
+LatexOptions inverseChainOptions(LatexOptions options, std::int32_t n);
+
+// The LaTeX of the inverse's finished run of A|E from its blocks and the values of A|E
+// as entered and reduced, each line ended by LF: what korvalen-cli --latex --inverse
+// writes, the chain with the bar and then latexInverseLines in the chain's brackets.
+std::string latexInverse(const std::vector<Step>& steps, const ExactBlock& entered,
+                         const ExactBlock& last, std::int32_t n, const LatexOptions& options);
 
 } // namespace korvalen

@@ -537,8 +537,10 @@ void TForm2::reductionEnded() {
 void TForm2::showOutcome(ReductionOutcome& outcome) {
     using End = ReductionOutcome::End;
     // The newest report is the run's: the LaTeX export no longer takes an appended one.
-    if (outcome.end == End::finished)
+    if (outcome.end == End::finished) {
         document_->setAppendedLatex({});
+        document_->runFinished(runningKind_, outcome, runningOrder_);
+    }
     // The inverse's A|I: its report and the inverse go to the pane, its blocks to the
     // step view; the last reduction of the grid stays what it was.
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {

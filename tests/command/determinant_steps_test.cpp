@@ -4,6 +4,7 @@
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
 #include "command/exact_value.h"
+#include "command/latex.h"
 #include "command/method_reduction.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -138,6 +139,38 @@ TEST(StreamDeterminant, EqualsAnIndependentEliminationForEveryMethod) {
                 ASSERT_EQ(streamDeterminant(keep.steps, static_cast<std::int32_t>(n)),
                           testing::referenceDeterminant(a))
                     << nameOf(method) << " " << nameOf(rule) << " matrix " << i;
+            }
+}
+
+// The window writes the determinant's LaTeX from the blocks it kept: the same text as
+// korvalen-cli --latex --det streams, ending in the value of an independent elimination.
+TEST(LatexDeterminant, IsWhatTheStreamedRunWritesForEveryMethod) {
+    std::mt19937 rng(71);
+    for (Method method : {Method::classic, Method::gauss, Method::jordan})
+        for (bool operations : {false, true})
+            for (int i = 0; i < 20; ++i) {
+                const std::size_t n = 1 + rng() % 4;
+                const QMatrix a = testing::randomMatrix(rng, n, n, 20);
+                const MethodChoice choice{method,
+                                          operations ? PivotRule::integer : PivotRule::first};
+                LatexOptions options;
+                options.showOperations = operations;
+                options.brackets = operations ? LatexBrackets::pmatrix : LatexBrackets::bmatrix;
+                std::string streamed;
+                writeDeterminant(
+                    testing::gridOf(a), {}, choice,
+                    [&](const std::string& line) { streamed += line + '\n'; }, options);
+                struct Keep : StepSink {
+                    std::vector<Step> steps;
+                    void step(const Step& s) override { steps.push_back(s); }
+                } keep;
+                reduceByMethod(testing::gridOf(a), {}, determinantMethod(choice), keep);
+                const std::string kept =
+                    latexDeterminant(keep.steps, static_cast<std::int32_t>(n), options);
+                ASSERT_EQ(kept, streamed) << nameOf(method) << " matrix " << i;
+                const std::string value =
+                    "\\[\\det A = " + latexNumber(testing::referenceDeterminant(a)) + "\\]\n";
+                EXPECT_TRUE(kept.ends_with(value)) << kept;
             }
 }
 

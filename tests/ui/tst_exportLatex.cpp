@@ -1,12 +1,16 @@
-// "Экспорт в LaTeX…": the last reduction as a LaTeX fragment in a file, UTF-8 with LF,
-// square or round brackets as the dialog's choice.
+// "Экспорт в LaTeX…": the last run (a reduction, the inverse, the determinant, Cramer's
+// rule) as a LaTeX fragment in a file, UTF-8 with LF, square or round brackets as the
+// dialog's choice.
 #include "tests/ui/cliOutput.h"
 #include "tests/ui/support.h"
 
 #include "tests/ui/documentSupport.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +46,40 @@ private:
         exportAction()->trigger();
         window->prompts.onDialog = nullptr;
         return chosen;
+    }
+
+    // Copies the LaTeX through the pane's context menu, as a right click offers it;
+    // "<disabled>" when the item is off.
+    QString copyLatexFromThePane() {
+        QWidget* viewport = window->pane()->viewport();
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor(
+                [&menu] {
+                    return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                },
+                waitLimitMs))
+            return QStringLiteral("<no menu>");
+        QString copied = QStringLiteral("<no item>");
+        for (QAction* item : menu->actions())
+            if (item->objectName() == "copyLatex") {
+                QGuiApplication::clipboard()->clear();
+                item->trigger();
+                copied = item->isEnabled() ? QGuiApplication::clipboard()->text()
+                                           : QStringLiteral("<disabled>");
+            }
+        menu->close();
+        return copied;
+    }
+
+    void fillGrid(const QStringList& rows) {
+        for (int r = 0; r < rows.size(); ++r) {
+            const QStringList row = rows[r].split(QLatin1Char(' '));
+            for (int c = 0; c < row.size(); ++c)
+                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
     }
 
     void reduce1234() {
@@ -175,6 +213,139 @@ private slots:
         // Remembered between windows: leave them off.
         for (const char* item : {"homogeneous", "rightSide", "showOperations"})
             part<QAction>(window->form2, item)->setChecked(false);
+    }
+
+    // After "Обратная матрица", "Определитель" or "Метод Крамера" the export and the copy
+    // write what korvalen-cli --latex writes with --inverse, --det or --cramer and the
+    // same method, pivot rule and operations, byte for byte, though a reduction of the
+    // grid came before. A refused run after it, of either kind, and the grid edited
+    // since leave that run's LaTeX, as the pane still shows it; a reduction that ends
+    // takes its place.
+    void runsAsTheCliWritesThem_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("pivot");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("operations");
+        QTest::addColumn<QString>("answer"); // what the CLI's answer must hold
+        const QStringList exchange{"0 2 1", "3 6 9", "1 1 4"};
+        const QStringList system{"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"};
+        QTest::newRow("inverse") << "inverse" << exchange << "classic"
+                                 << "first" << 0 << false << "A^{-1} =";
+        QTest::newRow("inverse, Jordan-Gauss, integer pivots, round brackets, operations")
+            << "inverse" << exchange << "jordan"
+            << "integer" << 1 << true << "A^{-1} =";
+        QTest::newRow("inverse of fractions, unit pivots")
+            << "inverse" << QStringList{"1/2 1/3", "1/4 1"} << "classic"
+            << "unit" << 1 << false << "A^{-1} =";
+        QTest::newRow("inverse of a singular matrix")
+            << "inverse" << QStringList{"1 2", "2 4"} << "classic"
+            << "first" << 0 << true << "матрица вырождена";
+        QTest::newRow("determinant") << "determinant" << exchange << "classic"
+                                     << "first" << 0 << false << "\\det A = -9";
+        QTest::newRow("determinant, Gauss, integer pivots, round brackets, operations")
+            << "determinant" << exchange << "gauss"
+            << "integer" << 1 << true << "\\det A = -9";
+        QTest::newRow("determinant, Jordan-Gauss, operations")
+            << "determinant" << QStringList{"2 1 -1", "-3 -1 2", "-2 1 2"} << "jordan"
+            << "first" << 0 << true << "\\det A = -1";
+        QTest::newRow("determinant of a singular matrix")
+            << "determinant" << QStringList{"1 2 3", "4 5 6", "7 8 9"} << "classic"
+            << "unit" << 0 << false << "\\det A = 0";
+        QTest::newRow("cramer") << "cramer" << system << "classic"
+                                << "first" << 0 << false << "x_{3} = ";
+        QTest::newRow("cramer of fractions, Gauss, round brackets, operations")
+            << "cramer" << QStringList{"1/2 1 3", "1 -1/3 2"} << "gauss"
+            << "unit" << 1 << true << "x_{2} = ";
+        QTest::newRow("cramer, D = 0")
+            << "cramer" << QStringList{"1 2 3 1", "4 5 6 2", "7 8 9 3"} << "classic"
+            << "first" << 0 << false << "\\Delta = 0";
+    }
+    void runsAsTheCliWritesThem() {
+        QFETCH(QString, item);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, method);
+        QFETCH(QString, pivot);
+        QFETCH(int, filter);
+        QFETCH(bool, operations);
+        QFETCH(QString, answer);
+        auto action = [this](const QString& name) {
+            return part<QAction>(window->form2, name.toLatin1().constData());
+        };
+        auto choose = [&](const QString& m, const QString& p, bool shown) {
+            action("method" + m.left(1).toUpper() + m.mid(1))->trigger();
+            action("pivot" + p.left(1).toUpper() + p.mid(1))->trigger();
+            action("showOperations")->setChecked(shown);
+        };
+        auto run = [&](const QString& name) {
+            action(name)->trigger();
+            return waitForReduction(window->form2);
+        };
+        choose(method, pivot, operations);
+        fillGrid(cells);
+        QVERIFY(run("GSV"));
+        QVERIFY(run(item));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        const QString file = exportTo(dir.filePath("run.tex"), filter);
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+
+        const QString option = item == "inverse"       ? "--inverse"
+                               : item == "determinant" ? "--det"
+                                                       : "--cramer";
+        const QStringList common{filter == 1 ? "--latex=pmatrix" : "--latex", "--method", method,
+                                 "--pivot", pivot};
+        const QStringList explain = operations ? QStringList{"--explain"} : QStringList{};
+        const QByteArray expected = cliOutput(common + explain + QStringList{option}, cells);
+        QVERIFY2(expected.contains(answer.toUtf8()), expected.constData());
+        QCOMPARE(fileBytes(file), expected);
+        QCOMPARE(copyLatexFromThePane().toUtf8(), expected);
+
+        // The refused runs change nothing the pane shows, nor the LaTeX: a cell refused
+        // by the reduction and by the same run, and the other run refused for the
+        // grid's shape before it starts.
+        const QString first = cells[0].section(QLatin1Char(' '), 0, 0);
+        QVERIFY(typeIntoCell(window->grid(), 0, 0, "x"));
+        const QString wrongShape = item == "cramer" ? "determinant" : "cramer";
+        for (const QString& refused : {QStringLiteral("GSV"), item, wrongShape}) {
+            QVERIFY(run(refused));
+            QCOMPARE(window->prompts.boxes.size(), size_t(1));
+            window->prompts.boxes.clear();
+            QVERIFY(QFile::remove(file));
+            exportTo(file, filter);
+            QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+            QVERIFY2(fileBytes(file) == expected, qPrintable(refused));
+        }
+        QCOMPARE(copyLatexFromThePane().toUtf8(), expected);
+
+        // The next reduction is the one exported. The refused cell's editor is open on
+        // its text: the user selects it all and types the number again.
+        if (QWidget* editor = cellEditor(window->grid()))
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(typeIntoCell(window->grid(), 0, 0, first));
+        QVERIFY(run("GSV"));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        exportTo(file, filter);
+        const QByteArray reduction = cliOutput(common + explain, cells);
+        QVERIFY(reduction.startsWith("% Korvalen"));
+        QCOMPARE(fileBytes(file), reduction);
+        choose("classic", "first", false); // remembered between windows
+    }
+
+    // Cramer's rule, which has no blocks, has LaTeX to export and copy without a
+    // reduction before it.
+    void aRunWithoutAReductionExports() {
+        fillGrid({"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"});
+        part<QAction>(window->form2, "cramer")->trigger();
+        QVERIFY(waitForReduction(window->form2));
+        QVERIFY(window->form2.lastSteps().empty());
+        const QString file = exportTo(dir.filePath("cramer.tex"));
+        QVERIFY2(window->prompts.boxes.empty(), qPrintable(boxTexts(window->prompts)));
+        const QByteArray expected =
+            cliOutput({"--latex", "--cramer"}, {"2 1 -1 8", "-3 -1 2 -11", "-2 1 2 -3"});
+        QVERIFY(expected.contains("x_{1} = "));
+        QCOMPARE(fileBytes(file), expected);
+        QCOMPARE(copyLatexFromThePane().toUtf8(), expected);
     }
 
     // The last reduction is the one exported, not what the pane holds.

@@ -2,6 +2,7 @@
 
 #include "arith/exceptions.h"
 #include "command/decimal_approximation.h"
+#include "command/determinant_steps.h"
 #include "command/html_table.h"
 #include "command/latex_answers.h"
 #include "command/matrix_text.h"
@@ -15,6 +16,7 @@
 #include "ui/program/Guarded.h"
 #include "ui/report/PdfExport.h"
 #include "ui/report/ReportDocument.h"
+#include "ui/steps/ReductionWorker.h"
 #include "ui/steps/ResultViews.h"
 
 #include <QAction>
@@ -78,8 +80,30 @@ void DocumentActions::setAppendedLatex(std::function<QString(LatexBrackets)> lat
     appendedLatex_ = std::move(latex);
 }
 
+void DocumentActions::runFinished(RunKind kind, const ReductionOutcome& outcome,
+                                  std::int32_t order) {
+    lastRun_ = kind;
+    order_ = order;
+    // Only the inverse's values are kept here: a reduction's stay with the views.
+    inverseEntered_ = kind == RunKind::inverse ? outcome.enteredValues : ExactBlock();
+    inverseLast_ = kind == RunKind::inverse ? outcome.lastValues : ExactBlock();
+    cramer_ = kind == RunKind::cramer ? outcome.cramer : std::nullopt;
+}
+
 bool DocumentActions::hasLatex() const {
-    return appendedLatex_ || !window_.lastSteps().empty();
+    if (appendedLatex_)
+        return true;
+    switch (lastRun_) {
+    case RunKind::reduction:
+        break;
+    case RunKind::inverse:
+        return results_ && !results_->inverseSteps().empty() && !inverseLast_.empty();
+    case RunKind::determinant:
+        return results_ && !results_->determinantSteps().empty();
+    case RunKind::cramer:
+        return cramer_.has_value();
+    }
+    return !window_.lastSteps().empty();
 }
 
 bool DocumentActions::showOperations() const {
@@ -102,11 +126,27 @@ QString DocumentActions::lastReport() const {
 QString DocumentActions::lastLatex(LatexBrackets brackets) const {
     if (appendedLatex_)
         return appendedLatex_(brackets);
-    if (window_.lastSteps().empty())
+    if (!hasLatex())
         return {};
     LatexOptions options;
     options.brackets = brackets;
     options.showOperations = showOperations();
+    switch (lastRun_) {
+    case RunKind::reduction:
+        break;
+    case RunKind::inverse:
+        return QString::fromStdString(
+            latexInverse(results_->inverseSteps(), inverseEntered_, inverseLast_, order_, options));
+    case RunKind::determinant:
+        return QString::fromStdString(
+            latexDeterminant(results_->determinantSteps(), order_, options));
+    case RunKind::cramer: {
+        std::string text;
+        for (const std::string& line : cramerLatex(*cramer_))
+            text += line + '\n';
+        return QString::fromStdString(text);
+    }
+    }
     // The system the run analysed, as korvalen-cli --latex --solve writes it: A|B with
     // the bar (a homogeneous system's A has none), then the answers in Russian.
     const SystemAnalysis* system = results_ ? results_->systemAnalysis() : nullptr;

@@ -53,7 +53,8 @@ ReductionJob cramerOf(GridTexts system, ReduceOptions options) {
             endRun(*refusal, outcome);
             return;
         }
-        for (const std::string& line : cramerLines(std::get<CramerAnswer>(answer)))
+        outcome.cramer = std::get<CramerAnswer>(answer);
+        for (const std::string& line : cramerLines(*outcome.cramer))
             outcome.lines.append(QString::fromStdString(line));
         // Stopped while the determinants were found: nothing to show.
         endRun(control.stop ? RunEnd::cancelled : RunEnd::finished, outcome);

@@ -158,6 +158,7 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
         outcome.steps.clear();
         outcome.lastValues = ExactBlock();
         outcome.enteredValues = ExactBlock();
+        outcome.cramer.reset();
     }
 }
 

@@ -4,6 +4,7 @@
 // the worker.
 #pragma once
 
+#include "command/cramer.h"
 #include "command/exact_block.h"
 #include "command/method.h"
 #include "command/reduction.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -41,6 +43,8 @@ struct ReductionOutcome {
     Refusal refusal;          // the first refused cell, when refused
     std::string failure;      // the failure's message, when failed
     std::int64_t elapsedMs = 0;
+    // Cramer's rule's determinants, when finished.
+    std::optional<CramerAnswer> cramer;
 };
 
 // The work itself, run on the worker thread: it reads the stop flag and reports

@@ -58,6 +58,9 @@ public:
     // inverse's), else empty; and the order of that inverse.
     const std::vector<Step>& inverseSteps() const { return inverseSteps_; }
     std::int32_t inverseOrder() const { return inverseOrder_; }
+    // The determinant's blocks while the step view shows them (the last run was the
+    // determinant's), else empty.
+    const std::vector<Step>& determinantSteps() const { return methodSteps_; }
 
     // The last reduction's system, as analysed when it ended (nullptr when the grid was
     // not read as a system, or the run said nothing about it), the size of the typed
