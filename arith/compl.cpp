@@ -79,6 +79,13 @@ void compl ::multiplyBy(const compl &k) {
     signInDenominator_ = signInDenominator_ != k.signInDenominator_ && sgn(value_) < 0;
 }
 
+void compl ::setQuotient(const mpz_class& n, const mpz_class& d) {
+    mpz_set(value_.get_num_mpz_t(), n.get_mpz_t());
+    mpz_set(value_.get_den_mpz_t(), d.get_mpz_t());
+    mpq_canonicalize(value_.get_mpq_t());
+    signInDenominator_ = false;
+}
+
 std::string formatValue(const compl &value) {
     const mpq_class& q = value.value();
     const bool flipped = value.signInDenominator();

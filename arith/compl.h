@@ -55,6 +55,9 @@ public:
     void addProduct(const compl &src, const compl &k, mpq_class& scratch);
     // this = this * k.
     void multiplyBy(const compl &k);
+    // this = n / d in lowest terms, its sign in the numerator, reusing this value's limbs;
+    // d must not be zero.
+    void setQuotient(const mpz_class& n, const mpz_class& d);
 
 private:
     mpq_class value_;

@@ -18,6 +18,7 @@ matrix::matrix(rasm size)
 }
 
 void matrix::set(std::int32_t r, std::int32_t c, compl value) {
+    endFractionFree();
     compl &cell = cells_[index(r, c)];
     const bool wasZero = cell.isZero();
     cell = std::move(value);
@@ -40,13 +41,14 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
     const std::size_t i = index(r, c);
     if (textStale_[i]) {
-        texts_[i] = formatValue(cells_[i]);
+        texts_[i] = formatValue(valueAt(i));
         textStale_[i] = 0;
     }
     return texts_[i];
 }
 
-void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
+void matrix::forRows(std::int32_t rows, std::int32_t cols,
+                     const std::function<void(std::int32_t)>& each) const {
     // Jobs of whole rows, a few thousand cells each.
     const std::size_t perJob =
         std::max<std::size_t>(1, 2048 / std::max<std::size_t>(1, static_cast<std::size_t>(cols)));
@@ -54,8 +56,7 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
     const auto job = [&](std::size_t j) {
         const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
         for (std::size_t r = j * perJob; r < end; ++r)
-            for (std::int32_t c = 0; c < cols; ++c)
-                text(static_cast<std::int32_t>(r), c);
+            each(static_cast<std::int32_t>(r));
     };
     if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
@@ -64,7 +65,15 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
         RowWorkers::shared().run(jobs, job);
 }
 
+void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
+    forRows(rows, cols, [&](std::int32_t r) {
+        for (std::int32_t c = 0; c < cols; ++c)
+            text(r, c);
+    });
+}
+
 std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const {
+    makeValues(rows, cols); // by a few threads, not one by one below
     std::size_t bytes = 0;
     for (std::int32_t r = 0; r < rows; ++r)
         for (std::int32_t c = 0; c < cols; ++c)
@@ -112,6 +121,7 @@ void matrix::swapRows(std::int32_t a, std::int32_t b) {
 // src * 0 is 0, and 0 + x is x with its sign where it was, so a zero factor or a zero
 // value of src changes nothing and is skipped.
 void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) {
+    endFractionFree();
     if (observer_)
         observer_->addMultiple(src, dst, k);
     if (k.isZero() || !rowNonzero(src))
@@ -138,6 +148,7 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
 }
 
 void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& updates) {
+    endFractionFree();
     for (const RowUpdate& u : updates) {
         if (u.dst == src) { // not for a batch: one after the other
             for (const RowUpdate& v : updates)
@@ -214,6 +225,7 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
 
 // Multiplying by 1 leaves every value as it is, the sign's place included.
 void matrix::scaleRow(std::int32_t r, const compl &k) {
+    endFractionFree();
     if (observer_)
         observer_->scale(r, k);
     if (k == one || !rowNonzero(r))
@@ -248,7 +260,7 @@ bool matrix::changedSinceStepBegan() const {
         if (now == before)
             continue;
         for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c)
-            if (!(cells_[now * cols_ + c] == cells_[before * cols_ + c]))
+            if (!(valueAt(now * cols_ + c) == valueAt(before * cols_ + c)))
                 return true;
     }
     return false;

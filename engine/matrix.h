@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ public:
     // (rows - 1, cols - 1): the inclusive bounds of every whole-matrix loop.
     rasm lastIndex() const { return rasm{rows_ - 1, cols_ - 1}; }
 
-    const compl &at(std::int32_t r, std::int32_t c) const { return cells_[index(r, c)]; }
-    bool isNonzero(std::int32_t r, std::int32_t c) const { return !at(r, c).isZero(); }
+    const compl &at(std::int32_t r, std::int32_t c) const { return valueAt(index(r, c)); }
+    bool isNonzero(std::int32_t r, std::int32_t c) const { return !zeroAt(index(r, c)); }
     // Stores a value, as the grid is read.
     void set(std::int32_t r, std::int32_t c, compl value);
     // The display text of the cell's value, made once per value the cell holds.
@@ -84,6 +85,12 @@ public:
     void beginStep();
     bool changedSinceStepBegan() const;
 
+    // The forward pass's integer rows: see fraction_free.cpp. Between the two calls
+    // every value reads as before; the row operations of the passes are fraction-free.
+    void beginFractionFree();
+    void endFractionFree();
+    bool fractionFree() const { return fractionFree_; }
+
     // The steps of the forward pass: see forward_pass.cpp.
     void sinkZeroRows();
     void eliminateBelow(rasm& position);
@@ -100,6 +107,25 @@ private:
                static_cast<std::size_t>(c);
     }
     bool rowNonzero(std::int32_t r) const { return lead_[row(r)] < cols_; }
+    const compl &valueAt(std::size_t i) const {
+        if (fractionFree_ && valueStale_[i])
+            makeValue(i);
+        return cells_[i];
+    }
+    // Whether the value at a storage index is 0, without making a value.
+    bool zeroAt(std::size_t i) const {
+        return fractionFree_ ? sgn(ints_[i]) == 0 : cells_[i].isZero();
+    }
+
+    // Fraction-free rows, in fraction_free.cpp.
+    void makeValue(std::size_t i) const;
+    // Calls each(r) for rows 0 ... rows - 1, the rows shared among a few threads when
+    // there are enough cells.
+    void forRows(std::int32_t rows, std::int32_t cols,
+                 const std::function<void(std::int32_t)>& each) const;
+    void makeValues(std::int32_t rows, std::int32_t cols) const;
+    void eliminateFractionFree(std::int32_t p, std::int32_t q,
+                               const std::vector<RowUpdate>& updates);
     std::size_t row(std::int32_t r) const {
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]);
     }
@@ -113,8 +139,8 @@ private:
 
     std::int32_t rows_;
     std::int32_t cols_;
-    std::vector<compl > cells_;       // stored row by row, each row in one piece
-    std::vector<std::int32_t> rowAt_; // the stored row at each position
+    mutable std::vector<compl > cells_; // stored row by row, each row in one piece
+    std::vector<std::int32_t> rowAt_;   // the stored row at each position
     mutable std::vector<std::string> texts_;
     mutable std::vector<char> textStale_;
 
@@ -131,6 +157,16 @@ private:
     bool valuesChanged_ = false;
     bool exchanged_ = false;
     std::vector<std::int32_t> rowAtStepBegan_;
+
+    // While fraction-free (see fraction_free.cpp): each stored row s is the integers
+    // ints_[s * cols_ ...] over the denominator rowDen_[s] = rowScale_[s] * level_, and a
+    // cell's value (cells_) is made from them only when it is read.
+    bool fractionFree_ = false;
+    std::vector<mpz_class> ints_;
+    std::vector<mpz_class> rowScale_;
+    std::vector<mpz_class> rowDen_;
+    mpz_class level_;
+    mutable std::vector<char> valueStale_;
 
     observer* observer_ = nullptr;
     mpq_class scratch_;

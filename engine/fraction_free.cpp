@@ -1,0 +1,182 @@
+// The forward pass on integer rows: fraction-free elimination.
+//
+// A row operation on rationals costs a few gcds per cell (the product's and the sum's
+// lowest terms). Instead, while the forward pass runs, each row is held as integers over
+// one denominator: row i is N_i / (d_i * L), with d_i the least common multiple of its
+// entered denominators and L the integer of the last pivot (1 before the first). Clearing
+// row i with the pivot row p in column q, P = N_pq:
+//
+//   row_i - (a_iq / a_pq) * row_p = (P * N_i - N_iq * N_p) / (d_i * P),
+//
+// and every integer of P * N_i - N_iq * N_p is divisible by L (Bareiss: after each step
+// every integer of a row at or below the pivot is a minor of the scaled matrix as
+// entered, and L is the minor one size smaller), so the row is kept as
+// (P * N_i - N_iq * N_p) / L over d_i * P. A row that is not cleared (N_iq is 0) is
+// rescaled to the same level, P * N_i / L, so that every row at or below the pivot
+// shares it; the rows above keep the level of the step that left them. A cell's value in
+// lowest terms (one gcd) is made only when it is read: for its text, once per printed
+// block in which it changed.
+//
+// A value whose sign stands in its denominator ("1/-2") passes that on through the
+// system's formulas, which integers do not follow: a matrix that has one keeps its
+// rational rows. Without one, no value ever gets one, and the values are the plain
+// rationals the integer rows give.
+
+#include "engine/matrix.h"
+
+#include "engine/row_workers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace korvalen {
+
+void matrix::beginFractionFree() {
+    // One column: each step clears the column below the pivot outright, and the integers
+    // would only be a second copy of a tall matrix.
+    if (fractionFree_ || cols_ < 2)
+        return;
+    for (const compl &v : cells_)
+        if (v.signInDenominator())
+            return;
+    const std::size_t cols = static_cast<std::size_t>(cols_);
+    ints_.resize(cells_.size());
+    rowScale_.assign(static_cast<std::size_t>(rows_), mpz_class(1));
+    rowDen_.resize(static_cast<std::size_t>(rows_));
+    mpz_class factor;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(rows_); ++s) {
+        const compl * cells = &cells_[s * cols];
+        mpz_class& d = rowScale_[s];
+        for (std::size_t c = 0; c < cols; ++c)
+            if (!cells[c].isZero() && cells[c].value().get_den() != 1)
+                mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), cells[c].value().get_den_mpz_t());
+        for (std::size_t c = 0; c < cols; ++c) {
+            const mpq_class& v = cells[c].value();
+            if (d == 1) {
+                ints_[s * cols + c] = v.get_num();
+                continue;
+            }
+            mpz_divexact(factor.get_mpz_t(), d.get_mpz_t(), v.get_den_mpz_t());
+            mpz_mul(ints_[s * cols + c].get_mpz_t(), v.get_num_mpz_t(), factor.get_mpz_t());
+        }
+        rowDen_[s] = d;
+    }
+    level_ = 1;
+    valueStale_.assign(cells_.size(), 0);
+    fractionFree_ = true;
+}
+
+void matrix::endFractionFree() {
+    if (!fractionFree_)
+        return;
+    makeValues(rows_, cols_);
+    fractionFree_ = false;
+    std::vector<mpz_class>().swap(ints_);
+    std::vector<mpz_class>().swap(rowScale_);
+    std::vector<mpz_class>().swap(rowDen_);
+    std::vector<char>().swap(valueStale_);
+}
+
+void matrix::makeValue(std::size_t i) const {
+    cells_[i].setQuotient(ints_[i], rowDen_[i / static_cast<std::size_t>(cols_)]);
+    valueStale_[i] = 0;
+}
+
+void matrix::makeValues(std::int32_t rows, std::int32_t cols) const {
+    if (!fractionFree_)
+        return;
+    forRows(rows, cols, [&](std::int32_t r) {
+        for (std::int32_t c = 0; c < cols; ++c)
+            valueAt(index(r, c));
+    });
+}
+
+// The rows of one batch below the pivot (p, q), each with its factor, as
+// addRowMultiples would apply them; a row whose factor is 0 is only rescaled.
+void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
+                                   const std::vector<RowUpdate>& updates) {
+    if (observer_)
+        for (const RowUpdate& u : updates)
+            observer_->addMultiple(p, u.dst, u.k);
+    if (updates.empty())
+        return;
+    const std::size_t cols = static_cast<std::size_t>(cols_);
+    const mpz_class* from = &ints_[row(p) * cols];
+    const mpz_class& pivot = from[q];
+    const bool divide = level_ != 1;
+    // Which cells turned zero or nonzero, per row, as in addRowMultiples.
+    std::vector<std::int32_t> firstFlip(updates.size(), 0);
+    std::vector<std::vector<std::int32_t>> moreFlips(updates.size());
+    auto job = [&](std::size_t w) {
+        // One each per thread, kept between batches: their limbs are reused.
+        static thread_local mpz_class product;
+        static thread_local mpz_class factor;
+        const std::size_t s = row(updates[w].dst);
+        mpz_class* to = &ints_[s * cols];
+        char* text = &textStale_[s * cols];
+        char* value = &valueStale_[s * cols];
+        const bool clear = !updates[w].k.isZero();
+        if (clear)
+            factor = to[q];
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (!clear || sgn(from[c]) == 0) {
+                // The value stays; its integer moves to the new level.
+                if (sgn(to[c]) == 0)
+                    continue;
+                if (divide) {
+                    mpz_mul(product.get_mpz_t(), to[c].get_mpz_t(), pivot.get_mpz_t());
+                    mpz_divexact(to[c].get_mpz_t(), product.get_mpz_t(), level_.get_mpz_t());
+                } else {
+                    mpz_mul(to[c].get_mpz_t(), to[c].get_mpz_t(), pivot.get_mpz_t());
+                }
+                continue;
+            }
+            const bool wasZero = sgn(to[c]) == 0;
+            mpz_mul(product.get_mpz_t(), to[c].get_mpz_t(), pivot.get_mpz_t());
+            mpz_submul(product.get_mpz_t(), factor.get_mpz_t(), from[c].get_mpz_t());
+            if (divide)
+                mpz_divexact(to[c].get_mpz_t(), product.get_mpz_t(), level_.get_mpz_t());
+            else
+                mpz_swap(to[c].get_mpz_t(), product.get_mpz_t());
+            text[c] = 1;
+            value[c] = 1;
+            if (wasZero != (sgn(to[c]) == 0)) {
+                const std::int32_t f = wasZero ? static_cast<std::int32_t>(c) + 1
+                                               : -(static_cast<std::int32_t>(c) + 1);
+                if (firstFlip[w] == 0)
+                    firstFlip[w] = f;
+                else
+                    moreFlips[w].push_back(f);
+            }
+        }
+        mpz_mul(rowDen_[s].get_mpz_t(), rowScale_[s].get_mpz_t(), pivot.get_mpz_t());
+    };
+    const bool shared =
+        updates.size() * cols >= shareFrom_ && (cols_ >= minSharedRow || shareFrom_ == 0);
+    if (shared)
+        RowWorkers::shared().run(updates.size(), job);
+    else
+        for (std::size_t w = 0; w < updates.size(); ++w)
+            job(w);
+
+    const auto count = [this](std::int32_t f) {
+        if (f > 0)
+            cellBecameNonzero(f - 1);
+        else
+            cellBecameZero(-f - 1);
+    };
+    for (std::size_t w = 0; w < updates.size(); ++w) {
+        if (updates[w].k.isZero())
+            continue;
+        if (firstFlip[w] != 0)
+            count(firstFlip[w]);
+        for (std::int32_t f : moreFlips[w])
+            count(f);
+        rowValuesChanged(updates[w].dst);
+        valuesChanged_ = true;
+    }
+}
+
+} // namespace korvalen
