@@ -115,7 +115,7 @@ void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
         static thread_local mpz_class factor;
         const std::size_t s = row(updates[w].dst);
         mpz_class* to = &ints_[s * cols];
-        char* text = &textStale_[s * cols];
+        char* text = &textStale_[place(updates[w].dst, 0)];
         char* value = &valueStale_[s * cols];
         const bool clear = !updates[w].k.isZero();
         if (clear)

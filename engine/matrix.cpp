@@ -3,6 +3,7 @@
 #include "engine/row_workers.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace korvalen {
@@ -22,7 +23,7 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
     compl &cell = cells_[index(r, c)];
     const bool wasZero = cell.isZero();
     cell = std::move(value);
-    textStale_[index(r, c)] = 1;
+    textStale_[place(r, c)] = 1;
     if (wasZero == cell.isZero())
         return;
     std::int32_t& lead = lead_[row(r)];
@@ -39,9 +40,9 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
 }
 
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
-    const std::size_t i = index(r, c);
+    const std::size_t i = place(r, c);
     if (textStale_[i]) {
-        texts_[i] = formatValue(valueAt(i));
+        texts_[i] = formatValue(valueAt(index(r, c)));
         textStale_[i] = 0;
     }
     return texts_[i];
@@ -73,26 +74,33 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
 }
 
 std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const {
-    makeValues(rows, cols); // by a few threads, not one by one below
-    std::size_t bytes = 0;
-    for (std::int32_t r = 0; r < rows; ++r)
+    // Row by row on a few threads: a fraction-free row's values are made here.
+    std::vector<std::size_t> perRow(static_cast<std::size_t>(rows), 0);
+    forRows(rows, cols, [&](std::int32_t r) {
+        std::size_t bytes = 0;
         for (std::int32_t c = 0; c < cols; ++c)
-            if (textStale_[index(r, c)]) {
+            if (textStale_[place(r, c)]) {
                 // mpz_sizeinbase may count one digit too many, never too few.
                 const mpq_class& q = at(r, c).value();
                 bytes += mpz_sizeinbase(q.get_num_mpz_t(), 10) +
                          mpz_sizeinbase(q.get_den_mpz_t(), 10) + 3;
             }
-    return bytes;
+        perRow[static_cast<std::size_t>(r)] = bytes;
+    });
+    return std::accumulate(perRow.begin(), perRow.end(), std::size_t{0});
 }
 
 std::string matrix::lendText(std::int32_t r, std::int32_t c) const {
     text(r, c);
-    return std::move(texts_[index(r, c)]);
+    return std::move(texts_[place(r, c)]);
+}
+
+void matrix::swapTexts(std::vector<std::string>& other) const {
+    texts_.swap(other);
 }
 
 void matrix::returnText(std::int32_t r, std::int32_t c, std::string&& text) const {
-    texts_[index(r, c)] = std::move(text);
+    texts_[place(r, c)] = std::move(text);
 }
 
 bool matrix::equals(const matrix& other) const {
@@ -113,6 +121,12 @@ void matrix::swapRows(std::int32_t a, std::int32_t b) {
         exchanged_ = true;
     }
     std::swap(rowAt_[static_cast<std::size_t>(a)], rowAt_[static_cast<std::size_t>(b)]);
+    std::swap_ranges(texts_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
+                     texts_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
+                     texts_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
+    std::swap_ranges(textStale_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
+                     textStale_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
+                     textStale_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
     firstRowCache_ = -1;
     positionChanged(a);
     positionChanged(b);
@@ -129,7 +143,7 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
     // Each column is stored before the next is read, so src == dst scales by k + 1.
     compl *from = &cells_[index(src, 0)];
     compl *to = &cells_[index(dst, 0)];
-    char* stale = &textStale_[index(dst, 0)];
+    char* stale = &textStale_[place(dst, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
         if (from[c].isZero())
             continue;
@@ -184,7 +198,7 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         // One per thread, kept between batches: its limbs are reused, not reallocated.
         static thread_local mpq_class scratch;
         compl *to = &cells_[index(work[w]->dst, 0)];
-        char* stale = &textStale_[index(work[w]->dst, 0)];
+        char* stale = &textStale_[place(work[w]->dst, 0)];
         for (std::int32_t c = 0; c < cols_; ++c) {
             if (from[c].isZero())
                 continue;
@@ -231,7 +245,7 @@ void matrix::scaleRow(std::int32_t r, const compl &k) {
     if (k == one || !rowNonzero(r))
         return;
     compl *cells = &cells_[index(r, 0)];
-    char* stale = &textStale_[index(r, 0)];
+    char* stale = &textStale_[place(r, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
         if (cells[c].isZero())
             continue;

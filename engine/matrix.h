@@ -47,6 +47,10 @@ public:
     // matrix is used again.
     std::string lendText(std::int32_t r, std::int32_t c) const;
     void returnText(std::int32_t r, std::int32_t c, std::string&& text) const;
+    // Lends every text out at once, row by row in the rows' present order, by exchanging
+    // the matrix's texts with other; they must all be made, and a second call must hand
+    // them back before the matrix is used again.
+    void swapTexts(std::vector<std::string>& other) const;
     // Value by value, the sign's place included.
     bool equals(const matrix& other) const;
 
@@ -106,6 +110,12 @@ private:
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]) * cols_ +
                static_cast<std::size_t>(c);
     }
+    // Where a cell's text is kept: the texts go by the rows' present order, so that the
+    // texts of a block are the matrix's texts as they lie.
+    std::size_t place(std::int32_t r, std::int32_t c) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(c);
+    }
     bool rowNonzero(std::int32_t r) const { return lead_[row(r)] < cols_; }
     const compl &valueAt(std::size_t i) const {
         if (fractionFree_ && valueStale_[i])
@@ -139,10 +149,10 @@ private:
 
     std::int32_t rows_;
     std::int32_t cols_;
-    mutable std::vector<compl > cells_; // stored row by row, each row in one piece
-    std::vector<std::int32_t> rowAt_;   // the stored row at each position
-    mutable std::vector<std::string> texts_;
-    mutable std::vector<char> textStale_;
+    mutable std::vector<compl > cells_;      // stored row by row, each row in one piece
+    std::vector<std::int32_t> rowAt_;        // the stored row at each position
+    mutable std::vector<std::string> texts_; // by place(), not by index()
+    mutable std::vector<char> textStale_;    // by place()
 
     // The extent, kept up to date by every change (see extent.cpp).
     std::vector<std::int32_t> lead_;          // per stored row: its first nonzero column, or cols_
