@@ -84,13 +84,57 @@ void matrix::makeValue(std::size_t i) const {
     valueStale_[i] = 0;
 }
 
+// The values of a row share its denominator D, and a gcd costs several times a product
+// and a remainder of the same length: so the row's values that are not integers are
+// tested together. With M the product of their numerators mod |D|, gcd(N, D) divides
+// g = gcd(M, D) for each of them, so gcd(N, D) = gcd(N, g); g is 1 for most rows and
+// small for most others.
+void matrix::makeRowValues(std::int32_t r, std::int32_t cols) const {
+    const std::size_t first = index(r, 0);
+    const mpz_class& den = rowDen_[row(r)];
+    // One each per thread, kept between rows: their limbs are reused.
+    static thread_local mpz_class size, product, rest, common, g;
+    static thread_local std::vector<char> whole;
+    mpz_abs(size.get_mpz_t(), den.get_mpz_t());
+    whole.assign(static_cast<std::size_t>(cols), 0);
+    product = 1;
+    bool any = false;
+    for (std::int32_t c = 0; c < cols; ++c) {
+        const std::size_t i = first + static_cast<std::size_t>(c);
+        if (!valueStale_[i])
+            continue;
+        any = true;
+        mpz_tdiv_r(rest.get_mpz_t(), ints_[i].get_mpz_t(), size.get_mpz_t());
+        if (sgn(rest) == 0) {
+            whole[static_cast<std::size_t>(c)] = 1; // an integer, 0 included
+            continue;
+        }
+        mpz_mul(product.get_mpz_t(), product.get_mpz_t(), rest.get_mpz_t());
+        mpz_tdiv_r(product.get_mpz_t(), product.get_mpz_t(), size.get_mpz_t());
+    }
+    if (!any)
+        return;
+    mpz_gcd(common.get_mpz_t(), product.get_mpz_t(), size.get_mpz_t());
+    for (std::int32_t c = 0; c < cols; ++c) {
+        const std::size_t i = first + static_cast<std::size_t>(c);
+        if (!valueStale_[i])
+            continue;
+        if (whole[static_cast<std::size_t>(c)])
+            cells_[i].setQuotient(ints_[i], den, size); // 0 too: it becomes 0/1
+        else if (common == 1)
+            cells_[i].setQuotient(ints_[i], den, common);
+        else {
+            mpz_gcd(g.get_mpz_t(), ints_[i].get_mpz_t(), common.get_mpz_t());
+            cells_[i].setQuotient(ints_[i], den, g);
+        }
+        valueStale_[i] = 0;
+    }
+}
+
 void matrix::makeValues(std::int32_t rows, std::int32_t cols) const {
     if (!fractionFree_)
         return;
-    forRows(rows, cols, [&](std::int32_t r) {
-        for (std::int32_t c = 0; c < cols; ++c)
-            valueAt(index(r, c));
-    });
+    forRows(rows, cols, [&](std::int32_t r) { makeRowValues(r, cols); });
 }
 
 // The rows of one batch below the pivot (p, q), each with its factor, as

@@ -68,6 +68,8 @@ void matrix::forRows(std::int32_t rows, std::int32_t cols,
 
 void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
     forRows(rows, cols, [&](std::int32_t r) {
+        if (fractionFree_)
+            makeRowValues(r, cols);
         for (std::int32_t c = 0; c < cols; ++c)
             text(r, c);
     });
@@ -77,6 +79,8 @@ std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const 
     // Row by row on a few threads: a fraction-free row's values are made here.
     std::vector<std::size_t> perRow(static_cast<std::size_t>(rows), 0);
     forRows(rows, cols, [&](std::int32_t r) {
+        if (fractionFree_)
+            makeRowValues(r, cols);
         std::size_t bytes = 0;
         for (std::int32_t c = 0; c < cols; ++c)
             if (textStale_[place(r, c)]) {

@@ -133,6 +133,8 @@ private:
     // there are enough cells.
     void forRows(std::int32_t rows, std::int32_t cols,
                  const std::function<void(std::int32_t)>& each) const;
+    // The values of row r's first cols columns that are not made yet.
+    void makeRowValues(std::int32_t r, std::int32_t cols) const;
     void makeValues(std::int32_t rows, std::int32_t cols) const;
     void eliminateFractionFree(std::int32_t p, std::int32_t q,
                                const std::vector<RowUpdate>& updates);
