@@ -134,7 +134,8 @@ void matrix::makeRowValues(std::int32_t r, std::int32_t cols) const {
 void matrix::makeValues(std::int32_t rows, std::int32_t cols) const {
     if (!fractionFree_)
         return;
-    forRows(rows, cols, [&](std::int32_t r) { makeRowValues(r, cols); });
+    // Each row operation makes its row's values: any left are few.
+    forRows(rows, cols, 0, [&](std::int32_t r) { makeRowValues(r, cols); });
 }
 
 // The rows of one batch below the pivot (p, q), each with its factor, as
@@ -196,9 +197,16 @@ void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
             }
         }
         mpz_mul(rowDen_[s].get_mpz_t(), rowScale_[s].get_mpz_t(), pivot.get_mpz_t());
+        // The block after this step shows the row's new values: they are made here, by
+        // the thread that has the row at hand.
+        if (clear)
+            makeRowValues(updates[w].dst, cols_);
     };
-    const bool shared =
-        updates.size() * cols >= shareFrom_ && (cols_ >= minSharedRow || shareFrom_ == 0);
+    // A cell's update costs about as many products as the pivot's integer has limbs, and
+    // a cheap one is not worth a thread's waking: only a batch of several thousand
+    // limb products is shared.
+    const std::size_t work = updates.size() * cols * (mpz_size(pivot.get_mpz_t()) + 1);
+    const bool shared = work >= 4 * shareFrom_ && (cols_ >= minSharedRow || shareFrom_ == 0);
     if (shared)
         RowWorkers::shared().run(updates.size(), job);
     else

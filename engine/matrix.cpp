@@ -3,7 +3,6 @@
 #include "engine/row_workers.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace korvalen {
@@ -48,7 +47,7 @@ const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
     return texts_[i];
 }
 
-void matrix::forRows(std::int32_t rows, std::int32_t cols,
+void matrix::forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
                      const std::function<void(std::int32_t)>& each) const {
     // Jobs of whole rows, a few thousand cells each.
     const std::size_t perJob =
@@ -59,7 +58,7 @@ void matrix::forRows(std::int32_t rows, std::int32_t cols,
         for (std::size_t r = j * perJob; r < end; ++r)
             each(static_cast<std::int32_t>(r));
     };
-    if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) < shareFrom_)
+    if (work < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
             job(j);
     else
@@ -67,7 +66,15 @@ void matrix::forRows(std::int32_t rows, std::int32_t cols,
 }
 
 void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
-    forRows(rows, cols, [&](std::int32_t r) {
+    // Only the texts to make are work: a block's other texts are kept.
+    std::size_t stale = 0;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const char* flags = &textStale_[place(r, 0)];
+        stale += static_cast<std::size_t>(std::count(flags, flags + cols, 1));
+    }
+    if (stale == 0)
+        return;
+    forRows(rows, cols, stale, [&](std::int32_t r) {
         if (fractionFree_)
             makeRowValues(r, cols);
         for (std::int32_t c = 0; c < cols; ++c)
@@ -76,12 +83,12 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
 }
 
 std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const {
-    // Row by row on a few threads: a fraction-free row's values are made here.
-    std::vector<std::size_t> perRow(static_cast<std::size_t>(rows), 0);
-    forRows(rows, cols, [&](std::int32_t r) {
+    std::size_t bytes = 0;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        // A fraction-free row's values are made with its row operation; any not made
+        // yet are made here.
         if (fractionFree_)
             makeRowValues(r, cols);
-        std::size_t bytes = 0;
         for (std::int32_t c = 0; c < cols; ++c)
             if (textStale_[place(r, c)]) {
                 // mpz_sizeinbase may count one digit too many, never too few.
@@ -89,9 +96,8 @@ std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const 
                 bytes += mpz_sizeinbase(q.get_num_mpz_t(), 10) +
                          mpz_sizeinbase(q.get_den_mpz_t(), 10) + 3;
             }
-        perRow[static_cast<std::size_t>(r)] = bytes;
-    });
-    return std::accumulate(perRow.begin(), perRow.end(), std::size_t{0});
+    }
+    return bytes;
 }
 
 std::string matrix::lendText(std::int32_t r, std::int32_t c) const {

@@ -129,9 +129,9 @@ private:
 
     // Fraction-free rows, in fraction_free.cpp.
     void makeValue(std::size_t i) const;
-    // Calls each(r) for rows 0 ... rows - 1, the rows shared among a few threads when
-    // there are enough cells.
-    void forRows(std::int32_t rows, std::int32_t cols,
+    // Calls each(r) for rows 0 ... rows - 1 (of cols cells), the rows shared among a
+    // few threads when the work, counted in cell updates, pays for it.
+    void forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
                  const std::function<void(std::int32_t)>& each) const;
     // The values of row r's first cols columns that are not made yet.
     void makeRowValues(std::int32_t r, std::int32_t cols) const;
