@@ -93,7 +93,6 @@ public:
     // every value reads as before; the row operations of the passes are fraction-free.
     void beginFractionFree();
     void endFractionFree();
-    bool fractionFree() const { return fractionFree_; }
 
     // The steps of the forward pass: see forward_pass.cpp.
     void sinkZeroRows();
@@ -171,8 +170,10 @@ private:
     std::vector<std::int32_t> rowAtStepBegan_;
 
     // While fraction-free (see fraction_free.cpp): each stored row s is the integers
-    // ints_[s * cols_ ...] over the denominator rowDen_[s] = rowScale_[s] * level_, and a
-    // cell's value (cells_) is made from them only when it is read.
+    // ints_[s * cols_ ...] over the denominator rowDen_[s], its entered denominators'
+    // multiple rowScale_[s] times the pivot integer of the step that last changed it;
+    // level_ is the last step's. A cell's value (cells_) is made from them when it is
+    // read, or by the row operation that changed it (valueStale_ until then).
     bool fractionFree_ = false;
     std::vector<mpz_class> ints_;
     std::vector<mpz_class> rowScale_;
