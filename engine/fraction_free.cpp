@@ -92,12 +92,11 @@ void matrix::makeValue(std::size_t i) const {
 void matrix::makeRowValues(std::int32_t r, std::int32_t cols) const {
     const std::size_t first = index(r, 0);
     const mpz_class& den = rowDen_[row(r)];
-    // One each per thread, kept between rows: their limbs are reused.
-    static thread_local mpz_class size, product, rest, common, g;
-    static thread_local std::vector<char> whole;
+    // Per call, not per thread: a thread_local with a destructor has the C library
+    // allocate on its first use, which ends the process where memory has run out.
+    mpz_class size, product(1), rest, common, g;
+    std::vector<char> whole(static_cast<std::size_t>(cols), 0);
     mpz_abs(size.get_mpz_t(), den.get_mpz_t());
-    whole.assign(static_cast<std::size_t>(cols), 0);
-    product = 1;
     bool any = false;
     for (std::int32_t c = 0; c < cols; ++c) {
         const std::size_t i = first + static_cast<std::size_t>(c);
@@ -155,9 +154,8 @@ void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
     std::vector<std::int32_t> firstFlip(updates.size(), 0);
     std::vector<std::vector<std::int32_t>> moreFlips(updates.size());
     auto job = [&](std::size_t w) {
-        // One each per thread, kept between batches: their limbs are reused.
-        static thread_local mpz_class product;
-        static thread_local mpz_class factor;
+        // Per row (see makeRowValues): the row's work is many times their allocation.
+        mpz_class product, factor;
         const std::size_t s = row(updates[w].dst);
         mpz_class* to = &ints_[s * cols];
         char* text = &textStale_[place(updates[w].dst, 0)];
