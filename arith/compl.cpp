@@ -79,6 +79,28 @@ void compl ::multiplyBy(const compl &k) {
     signInDenominator_ = signInDenominator_ != k.signInDenominator_ && sgn(value_) < 0;
 }
 
+void compl ::setQuotient(const mpz_class& n, const mpz_class& d) {
+    mpz_set(value_.get_num_mpz_t(), n.get_mpz_t());
+    mpz_set(value_.get_den_mpz_t(), d.get_mpz_t());
+    mpq_canonicalize(value_.get_mpq_t());
+    signInDenominator_ = false;
+}
+
+void compl ::setQuotient(const mpz_class& n, const mpz_class& d, const mpz_class& g) {
+    if (g == 1) {
+        mpz_set(value_.get_num_mpz_t(), n.get_mpz_t());
+        mpz_set(value_.get_den_mpz_t(), d.get_mpz_t());
+    } else {
+        mpz_divexact(value_.get_num_mpz_t(), n.get_mpz_t(), g.get_mpz_t());
+        mpz_divexact(value_.get_den_mpz_t(), d.get_mpz_t(), g.get_mpz_t());
+    }
+    if (sgn(value_.get_den()) < 0) {
+        mpz_neg(value_.get_num_mpz_t(), value_.get_num_mpz_t());
+        mpz_neg(value_.get_den_mpz_t(), value_.get_den_mpz_t());
+    }
+    signInDenominator_ = false;
+}
+
 std::string formatValue(const compl &value) {
     const mpq_class& q = value.value();
     const bool flipped = value.signInDenominator();

@@ -55,6 +55,12 @@ public:
     void addProduct(const compl &src, const compl &k, mpq_class& scratch);
     // this = this * k.
     void multiplyBy(const compl &k);
+    // this = n / d in lowest terms, its sign in the numerator, reusing this value's limbs;
+    // d must not be zero.
+    void setQuotient(const mpz_class& n, const mpz_class& d);
+    // The same where the caller knows g, a positive divisor of both, to be their
+    // greatest common one: no gcd is taken.
+    void setQuotient(const mpz_class& n, const mpz_class& d, const mpz_class& g);
 
 private:
     mpq_class value_;

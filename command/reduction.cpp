@@ -87,17 +87,28 @@ private:
             control_.stop.store(true);
             throw Stopped{};
         }
-        pending_.cells.reserve(static_cast<std::size_t>(extent_.row) *
-                               static_cast<std::size_t>(extent_.col));
         matrix_.makeTexts(extent_.row, extent_.col);
         // The texts are lent to the block and come back after it, so that they are
-        // made once and never copied here.
-        for (std::int32_t r = 0; r < extent_.row; ++r)
-            for (std::int32_t c = 0; c < extent_.col; ++c)
-                pending_.cells.push_back(matrix_.lendText(r, c));
+        // made once and never copied here: all at once when the block is the whole
+        // matrix, else one by one.
+        const bool whole = extent_.row == matrix_.rows() && extent_.col == matrix_.cols();
+        if (whole) {
+            matrix_.swapTexts(pending_.cells);
+        } else {
+            pending_.cells.reserve(static_cast<std::size_t>(extent_.row) *
+                                   static_cast<std::size_t>(extent_.col));
+            for (std::int32_t r = 0; r < extent_.row; ++r)
+                for (std::int32_t c = 0; c < extent_.col; ++c)
+                    pending_.cells.push_back(matrix_.lendText(r, c));
+        }
         struct Return {
             BlockWriter& w;
+            bool whole;
             ~Return() {
+                if (whole) {
+                    w.matrix_.swapTexts(w.pending_.cells);
+                    return;
+                }
                 std::size_t i = 0;
                 for (std::int32_t r = 0; r < w.extent_.row; ++r)
                     for (std::int32_t c = 0; c < w.extent_.col; ++c)
@@ -105,7 +116,7 @@ private:
             }
         };
         {
-            Return back{*this};
+            Return back{*this, whole};
             sink_.step(pending_);
         }
         pending_ = Step{};

@@ -53,7 +53,7 @@ void matrix::cellBecameZero(std::int32_t c) {
 void matrix::rowValuesChanged(std::int32_t r) {
     std::int32_t& lead = lead_[row(r)];
     lead = 0;
-    while (lead < cols_ && at(r, lead).isZero())
+    while (lead < cols_ && zeroAt(index(r, lead)))
         ++lead;
     positionChanged(r);
 }
@@ -79,7 +79,7 @@ std::int32_t matrix::firstNonzeroRow() const {
         // Nothing above the topmost nonzero row; the leftmost nonzero column has a
         // nonzero value at or below it.
         std::int32_t r = topRow_;
-        while (at(r, leftCol_).isZero())
+        while (zeroAt(index(r, leftCol_)))
             ++r;
         firstRowCache_ = r;
     }

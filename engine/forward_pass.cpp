@@ -12,11 +12,12 @@ namespace korvalen {
 void matstream::forwardPass() {
     rasm position{0, 0};
     matrix& m = matrix_;
+    m.beginFractionFree();
     for (;;) {
-        if (m.lastNonzero().col < position.col)
+        if (m.lastNonzero().col < position.col || m.lastNonzero().row < position.row) {
+            m.endFractionFree();
             return;
-        if (m.lastNonzero().row < position.row)
-            return;
+        }
         beginStep();
         m.sinkZeroRows();
         m.eliminateBelow(position);
@@ -62,8 +63,13 @@ void matrix::eliminateBelow(rasm& position) {
         rowsBelow.reserve(static_cast<std::size_t>(end - first));
         for (std::int32_t i = first; i < end; ++i)
             rowsBelow.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
-        addRowMultiples(p, rowsBelow);
+        if (fractionFree_)
+            eliminateFractionFree(p, q, rowsBelow);
+        else
+            addRowMultiples(p, rowsBelow);
     }
+    if (fractionFree_)
+        level_ = ints_[index(p, q)];
 }
 
 // The first nonzero value at or below the position's row, in its column and then

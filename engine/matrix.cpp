@@ -18,10 +18,11 @@ matrix::matrix(rasm size)
 }
 
 void matrix::set(std::int32_t r, std::int32_t c, compl value) {
+    endFractionFree();
     compl &cell = cells_[index(r, c)];
     const bool wasZero = cell.isZero();
     cell = std::move(value);
-    textStale_[index(r, c)] = 1;
+    textStale_[place(r, c)] = 1;
     if (wasZero == cell.isZero())
         return;
     std::int32_t& lead = lead_[row(r)];
@@ -38,15 +39,16 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
 }
 
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
-    const std::size_t i = index(r, c);
+    const std::size_t i = place(r, c);
     if (textStale_[i]) {
-        texts_[i] = formatValue(cells_[i]);
+        texts_[i] = formatValue(valueAt(index(r, c)));
         textStale_[i] = 0;
     }
     return texts_[i];
 }
 
-void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
+void matrix::forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
+                     const std::function<void(std::int32_t)>& each) const {
     // Jobs of whole rows, a few thousand cells each.
     const std::size_t perJob =
         std::max<std::size_t>(1, 2048 / std::max<std::size_t>(1, static_cast<std::size_t>(cols)));
@@ -54,36 +56,61 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
     const auto job = [&](std::size_t j) {
         const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
         for (std::size_t r = j * perJob; r < end; ++r)
-            for (std::int32_t c = 0; c < cols; ++c)
-                text(static_cast<std::int32_t>(r), c);
+            each(static_cast<std::int32_t>(r));
     };
-    if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) < shareFrom_)
+    if (work < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
             job(j);
     else
         RowWorkers::shared().run(jobs, job);
 }
 
+void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
+    // Only the texts to make are work: a block's other texts are kept.
+    std::size_t stale = 0;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const char* flags = &textStale_[place(r, 0)];
+        stale += static_cast<std::size_t>(std::count(flags, flags + cols, 1));
+    }
+    if (stale == 0)
+        return;
+    forRows(rows, cols, stale, [&](std::int32_t r) {
+        if (fractionFree_)
+            makeRowValues(r, cols);
+        for (std::int32_t c = 0; c < cols; ++c)
+            text(r, c);
+    });
+}
+
 std::size_t matrix::textBytesToMake(std::int32_t rows, std::int32_t cols) const {
     std::size_t bytes = 0;
-    for (std::int32_t r = 0; r < rows; ++r)
+    for (std::int32_t r = 0; r < rows; ++r) {
+        // A fraction-free row's values are made with its row operation; any not made
+        // yet are made here.
+        if (fractionFree_)
+            makeRowValues(r, cols);
         for (std::int32_t c = 0; c < cols; ++c)
-            if (textStale_[index(r, c)]) {
+            if (textStale_[place(r, c)]) {
                 // mpz_sizeinbase may count one digit too many, never too few.
                 const mpq_class& q = at(r, c).value();
                 bytes += mpz_sizeinbase(q.get_num_mpz_t(), 10) +
                          mpz_sizeinbase(q.get_den_mpz_t(), 10) + 3;
             }
+    }
     return bytes;
 }
 
 std::string matrix::lendText(std::int32_t r, std::int32_t c) const {
     text(r, c);
-    return std::move(texts_[index(r, c)]);
+    return std::move(texts_[place(r, c)]);
+}
+
+void matrix::swapTexts(std::vector<std::string>& other) const {
+    texts_.swap(other);
 }
 
 void matrix::returnText(std::int32_t r, std::int32_t c, std::string&& text) const {
-    texts_[index(r, c)] = std::move(text);
+    texts_[place(r, c)] = std::move(text);
 }
 
 bool matrix::equals(const matrix& other) const {
@@ -104,6 +131,12 @@ void matrix::swapRows(std::int32_t a, std::int32_t b) {
         exchanged_ = true;
     }
     std::swap(rowAt_[static_cast<std::size_t>(a)], rowAt_[static_cast<std::size_t>(b)]);
+    std::swap_ranges(texts_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
+                     texts_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
+                     texts_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
+    std::swap_ranges(textStale_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
+                     textStale_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
+                     textStale_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
     firstRowCache_ = -1;
     positionChanged(a);
     positionChanged(b);
@@ -112,6 +145,7 @@ void matrix::swapRows(std::int32_t a, std::int32_t b) {
 // src * 0 is 0, and 0 + x is x with its sign where it was, so a zero factor or a zero
 // value of src changes nothing and is skipped.
 void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) {
+    endFractionFree();
     if (observer_)
         observer_->addMultiple(src, dst, k);
     if (k.isZero() || !rowNonzero(src))
@@ -119,7 +153,7 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
     // Each column is stored before the next is read, so src == dst scales by k + 1.
     compl *from = &cells_[index(src, 0)];
     compl *to = &cells_[index(dst, 0)];
-    char* stale = &textStale_[index(dst, 0)];
+    char* stale = &textStale_[place(dst, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
         if (from[c].isZero())
             continue;
@@ -138,6 +172,7 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
 }
 
 void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& updates) {
+    endFractionFree();
     for (const RowUpdate& u : updates) {
         if (u.dst == src) { // not for a batch: one after the other
             for (const RowUpdate& v : updates)
@@ -173,7 +208,7 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         // One per thread, kept between batches: its limbs are reused, not reallocated.
         static thread_local mpq_class scratch;
         compl *to = &cells_[index(work[w]->dst, 0)];
-        char* stale = &textStale_[index(work[w]->dst, 0)];
+        char* stale = &textStale_[place(work[w]->dst, 0)];
         for (std::int32_t c = 0; c < cols_; ++c) {
             if (from[c].isZero())
                 continue;
@@ -214,12 +249,13 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
 
 // Multiplying by 1 leaves every value as it is, the sign's place included.
 void matrix::scaleRow(std::int32_t r, const compl &k) {
+    endFractionFree();
     if (observer_)
         observer_->scale(r, k);
     if (k == one || !rowNonzero(r))
         return;
     compl *cells = &cells_[index(r, 0)];
-    char* stale = &textStale_[index(r, 0)];
+    char* stale = &textStale_[place(r, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
         if (cells[c].isZero())
             continue;
@@ -248,7 +284,7 @@ bool matrix::changedSinceStepBegan() const {
         if (now == before)
             continue;
         for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c)
-            if (!(cells_[now * cols_ + c] == cells_[before * cols_ + c]))
+            if (!(valueAt(now * cols_ + c) == valueAt(before * cols_ + c)))
                 return true;
     }
     return false;

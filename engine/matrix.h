@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ public:
     // (rows - 1, cols - 1): the inclusive bounds of every whole-matrix loop.
     rasm lastIndex() const { return rasm{rows_ - 1, cols_ - 1}; }
 
-    const compl &at(std::int32_t r, std::int32_t c) const { return cells_[index(r, c)]; }
-    bool isNonzero(std::int32_t r, std::int32_t c) const { return !at(r, c).isZero(); }
+    const compl &at(std::int32_t r, std::int32_t c) const { return valueAt(index(r, c)); }
+    bool isNonzero(std::int32_t r, std::int32_t c) const { return !zeroAt(index(r, c)); }
     // Stores a value, as the grid is read.
     void set(std::int32_t r, std::int32_t c, compl value);
     // The display text of the cell's value, made once per value the cell holds.
@@ -46,6 +47,10 @@ public:
     // matrix is used again.
     std::string lendText(std::int32_t r, std::int32_t c) const;
     void returnText(std::int32_t r, std::int32_t c, std::string&& text) const;
+    // Lends every text out at once, row by row in the rows' present order, by exchanging
+    // the matrix's texts with other; they must all be made, and a second call must hand
+    // them back before the matrix is used again.
+    void swapTexts(std::vector<std::string>& other) const;
     // Value by value, the sign's place included.
     bool equals(const matrix& other) const;
 
@@ -84,6 +89,11 @@ public:
     void beginStep();
     bool changedSinceStepBegan() const;
 
+    // The forward pass's integer rows: see fraction_free.cpp. Between the two calls
+    // every value reads as before; the row operations of the passes are fraction-free.
+    void beginFractionFree();
+    void endFractionFree();
+
     // The steps of the forward pass: see forward_pass.cpp.
     void sinkZeroRows();
     void eliminateBelow(rasm& position);
@@ -99,7 +109,34 @@ private:
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]) * cols_ +
                static_cast<std::size_t>(c);
     }
+    // Where a cell's text is kept: the texts go by the rows' present order, so that the
+    // texts of a block are the matrix's texts as they lie.
+    std::size_t place(std::int32_t r, std::int32_t c) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(c);
+    }
     bool rowNonzero(std::int32_t r) const { return lead_[row(r)] < cols_; }
+    const compl &valueAt(std::size_t i) const {
+        if (fractionFree_ && valueStale_[i])
+            makeValue(i);
+        return cells_[i];
+    }
+    // Whether the value at a storage index is 0, without making a value.
+    bool zeroAt(std::size_t i) const {
+        return fractionFree_ ? sgn(ints_[i]) == 0 : cells_[i].isZero();
+    }
+
+    // Fraction-free rows, in fraction_free.cpp.
+    void makeValue(std::size_t i) const;
+    // Calls each(r) for rows 0 ... rows - 1 (of cols cells), the rows shared among a
+    // few threads when the work, counted in cell updates, pays for it.
+    void forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
+                 const std::function<void(std::int32_t)>& each) const;
+    // The values of row r's first cols columns that are not made yet.
+    void makeRowValues(std::int32_t r, std::int32_t cols) const;
+    void makeValues(std::int32_t rows, std::int32_t cols) const;
+    void eliminateFractionFree(std::int32_t p, std::int32_t q,
+                               const std::vector<RowUpdate>& updates);
     std::size_t row(std::int32_t r) const {
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]);
     }
@@ -113,10 +150,10 @@ private:
 
     std::int32_t rows_;
     std::int32_t cols_;
-    std::vector<compl > cells_;       // stored row by row, each row in one piece
-    std::vector<std::int32_t> rowAt_; // the stored row at each position
-    mutable std::vector<std::string> texts_;
-    mutable std::vector<char> textStale_;
+    mutable std::vector<compl > cells_;      // stored row by row, each row in one piece
+    std::vector<std::int32_t> rowAt_;        // the stored row at each position
+    mutable std::vector<std::string> texts_; // by place(), not by index()
+    mutable std::vector<char> textStale_;    // by place()
 
     // The extent, kept up to date by every change (see extent.cpp).
     std::vector<std::int32_t> lead_;          // per stored row: its first nonzero column, or cols_
@@ -131,6 +168,18 @@ private:
     bool valuesChanged_ = false;
     bool exchanged_ = false;
     std::vector<std::int32_t> rowAtStepBegan_;
+
+    // While fraction-free (see fraction_free.cpp): each stored row s is the integers
+    // ints_[s * cols_ ...] over the denominator rowDen_[s], its entered denominators'
+    // multiple rowScale_[s] times the pivot integer of the step that last changed it;
+    // level_ is the last step's. A cell's value (cells_) is made from them when it is
+    // read, or by the row operation that changed it (valueStale_ until then).
+    bool fractionFree_ = false;
+    std::vector<mpz_class> ints_;
+    std::vector<mpz_class> rowScale_;
+    std::vector<mpz_class> rowDen_;
+    mpz_class level_;
+    mutable std::vector<char> valueStale_;
 
     observer* observer_ = nullptr;
     mpq_class scratch_;

@@ -201,5 +201,30 @@ TEST(Exactness, RandomMatricesReduceToTheirRrefWithTheChainLengthTheRankGives) {
     EXPECT_GT(severalPivots, 30) << "too few matrices of rank 3 or more";
 }
 
+// Every block, not only the last, against the reference stream, on matrices of full row
+// rank (no zero row is made, which the passes would sink and the reference does not):
+// fractions, integers and zeros in one row, and enough steps for the forward pass's
+// integer rows to divide by earlier pivots and to meet common factors.
+TEST(Exactness, EveryBlockIsTheReferenceStreamsBlock) {
+    std::mt19937 rng(20261225);
+    int compared = 0;
+    for (int n = 0; n < 60; ++n) {
+        const std::size_t rows = 2 + rng() % 11, cols = rows + rng() % 4;
+        const QMatrix a = testing::randomMatrix(rng, rows, cols, n % 3 * 25);
+        int rank = 0;
+        referenceRref(a, &rank);
+        if (rank != static_cast<int>(rows))
+            continue;
+        SCOPED_TRACE("matrix " + std::to_string(n));
+        const std::vector<Step> real = testing::reducedStream(testing::gridOf(a));
+        const std::vector<Step> expected = testing::referenceStream(a);
+        ASSERT_EQ(real.size(), expected.size());
+        for (std::size_t b = 0; b < real.size(); ++b)
+            EXPECT_EQ(real[b].cells, expected[b].cells) << "block " << b;
+        ++compared;
+    }
+    EXPECT_GT(compared, 40);
+}
+
 } // namespace
 } // namespace korvalen

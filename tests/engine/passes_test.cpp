@@ -206,15 +206,20 @@ std::vector<std::string> transcriptOf(const Rows& rows, std::size_t shareFrom) {
     return t.lines;
 }
 
+// With a sign typed in a denominator the rows stay rational; without one the forward
+// pass runs on integer rows: both ways, shared and not.
 TEST(PassesShared, RowsSharedAmongThreadsGiveWhatOneThreadGives) {
     std::mt19937 rng(7);
-    const char* values[] = {"0", "0", "1", "-1", "2", "1/-2", "-3/4", "5", "7/3"};
-    for (int trial = 0; trial < 60; ++trial) {
+    const std::vector<std::vector<const char*>> valueSets = {
+        {"0", "0", "1", "-1", "2", "1/-2", "-3/4", "5", "7/3"},
+        {"0", "0", "1", "-1", "2", "-3/4", "5", "7/3", "0,5"}};
+    for (int trial = 0; trial < 120; ++trial) {
+        const std::vector<const char*>& values = valueSets[trial % 2];
         const std::size_t rows = 1 + rng() % 12, cols = 1 + rng() % 12;
         Rows m(rows, std::vector<std::string>(cols));
         for (auto& row : m)
             for (auto& cell : row)
-                cell = values[rng() % std::size(values)];
+                cell = values[rng() % values.size()];
         if (rows > 2)
             m[rng() % rows] = m[rng() % rows]; // rank-deficient now and then
         SCOPED_TRACE(show(m));
