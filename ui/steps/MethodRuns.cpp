@@ -53,10 +53,12 @@ ReductionJob cramerOf(GridTexts system, ReduceOptions options) {
             endRun(*refusal, outcome);
             return;
         }
-        for (const std::string& line : cramerLines(std::get<CramerAnswer>(answer)))
-            outcome.lines.append(QString::fromStdString(line));
-        // Stopped while the determinants were found: nothing to show.
-        endRun(control.stop ? RunEnd::cancelled : RunEnd::finished, outcome);
+        const CramerAnswer& found = std::get<CramerAnswer>(answer);
+        // Stopped, or past the budget, while the determinants were found: nothing to show.
+        if (found.end == RunEnd::finished)
+            for (const std::string& line : cramerLines(found))
+                outcome.lines.append(QString::fromStdString(line));
+        endRun(found.end, outcome);
     };
 }
 
