@@ -7,6 +7,7 @@
 #include "command/result_summary.h"
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -72,7 +73,9 @@ std::variant<Refusal, CramerAnswer> cramer(const GridTexts& grid, const ReduceOp
     // The n + 1 eliminations hold no blocks, only their numbers, which the budget counts
     // as GMP allocates them; the resident memory is looked at as the passes look at it.
     struct Stopped {};
-    const MemoryBudget budget(options.memoryLimit);
+    std::optional<MemoryBudget> ownBudget;
+    if (!options.budget)
+        ownBudget.emplace(options.memoryLimit);
     const auto look = [&] {
         MemoryBudget::throwIfSpent();
         if (options.control && options.control->stop.load(std::memory_order_relaxed))

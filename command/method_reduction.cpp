@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <gmpxx.h>
+#include <optional>
 #include <utility>
 
 namespace korvalen {
@@ -489,7 +490,9 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
 
     RunControl ownControl;
     RunControl& control = options.control ? *options.control : ownControl;
-    const MemoryBudget budget(options.memoryLimit);
+    std::optional<MemoryBudget> ownBudget;
+    const MemoryBudget& budget =
+        options.budget ? *options.budget : ownBudget.emplace(options.memoryLimit);
 
     auto read = readGridValues(grid, options);
     if (auto* refusal = std::get_if<Refusal>(&read))

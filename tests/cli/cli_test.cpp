@@ -1426,7 +1426,14 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryReachedCase{"Apply",
                           {"--no-bound", "--apply", repeated("R1 * 99999/100001", 400)},
                           fractions(30),
-                          2}),
+                          2},
+        // Every variant is kept with every block of its reduction.
+        MemoryReachedCase{
+            "Generate",
+            {"--generate", "det", "--size", "12x12", "--variants", "300", "--seed", "1"},
+            "",
+            1,
+            "korvalen-cli: out of memory; no variant was written\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With SIGPIPE ignored, a reader that has gone makes the first write fail: the run ends
