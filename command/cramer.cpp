@@ -142,8 +142,16 @@ std::variant<Refusal, RunEnd> writeCramer(const GridTexts& grid, const ReduceOpt
     if (auto* refusal = std::get_if<Refusal>(&outcome))
         return std::move(*refusal);
     const CramerAnswer& answer = std::get<CramerAnswer>(outcome);
-    if (answer.end != RunEnd::finished)
+    if (answer.end != RunEnd::finished) {
+        // The determinants found before the run ended, as the lines would begin; D is
+        // found first and is not 0 once any other is.
+        if (!latex && answer.d != 0) {
+            lines("D = " + plainValue(answer.d));
+            for (std::size_t i = 0; i < answer.minors.size(); ++i)
+                lines("D" + std::to_string(i + 1) + " = " + plainValue(answer.minors[i]));
+        }
         return answer.end;
+    }
     for (const std::string& line : latex ? cramerLatex(answer) : cramerLines(answer))
         lines(line);
     return RunEnd::finished;

@@ -39,7 +39,8 @@ std::vector<std::string> cramerLines(const CramerAnswer& answer);
 std::vector<std::string> cramerLatex(const CramerAnswer& answer);
 
 // korvalen-cli --cramer: the lines of cramerLines, or with `latex` those of cramerLatex,
-// or nothing for a refusal. The grid must have Cramer's shape.
+// or nothing for a refusal; a run that ends early writes the lines of the determinants
+// found by then (none in LaTeX). The grid must have Cramer's shape.
 std::variant<Refusal, RunEnd> writeCramer(const GridTexts& grid, const ReduceOptions& options,
                                           const std::function<void(const std::string&)>& lines,
                                           bool latex);
