@@ -4,6 +4,7 @@
 #include "cli/input_bytes.h"
 #include "cli/refused_cell.h"
 #include "command/matrix_text.h"
+#include "command/memory_budget.h"
 #include "command/practice.h"
 #include "command/report_writer.h"
 #include "command/row_operation_text.h"
@@ -60,36 +61,62 @@ int applyMode(const std::string& steps, const GridTexts& grid, const ApplyOption
                   << error->message << '\n';
         return 2;
     }
-    for (const std::vector<RowOp>& step : std::get<std::vector<std::vector<RowOp>>>(parsed))
+    // The chain keeps every block's texts, and the report's lines are made from them:
+    // both are held against the budget, the lines at each one made.
+    const MemoryBudget budget(options.memoryLimit);
+    bool spent = false;
+    for (const std::vector<RowOp>& step : std::get<std::vector<std::vector<RowOp>>>(parsed)) {
         practice.apply(step);
-
-    std::vector<std::string> lines;
-    const auto line = [&lines](const std::string& l) { lines.push_back(l); };
-    if (options.latex) {
-        LatexOptions latexOptions;
-        latexOptions.brackets = options.brackets;
-        latexOptions.showOperations = true;
-        LatexWriter fragment(latexOptions, line);
-        for (const Step& block : practice.chain())
-            fragment.step(block);
-        fragment.finish();
-    } else {
-        ReportWriter report(line, true);
-        for (const Step& block : practice.chain())
-            report.step(block);
+        if (budget.spent()) {
+            spent = true;
+            break;
+        }
     }
-    lines.emplace_back();
-    lines.push_back(practice.verdictLine());
+
+    // Written as they come to standard output; to a file only when whole.
+    CheckedOutput out(STDOUT_FILENO);
+    std::vector<std::string> lines;
+    struct Spent {};
+    const auto line = [&](const std::string& l) {
+        if (options.outputPath) {
+            lines.push_back(l);
+        } else {
+            out.write(l);
+            out.write("\n");
+        }
+        if (budget.spent())
+            throw Spent{};
+    };
+    const auto outOfMemory = [&] {
+        out.close();
+        return fail("out of memory; the report is incomplete");
+    };
+    try {
+        if (options.latex) {
+            LatexOptions latexOptions;
+            latexOptions.brackets = options.brackets;
+            latexOptions.showOperations = true;
+            LatexWriter fragment(latexOptions, line);
+            for (const Step& block : practice.chain())
+                fragment.step(block);
+            fragment.finish();
+        } else {
+            ReportWriter report(line, true);
+            for (const Step& block : practice.chain())
+                report.step(block);
+        }
+        if (spent)
+            return outOfMemory();
+        line("");
+        line(practice.verdictLine());
+    } catch (const Spent&) {
+        return outOfMemory();
+    }
 
     if (options.outputPath) {
         if (auto problem = writeSavedReport(*options.outputPath, lines))
             return fail("cannot write '" + *options.outputPath + "': " + *problem);
         return 0;
-    }
-    CheckedOutput out(STDOUT_FILENO);
-    for (const std::string& l : lines) {
-        out.write(l);
-        out.write("\n");
     }
     if (!out.close())
         return fail("cannot write the report: " + out.failure());

@@ -79,20 +79,24 @@ int runCheck(std::string_view bytes, std::string_view inputName, const CheckRequ
                 }
                 chain = matrix.chain;
                 checker.emplace();
+                // A step without operations is checked by reduced forms, an elimination
+                // as long as a reduction's: it looks at the budget as the passes do.
+                checker->setLook(&MemoryBudget::throwIfSpent);
             }
             if (auto verdict = checker->add(matrix))
                 print(verdict->line);
-            if (budget.spent()) {
-                out.close();
-                std::cerr << "korvalen-cli: out of memory; the check is incomplete\n";
-                return 2;
-            }
+            if (budget.spent())
+                throw MemoryBudget::Spent{};
         }
         if (!checker) {
             std::cerr << "korvalen-cli: " << inputName << " holds no matrix\n";
             return 2;
         }
         finishChain();
+    } catch (const MemoryBudget::Spent&) {
+        out.close();
+        std::cerr << "korvalen-cli: out of memory; the check is incomplete\n";
+        return 2;
     } catch (const std::exception& e) {
         out.close();
         std::cerr << "korvalen-cli: " << e.what() << '\n';

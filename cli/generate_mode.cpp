@@ -135,7 +135,8 @@ int runGenerate(const GenerateRequest& request, bool latex, LatexBrackets bracke
     try {
         const auto made = generateVariants(params);
         if (const auto* failure = std::get_if<GenerationFailure>(&made))
-            return fail(failure->reason);
+            return fail(failure->outOfMemory ? "out of memory; no variant was written"
+                                             : failure->reason);
         const GeneratedVariants& generated = std::get<GeneratedVariants>(made);
         const std::vector<std::string> lines =
             latex ? (request.key ? latexAnswerKey(generated, brackets)

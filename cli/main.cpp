@@ -432,7 +432,7 @@ int run(int argc, char** argv) {
         try {
             return korvalen::cli::applyMode(
                 *applySteps, grid,
-                {separator, numberBound, latex, latexOptions.brackets, outputPath});
+                {separator, numberBound, latex, latexOptions.brackets, outputPath, memoryLimit});
         } catch (const std::exception& e) {
             return fail(e.what());
         }

@@ -432,13 +432,16 @@ bool isReduced(const Exact& m) {
 }
 
 // Rows of B (from 1) outside the row space of A, given A's reduced rows.
-std::vector<std::int32_t> outsideRowSpace(const Exact& reduced, const Exact& b) {
+std::vector<std::int32_t> outsideRowSpace(const Exact& reduced, const Exact& b,
+                                          const std::function<void()>& look) {
     std::vector<std::int32_t> pivots;
     for (std::int32_t r = 0; r < reduced.rows; ++r)
         pivots.push_back(lead(reduced, r));
     std::vector<std::int32_t> outside;
     std::vector<mpq_class> row(static_cast<std::size_t>(b.cols));
     for (std::int32_t i = 0; i < b.rows; ++i) {
+        if (look)
+            look();
         for (std::int32_t c = 0; c < b.cols; ++c)
             row[static_cast<std::size_t>(c)] = b.at(i, c);
         for (std::int32_t r = 0; r < reduced.rows; ++r) {
@@ -484,7 +487,7 @@ std::string verdictOperation(const RowOp& op) {
     return {};
 }
 
-Exact reducedRows(Exact m) {
+Exact reducedRows(Exact m, const std::function<void()>& look) {
     std::int32_t rank = 0;
     for (std::int32_t c = 0; c < m.cols && rank < m.rows; ++c) {
         std::int32_t pivot = -1;
@@ -503,6 +506,8 @@ Exact reducedRows(Exact m) {
         for (std::int32_t r = 0; r < m.rows; ++r) {
             if (r == rank || sgn(m.at(r, c)) == 0)
                 continue;
+            if (look)
+                look();
             const mpq_class k = m.at(r, c);
             for (std::int32_t j = c; j < m.cols; ++j)
                 if (sgn(m.at(rank, j)) != 0)
@@ -517,7 +522,7 @@ Exact reducedRows(Exact m) {
 
 const Exact& ChainChecker::previousReduced() {
     if (!previousReduced_)
-        previousReduced_ = reducedRows(previous_);
+        previousReduced_ = reducedRows(previous_, look_);
     return *previousReduced_;
 }
 
@@ -538,12 +543,12 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
         verdict.line = prefix + "неверно: " + why;
     };
     auto equivalent = [&] {
-        reducedB = reducedRows(b);
+        reducedB = reducedRows(b, look_);
         return sameMatrix(*reducedB, previousReduced());
     };
     // B is not equivalent to A: the rows outside A's row space, or the rank lost.
     auto notEquivalent = [&] {
-        const std::vector<std::int32_t> outside = outsideRowSpace(previousReduced(), b);
+        const std::vector<std::int32_t> outside = outsideRowSpace(previousReduced(), b, look_);
         std::string why = "матрица не эквивалентна предыдущей";
         if (outside.size() == 1)
             why += "; строка " + joinNumbers(outside) +
@@ -639,7 +644,7 @@ StepVerdict ChainChecker::checkStep(const ChainMatrix& bm) {
 std::optional<StepVerdict> ChainChecker::add(const ChainMatrix& matrix) {
     if (matrices_ == 0) {
         previous_ = exactOf(matrix);
-        firstReduced_ = reducedRows(previous_);
+        firstReduced_ = reducedRows(previous_, look_);
         previousReduced_ = firstReduced_;
         matrices_ = 1;
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ public:
     FinalVerdict finish();
 
     std::int32_t matrices() const { return matrices_; }
+
+    // Called now and then during the long work of a step (each row of a reduced form's
+    // elimination); it may end the work by throwing, out of add() or finish().
+    void setLook(std::function<void()> look) { look_ = std::move(look); }
     // The steps found wrong so far, from 1.
     const std::vector<std::int32_t>& wrongSteps() const { return wrong_; }
 
@@ -91,9 +96,11 @@ private:
     std::optional<Exact> previousReduced_; // nonzero rows of the reduced form
     std::optional<Exact> firstReduced_;
     std::vector<std::int32_t> wrong_;
+    std::function<void()> look_;
 };
 
-// The nonzero rows of the reduced row echelon form, exactly.
-ChainChecker::Exact reducedRows(ChainChecker::Exact m);
+// The nonzero rows of the reduced row echelon form, exactly. `look`, when given, is
+// called before each row's elimination and may end the work by throwing.
+ChainChecker::Exact reducedRows(ChainChecker::Exact m, const std::function<void()>& look = {});
 
 } // namespace korvalen

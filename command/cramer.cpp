@@ -1,10 +1,13 @@
 #include "command/cramer.h"
 
 #include "command/latex.h"
+#include "command/memory_budget.h"
 #include "command/method_reduction.h"
 #include "command/method_texts.h"
 #include "command/result_summary.h"
 
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +26,8 @@ std::vector<mpq_class> CramerAnswer::unknowns() const {
     return x;
 }
 
-mpq_class eliminationDeterminant(std::vector<std::vector<mpq_class>> a) {
+mpq_class eliminationDeterminant(std::vector<std::vector<mpq_class>> a,
+                                 const std::function<void()>& look) {
     const std::size_t n = a.size();
     mpq_class det = 1;
     for (std::size_t c = 0; c < n; ++c) {
@@ -40,6 +44,8 @@ mpq_class eliminationDeterminant(std::vector<std::vector<mpq_class>> a) {
         for (std::size_t r = c + 1; r < n; ++r) {
             if (a[r][c] == 0)
                 continue;
+            if (look)
+                look();
             const mpq_class f = a[r][c] / a[c][c];
             for (std::size_t j = c; j < n; ++j)
                 a[r][j] -= f * a[c][j];
@@ -64,14 +70,31 @@ std::variant<Refusal, CramerAnswer> cramer(const GridTexts& grid, const ReduceOp
         b[r] = values[r * (n + 1) + n].value();
     }
     CramerAnswer answer;
-    answer.d = eliminationDeterminant(a);
-    if (answer.d == 0)
-        return answer;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto ai = a;
-        for (std::size_t r = 0; r < n; ++r)
-            ai[r][i] = b[r];
-        answer.minors.push_back(eliminationDeterminant(std::move(ai)));
+    // The n + 1 eliminations hold no blocks, only their numbers, which the budget counts
+    // as GMP allocates them; the resident memory is looked at as the passes look at it.
+    struct Stopped {};
+    std::optional<MemoryBudget> ownBudget;
+    if (!options.budget)
+        ownBudget.emplace(options.memoryLimit);
+    const auto look = [&] {
+        MemoryBudget::throwIfSpent();
+        if (options.control && options.control->stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    };
+    try {
+        answer.d = eliminationDeterminant(a, look);
+        if (answer.d == 0)
+            return answer;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto ai = a;
+            for (std::size_t r = 0; r < n; ++r)
+                ai[r][i] = b[r];
+            answer.minors.push_back(eliminationDeterminant(std::move(ai), look));
+        }
+    } catch (const MemoryBudget::Spent&) {
+        answer.end = RunEnd::outOfMemory;
+    } catch (const Stopped&) {
+        answer.end = RunEnd::cancelled;
     }
     return answer;
 }
@@ -119,6 +142,16 @@ std::variant<Refusal, RunEnd> writeCramer(const GridTexts& grid, const ReduceOpt
     if (auto* refusal = std::get_if<Refusal>(&outcome))
         return std::move(*refusal);
     const CramerAnswer& answer = std::get<CramerAnswer>(outcome);
+    if (answer.end != RunEnd::finished) {
+        // The determinants found before the run ended, as the lines would begin; D is
+        // found first and is not 0 once any other is.
+        if (!latex && answer.d != 0) {
+            lines("D = " + plainValue(answer.d));
+            for (std::size_t i = 0; i < answer.minors.size(); ++i)
+                lines("D" + std::to_string(i + 1) + " = " + plainValue(answer.minors[i]));
+        }
+        return answer.end;
+    }
     for (const std::string& line : latex ? cramerLatex(answer) : cramerLines(answer))
         lines(line);
     return RunEnd::finished;

@@ -148,22 +148,39 @@ MemoryBudget::~MemoryBudget() {
     spentFlag.store(false);
 }
 
-bool MemoryBudget::spent() const {
+namespace {
+
+bool spentResidentNow() {
+    if (spentFlag.load(std::memory_order_relaxed))
+        return true;
+    if (MemoryBudget::residentBytes() > residentSpentAt.load(std::memory_order_relaxed))
+        spentFlag.store(true, std::memory_order_relaxed);
+    return spentFlag.load(std::memory_order_relaxed);
+}
+
+bool spentLookingNowAndThen() {
     if (spentFlag.load(std::memory_order_relaxed))
         return true;
     const std::int64_t now = nowNs();
     if (now - lastLook.load(std::memory_order_relaxed) < lookEveryNs)
         return false;
     lastLook.store(now, std::memory_order_relaxed);
-    return spentNow();
+    return spentResidentNow();
+}
+
+} // namespace
+
+bool MemoryBudget::spent() const {
+    return spentLookingNowAndThen();
 }
 
 bool MemoryBudget::spentNow() const {
-    if (spentFlag.load(std::memory_order_relaxed))
-        return true;
-    if (residentBytes() > residentSpentAt.load(std::memory_order_relaxed))
-        spentFlag.store(true, std::memory_order_relaxed);
-    return spentFlag.load(std::memory_order_relaxed);
+    return spentResidentNow();
+}
+
+void MemoryBudget::throwIfSpent() {
+    if (spentLookingNowAndThen())
+        throw Spent{};
 }
 
 bool MemoryBudget::wouldSpend(std::size_t more) const {

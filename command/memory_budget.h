@@ -45,6 +45,14 @@ public:
     // Whether the resident memory would go past the budget with `more` bytes on top.
     bool wouldSpend(std::size_t more) const;
 
+    // Thrown by throwIfSpent.
+    struct Spent {};
+    // For work that holds no budget of its own but runs under the one that runs now
+    // (the determinants of Cramer's rule, the reduced forms of a chain's check): throws
+    // Spent once that budget is spent, looked at as spent() does. With no budget
+    // running it never throws.
+    static void throwIfSpent();
+
     // Puts the counting functions in front of the ones GMP uses now, which they hand
     // each call on to. It runs by itself before main; a program that sets GMP's
     // functions of its own in main (a benchmark's counting) calls it again right after,

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <gmpxx.h>
+#include <optional>
 #include <utility>
 
 namespace korvalen {
@@ -131,7 +133,8 @@ public:
 
     void pivot(std::int32_t r, std::int32_t c) { pending_.pivots.push_back(Pivot{r, c}); }
 
-    void firstBlock() { emit(); }
+    // The matrix as entered: its texts are no larger than the input, which is read whole.
+    void firstBlock() { emit(false); }
 
     void beginStep() {
         ++count_;
@@ -143,7 +146,7 @@ public:
     void endStep() {
         control_.done.store(count_, std::memory_order_relaxed);
         if (changedSinceStepBegan())
-            emit();
+            emit(true);
     }
 
 private:
@@ -184,7 +187,26 @@ private:
         return false;
     }
 
-    void emit() {
+    // At least the bytes of the block's texts: each side's decimal digits (which
+    // mpz_sizeinbase may count one too many, never too few), the sign and the bar.
+    std::size_t textBytes() const {
+        std::size_t bytes = 0;
+        for (const Row& row : m_)
+            for (const compl &v : row)
+                bytes += mpz_sizeinbase(v.value().get_num_mpz_t(), 10) +
+                         mpz_sizeinbase(v.value().get_den_mpz_t(), 10) + 3;
+        return bytes;
+    }
+
+    void emit(bool budgeted) {
+        // The block's texts, and the copy a sink may keep of them (the last block for
+        // the solution, the inverse or the determinant), must fit in the budget before
+        // they are made: a block of large numbers has texts of megabytes, made at once
+        // and gone again before the next look at the resident memory.
+        if (budgeted && budget_.wouldSpend(2 * textBytes())) {
+            control_.stop.store(true);
+            throw Stopped{};
+        }
         pending_.rows = rows_;
         pending_.cols = cols_;
         pending_.cells.clear();
@@ -194,6 +216,11 @@ private:
                 pending_.cells.push_back(formatValue(v));
         sink_.step(pending_);
         pending_ = Step{};
+        // A block's texts and what the sink keeps of it are memory GMP does not count.
+        if (budgeted && budget_.spentNow()) {
+            control_.stop.store(true);
+            throw Stopped{};
+        }
     }
 
     std::vector<Row> m_;
@@ -463,7 +490,9 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
 
     RunControl ownControl;
     RunControl& control = options.control ? *options.control : ownControl;
-    const MemoryBudget budget(options.memoryLimit);
+    std::optional<MemoryBudget> ownBudget;
+    const MemoryBudget& budget =
+        options.budget ? *options.budget : ownBudget.emplace(options.memoryLimit);
 
     auto read = readGridValues(grid, options);
     if (auto* refusal = std::get_if<Refusal>(&read))
@@ -494,8 +523,9 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     };
     ExactBlock entered;
     if (options.enteredValues)
-        entered = valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return rows[r][c]; },
-                           bottom + 1, right + 1);
+        entered =
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return rows[r][c]; },
+                     bottom + 1, right + 1);
     Elimination e(std::move(rows), sink, control, budget);
     const std::int64_t rankBound = std::min(e.rows(), e.cols());
     control.done.store(0);
@@ -518,7 +548,7 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     }
     if (options.lastValues)
         *options.lastValues =
-            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return e.at(r, c); },
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return e.at(r, c); },
                      e.rows(), e.cols());
     if (options.enteredValues)
         *options.enteredValues = std::move(entered);

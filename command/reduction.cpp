@@ -161,7 +161,9 @@ std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
 
     RunControl ownControl;
     RunControl& control = options.control ? *options.control : ownControl;
-    const MemoryBudget budget(options.memoryLimit);
+    std::optional<MemoryBudget> ownBudget;
+    const MemoryBudget& budget =
+        options.budget ? *options.budget : ownBudget.emplace(options.memoryLimit);
 
     // Every cell is read before anything is printed, column by column, so the refusal
     // is that of the first bad cell in that order.

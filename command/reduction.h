@@ -17,6 +17,8 @@
 
 namespace korvalen {
 
+class MemoryBudget;
+
 // The grid's cell texts, UTF-8, row by row: text(r, c) is texts[r * size.col + c].
 struct GridTexts {
     rasm size;
@@ -46,7 +48,10 @@ enum class RunEnd { finished, cancelled, outOfMemory };
 
 struct ReduceOptions {
     std::string decimalSeparator = ",";
-    std::size_t memoryLimit = 0;   // bytes GMP may hold; 0 = half of physical memory
+    std::size_t memoryLimit = 0; // bytes GMP may hold; 0 = half of physical memory
+    // A budget that runs already over a longer job (every checking reduction of a
+    // generation), held instead of one of the run's own; memoryLimit is then not read.
+    const MemoryBudget* budget = nullptr;
     RunControl* control = nullptr; // stop flag and progress, for a worker; may be null
     // How large an entered number may be (arith/celltext.h); the classic bound by default.
     NumberBound numberBound = NumberBound::classic;

@@ -3,6 +3,7 @@
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
+#include "command/memory_budget.h"
 #include "command/result_summary.h"
 #include "command/seeded_random.h"
 #include "command/solution.h"
@@ -310,7 +311,7 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
 }
 
 std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts& grid,
-                                         std::vector<Step>& steps) {
+                                         std::vector<Step>& steps, const MemoryBudget* budget) {
     steps.clear();
     if (grid.size.row != p.rows || grid.size.col != p.cols)
         return "размер " + sizeText(grid.size.row, grid.size.col);
@@ -366,6 +367,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     Collector collector(steps);
     ReduceOptions options;
     options.memoryLimit = p.memoryLimit;
+    options.budget = budget;
     const auto outcome = reduce(reduced, options, collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished ||
         steps.empty())
@@ -451,6 +453,9 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
     GeneratedVariants out;
     out.params = withDefaults(params);
     const VariantParams& p = out.params;
+    // The variants kept, with every block of their reductions, and each checking
+    // reduction: one budget over them all.
+    const MemoryBudget budget(p.memoryLimit);
     for (std::int32_t i = 0; i < p.count; ++i) {
         SeededRandom random(p.seed, static_cast<std::uint64_t>(i));
         bool made = false;
@@ -463,10 +468,12 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
                 std::any_of(out.variants.begin(), out.variants.end(), [&](const Variant& earlier) {
                     return earlier.grid.texts == v.grid.texts;
                 });
-            if (!repeated && !variantDefect(p, v.grid, v.steps)) {
+            if (!repeated && !variantDefect(p, v.grid, v.steps, &budget)) {
                 out.variants.push_back(std::move(v));
                 made = true;
             }
+            if (budget.spent())
+                return GenerationFailure{{}, true};
         }
         if (!made)
             return GenerationFailure{"за " + std::to_string(maxTriesPerVariant) +

@@ -76,17 +76,22 @@ struct GeneratedVariants {
 
 struct GenerationFailure {
     std::string reason;
+    bool outOfMemory = false; // the memory budget was spent: reason is empty
 };
 
 // params.count variants, all different, the i-th made from the stream (seed, i) and
 // the variants before it (so the first three are the same whatever the count). A failure
-// when the parameters are impossible or no candidate met them within maxTriesPerVariant.
+// when the parameters are impossible, no candidate met them within maxTriesPerVariant,
+// or the memory budget of params.memoryLimit (the whole generation's, the variants kept
+// and their checking reductions) was spent.
 std::variant<GenerationFailure, GeneratedVariants> generateVariants(const VariantParams& params);
 
 // Why the matrix does not meet the parameters when reduced (its kind, size, rank, free
 // unknowns, bound, denominators, pivots), or nothing when it does. `steps` receives the
-// reduction's blocks. params must be complete (withDefaults) and possible.
+// reduction's blocks. params must be complete (withDefaults) and possible. The
+// reduction runs under `budget` when given, else under one of params.memoryLimit.
 std::optional<std::string> variantDefect(const VariantParams& params, const GridTexts& grid,
-                                         std::vector<Step>& steps);
+                                         std::vector<Step>& steps,
+                                         const MemoryBudget* budget = nullptr);
 
 } // namespace korvalen

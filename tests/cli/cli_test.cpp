@@ -1247,13 +1247,24 @@ TEST_F(OutputFile, ApplyWritesTheChainAndVerdictAsTheWindowSaves) {
 namespace {
 
 // A matrix of fractions with five-digit sides: its numbers grow fast during the passes.
-std::string fractions(int n) {
+// Square unless told; n x (n + 1) is a system for Cramer's rule.
+std::string fractions(int n, int cols = 0) {
+    if (cols == 0)
+        cols = n;
     std::string text;
     for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < cols; ++c)
             text += std::to_string(10007 + (r * 7919 + c * 104729) % 36000) + "/" +
                     std::to_string(10009 + (r * 6007 + c * 3001) % 36000) +
-                    (c + 1 < n ? ";" : "\n");
+                    (c + 1 < cols ? ";" : "\n");
+    return text;
+}
+
+// The same steps `count` times, a line each.
+std::string repeated(const std::string& step, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += step + "\n";
     return text;
 }
 
@@ -1380,6 +1391,84 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{"Latex", {"--no-bound", "--latex"}, fractions(100), 100},
                       MemoryCase{"Solve", {"--no-bound", "--solve"}, fractions(100), 100},
                       MemoryCase{"Inverse", {"--inverse"}, randomIntegers(120), 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs that cannot finish within the limit end on reaching it, with the message, in
+// every method, pivot rule and mode: the blocks' texts, Cramer's determinants, a chain's
+// reduced forms and a student's steps are held against it as the numbers are.
+struct MemoryReachedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    long limitMb;
+    std::string message = outOfMemoryLine;
+};
+void PrintTo(const MemoryReachedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoryLimitReached : public ::testing::TestWithParam<MemoryReachedCase> {};
+
+TEST_P(MemoryLimitReached, EndsTheRunWithTheMessage) {
+    if (sanitized)
+        GTEST_SKIP() << "the sanitizer's own memory is in every peak";
+    const MemoryReachedCase& row = GetParam();
+    std::vector<std::string> args = row.args;
+    args.push_back("--memory-limit=" + std::to_string(row.limitMb * 1000 * 1000));
+    const Outcome run = runCli(args, row.input);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, row.message);
+    EXPECT_LE(run.peakKb, (row.limitMb + 32) * 1000) << "peak " << run.peakKb << " KB";
+}
+
+// 100 x 100 under 30 MB: the blocks' texts alone, made at once late in the run, would
+// go tens of megabytes past the limit. The smaller grids cross smaller limits quickly.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, MemoryLimitReached,
+    ::testing::Values(
+        MemoryReachedCase{"Gauss", {"--no-bound", "--method", "gauss"}, fractions(100), 30},
+        MemoryReachedCase{"Jordan", {"--no-bound", "--method", "jordan"}, fractions(100), 30},
+        MemoryReachedCase{"JordanIntegerPivot",
+                          {"--no-bound", "--method", "jordan", "--pivot", "integer"},
+                          fractions(100),
+                          30},
+        MemoryReachedCase{"UnitPivot", {"--no-bound", "--pivot", "unit"}, fractions(100), 30},
+        MemoryReachedCase{"Classic", {"--no-bound"}, fractions(80), 10},
+        MemoryReachedCase{"GaussIntegerPivot",
+                          {"--no-bound", "--method", "gauss", "--pivot", "integer"},
+                          fractions(80),
+                          10},
+        MemoryReachedCase{"Determinant", {"--no-bound", "--det"}, fractions(80), 10},
+        MemoryReachedCase{"DeterminantJordanUnitPivot",
+                          {"--no-bound", "--det", "--method", "jordan", "--pivot", "unit"},
+                          fractions(80),
+                          10},
+        MemoryReachedCase{
+            "SolveJordan", {"--no-bound", "--method", "jordan", "--solve"}, fractions(80), 10},
+        MemoryReachedCase{
+            "SolveGauss", {"--no-bound", "--method", "gauss", "--solve"}, fractions(80), 10},
+        MemoryReachedCase{
+            "InverseJordan", {"--no-bound", "--method", "jordan", "--inverse"}, fractions(80), 10},
+        MemoryReachedCase{"Cramer", {"--no-bound", "--cramer"}, fractions(40, 41), 2},
+        // The first matrix's reduced form is the long part of the check.
+        MemoryReachedCase{"Check",
+                          {"--check"},
+                          fractions(40) + "\n" + fractions(40),
+                          2,
+                          "korvalen-cli: out of memory; the check is incomplete\n"},
+        // Each step lengthens the first row's numbers, and every block is kept.
+        MemoryReachedCase{"Apply",
+                          {"--no-bound", "--apply", repeated("R1 * 99999/100001", 400)},
+                          fractions(30),
+                          2},
+        // Every variant is kept with every block of its reduction.
+        MemoryReachedCase{
+            "Generate",
+            {"--generate", "det", "--size", "12x12", "--variants", "300", "--seed", "1"},
+            "",
+            1,
+            "korvalen-cli: out of memory; no variant was written\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With SIGPIPE ignored, a reader that has gone makes the first write fail: the run ends

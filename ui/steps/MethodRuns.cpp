@@ -54,10 +54,11 @@ ReductionJob cramerOf(GridTexts system, ReduceOptions options) {
             return;
         }
         outcome.cramer = std::get<CramerAnswer>(answer);
-        for (const std::string& line : cramerLines(*outcome.cramer))
-            outcome.lines.append(QString::fromStdString(line));
-        // Stopped while the determinants were found: nothing to show.
-        endRun(control.stop ? RunEnd::cancelled : RunEnd::finished, outcome);
+        // Stopped, or past the budget, while the determinants were found: nothing to show.
+        if (outcome.cramer->end == RunEnd::finished)
+            for (const std::string& line : cramerLines(*outcome.cramer))
+                outcome.lines.append(QString::fromStdString(line));
+        endRun(outcome.cramer->end, outcome);
     };
 }
 

@@ -3,11 +3,11 @@
 #include "arith/exceptions.h"
 #include "command/variant_key.h"
 #include "command/variant_latex.h"
-#include "ui/report/PdfExport.h"
+#include "ui/Texts.h"
 #include "ui/files/AtomicSave.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Prompts.h"
-#include "ui/Texts.h"
+#include "ui/report/PdfExport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,7 +193,8 @@ void Variants::make() {
     made_.reset();
     auto outcome = generateVariants(params());
     if (auto* failure = std::get_if<GenerationFailure>(&outcome))
-        message_->setText(QString::fromStdString(failure->reason));
+        message_->setText(failure->outOfMemory ? tr8(texts::reductionOutOfMemory)
+                                               : QString::fromStdString(failure->reason));
     else {
         made_ = std::move(std::get<GeneratedVariants>(outcome));
         message_->setText(tr8(texts::variantsMade).arg(made_->variants.size()));
