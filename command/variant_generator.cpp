@@ -635,6 +635,10 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
                     return earlier.grid.texts == v.grid.texts;
                 });
             if (!repeated && !variantDefect(p, v.grid, v.steps)) {
+                // The key reads the first and the last block and every block's
+                // operations: a large matrix's blocks between them need not stay.
+                for (std::size_t k = 1; k + 1 < v.steps.size(); ++k)
+                    std::vector<std::string>().swap(v.steps[k].cells);
                 out.variants.push_back(std::move(v));
                 made = true;
             }

@@ -73,7 +73,8 @@ MethodChoice variantMethod(const VariantParams& params);
 
 struct Variant {
     GridTexts grid; // the matrix written: integers, b as the last column
-    // Its reduction by variantMethod (for an inverse, of A|I), every block.
+    // Its reduction by variantMethod (for an inverse, of A|I): every block's operations
+    // and pivots; the cells of the first and the last block only.
     std::vector<Step> steps;
 };
 
