@@ -428,29 +428,40 @@ TEST(Generate, LatexHandoutAndKeyCompile) {
         {"inverse", "--size", "4x4", "--variants", "3"},
         {"det", "--size", "5x5", "--variants", "3"},
     };
-    int index = 0;
-    for (const auto& set : sets) {
+    // The problems and the key of each set, and keys with the full solution by a method.
+    std::vector<std::vector<std::string>> documents;
+    for (const auto& set : sets)
         for (bool key : {false, true}) {
             std::vector<std::string> args{"--generate"};
             args.insert(args.end(), set.begin(), set.end());
             args.insert(args.end(), {"--seed", "11", "--latex"});
             if (key)
                 args.push_back("--key");
-            const CliRun run = cli(args);
-            ASSERT_EQ(run.status, 0) << run.err;
-            const std::string name = "doc" + std::to_string(index++);
-            std::ofstream(dir.path / (name + ".tex"), std::ios::binary) << run.out;
-            const std::string command = "cd '" + dir.path.string() +
-                                        "' && pdflatex -interaction=nonstopmode -halt-on-error "
-                                        "-no-shell-escape " +
-                                        name + ".tex >" + name + ".out 2>&1";
-            const int status = std::system(command.c_str());
-            const std::string log = slurp((dir.path / (name + ".out")).string());
-            EXPECT_EQ(status, 0) << set.front() << (key ? " key\n" : "\n") << log;
-            EXPECT_TRUE(std::filesystem::exists(dir.path / (name + ".pdf"))) << log;
-            EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
-            EXPECT_EQ(log.find("Extra alignment tab"), std::string::npos) << log;
+            documents.push_back(args);
         }
+    documents.push_back({"--generate", "free", "--size", "4x5", "--variants", "3", "--seed", "11",
+                         "--latex", "--key", "--explain"});
+    documents.push_back({"--generate", "inverse", "--size", "3x3", "--variants", "2", "--method",
+                         "jordan", "--latex=pmatrix", "--key", "--explain", "--seed", "11"});
+    documents.push_back({"--generate", "det", "--size", "4x4", "--variants", "2", "--method",
+                         "gauss", "--pivot", "integer", "--latex", "--key", "--explain", "--seed",
+                         "11"});
+    int index = 0;
+    for (const auto& args : documents) {
+        const CliRun run = cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string name = "doc" + std::to_string(index++);
+        std::ofstream(dir.path / (name + ".tex"), std::ios::binary) << run.out;
+        const std::string command = "cd '" + dir.path.string() +
+                                    "' && pdflatex -interaction=nonstopmode -halt-on-error "
+                                    "-no-shell-escape " +
+                                    name + ".tex >" + name + ".out 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = slurp((dir.path / (name + ".out")).string());
+        EXPECT_EQ(status, 0) << args[1] << " (document " << index << ")\n" << log;
+        EXPECT_TRUE(std::filesystem::exists(dir.path / (name + ".pdf"))) << log;
+        EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Extra alignment tab"), std::string::npos) << log;
     }
 }
 
