@@ -504,6 +504,12 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
     if (p.rows > 1 && isRowEchelon(a, p.rows, aCols))
         return "уже ступенчатый вид";
+    // Nor a first column that the first step would find cleared already.
+    std::int32_t firstColumn = 0;
+    for (std::int32_t r = 0; r < p.rows; ++r)
+        firstColumn += a[static_cast<std::size_t>(r) * aCols] != 0;
+    if (p.rows > 1 && firstColumn < 2)
+        return "первый столбец уже исключён";
     // Nor the same equation twice, or once negated: rows of the whole matrix written.
     for (std::int32_t i = 0; i < p.rows; ++i)
         for (std::int32_t j = i + 1; j < p.rows; ++j) {
