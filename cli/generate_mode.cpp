@@ -123,6 +123,9 @@ int runGenerate(const GenerateRequest& request, bool latex, LatexBrackets bracke
     for (const auto& [option, given] : otherOptions)
         if (given)
             return fail("--generate and " + option + " do not go together (see --help)");
+    if (request.fullSolution && !request.key)
+        return fail("--generate and --explain go together only with --key: the full "
+                    "solution is a part of the answer key (see --help)");
     VariantParams params = request.params;
     // Impossible parameters are refused before a seed is chosen and shown.
     if (auto problem = parameterProblem(params))
@@ -139,9 +142,10 @@ int runGenerate(const GenerateRequest& request, bool latex, LatexBrackets bracke
                                              : failure->reason);
         const GeneratedVariants& generated = std::get<GeneratedVariants>(made);
         const std::vector<std::string> lines =
-            latex ? (request.key ? latexAnswerKey(generated, brackets)
+            latex ? (request.key ? latexAnswerKey(generated, brackets, request.fullSolution)
                                  : latexProblems(generated, brackets))
-                  : (request.key ? answerKeyLines(generated) : variantMatrixLines(generated));
+                  : (request.key ? answerKeyLines(generated, request.fullSolution)
+                                 : variantMatrixLines(generated));
         if (outputPath) {
             if (auto problem = writeSavedReport(*outputPath, lines))
                 return fail("cannot write '" + *outputPath + "': " + *problem);

@@ -18,6 +18,8 @@ struct GenerateRequest {
     VariantParams params;
     bool seedGiven = false;
     bool key = false;
+    // --explain with --key: each variant's whole solution instead of its answer.
+    bool fullSolution = false;
 };
 
 // When argv[i] is --generate or one of its options (--size, --rank, --free, --max-entry,

@@ -55,7 +55,7 @@ constexpr const char* usage =
     "                   [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
     "                   [--max-entry B] [--denominators D] [--variants N] [--seed S]\n"
-    "                   [--key] [--latex]\n"
+    "                   [--method M] [--pivot P] [--key [--explain]] [--latex]\n"
     "Reduces the matrix in FILE (standard input when FILE is missing or -) to its\n"
     "reduced row echelon form in exact arithmetic and prints every step.\n"
     "\n"
@@ -123,7 +123,9 @@ constexpr const char* usage =
     "                         KIND unique, free, inconsistent (systems A|b, the last\n"
     "                         column b), rank, inverse (an integer inverse) or det;\n"
     "                         each matrix as tab-separated text, an empty line between\n"
-    "                         them; every variant is checked by the reduction\n"
+    "                         them; every variant is checked by the reduction of\n"
+    "                         --method and --pivot: its pivots and denominators are\n"
+    "                         those of that method's steps; any size\n"
     "  --size MxN             the matrix written (default 3x4, 3x3 for inverse and det)\n"
     "  --rank R               its rank (of A for a system)\n"
     "  --free K               the free unknowns of a free system (default 1)\n"
@@ -134,7 +136,10 @@ constexpr const char* usage =
     "                         and written to standard error as \"seed S\")\n"
     "  --key                  the answer key instead: \"вариант N:\" and the answer as\n"
     "                         --solve and --inverse write it, or \"det A = -3\"; with\n"
-    "                         --latex a LaTeX document of the problems or of the key\n"
+    "                         --latex a LaTeX document of the problems or of the key;\n"
+    "                         with --explain each variant's full solution: what\n"
+    "                         --explain and --solve, --inverse or --det (the report\n"
+    "                         alone for rank) write for it, in LaTeX with --latex\n"
     "  --xlsx FILE            also write the last matrix to FILE as .xlsx (with\n"
     "                         --solve or --inverse the answer on a sheet of its own);\n"
     "                         fractions as =p/q, the fraction in a comment\n"
@@ -396,6 +401,8 @@ int run(int argc, char** argv) {
                 return fail(std::string("--xlsx and ") + name + " cannot be combined (see --help)");
     }
     generate.params.memoryLimit = memoryLimit;
+    generate.params.method = choice;
+    generate.fullSolution = explain;
     if (generate.requested || !generate.firstOption.empty())
         return korvalen::cli::runGenerate(
             generate, latex, latexOptions.brackets, outputPath,
@@ -405,7 +412,6 @@ int run(int argc, char** argv) {
              {"--cramer", cramer},
              {"--apply", applySteps.has_value()},
              {"--check", check},
-             {"--explain", explain},
              {"--no-bound", numberBound != korvalen::NumberBound::classic},
              {"--decimal-separator", separatorGiven},
              {"an input file", havePath}});

@@ -1,9 +1,12 @@
 #include "command/variant_generator.h"
 
+#include "command/determinant_steps.h"
+#include "command/exact_block.h"
 #include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/memory_budget.h"
+#include "command/method.h"
 #include "command/result_summary.h"
 #include "command/seeded_random.h"
 #include "command/solution.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -57,29 +61,9 @@ private:
     std::vector<Step>& steps_;
 };
 
-using Rows = std::vector<std::vector<mpz_class>>;
-
-// The row echelon form the variant is built from: `pivotCols[i]` holds row i's pivot,
-// rows past the pivots are zero, and entries right of a pivot are small integers.
-Rows echelonForm(SeededRandom& random, const VariantParams& p,
-                 const std::vector<std::int32_t>& pivotCols, std::int32_t width) {
-    // An inverse grows with every entry of both triangular factors: its entries stay
-    // smaller than its matrix's only when the factors hold little more than +-1.
-    const std::int64_t spread =
-        std::min<std::int64_t>(p.maxEntry, p.kind == VariantKind::inverse ? 1 : 3);
-    const bool small = smallPivots(p) && pivotLimit(p) > 1;
-    Rows u(static_cast<std::size_t>(p.rows), std::vector<mpz_class>(width));
-    for (std::size_t i = 0; i < pivotCols.size(); ++i) {
-        const std::int32_t q = pivotCols[i];
-        std::int64_t pivot = 1;
-        if (small && random.chance(1, 3))
-            pivot = random.between(2, pivotLimit(p));
-        u[i][q] = random.chance(1, 2) ? pivot : -pivot;
-        for (std::int32_t c = q + 1; c < width; ++c)
-            u[i][c] = random.between(-spread, spread);
-    }
-    return u;
-}
+// The construction's matrices: every entry stays within the entries' bound (at most a
+// million), so machine integers hold them and their sums.
+using Rows = std::vector<std::vector<std::int64_t>>;
 
 // Pivot columns: always the first (a matrix with a zero first column looks broken),
 // the rest a random choice among columns 1 .. width - 1, in order.
@@ -99,82 +83,258 @@ std::vector<std::int32_t> choosePivotCols(SeededRandom& random, std::int32_t cou
     return cols;
 }
 
-// Right-hand side b = U x for a system's echelon form U: the system is consistent, and
-// with every pivot +-1 the solution keeps integer values. A few draws of x look for a
-// b within the bound, since the mixing that follows keeps the bound but cannot restore it.
-void appendRightSide(SeededRandom& random, const VariantParams& p, Rows& u, std::int32_t n) {
-    const std::int64_t spread = std::min<std::int64_t>(p.maxEntry, 4);
-    std::vector<mpz_class> b(u.size());
-    for (int draw = 0; draw < 16; ++draw) {
-        std::vector<mpz_class> x(static_cast<std::size_t>(n));
-        for (auto& v : x)
-            v = random.between(-spread, spread);
-        bool within = true;
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            b[i] = 0;
-            for (std::int32_t c = 0; c < n; ++c)
-                b[i] += u[i][c] * x[c];
-            within = within && abs(b[i]) <= p.maxEntry;
+// The pivots of the echelon form, +-1 but for a few small integers whose product stays
+// within the denominators allowed: every value of every method's blocks is then a
+// fraction whose denominator divides that product. Under the first-nonzero rule they
+// may stand anywhere; the other rules would take a +-1 from below in their place (or,
+// fraction-free, carry them into the rows below), so there only the last pivot may be
+// other than +-1: no row is left below it.
+std::vector<std::int64_t> choosePivots(SeededRandom& random, const VariantParams& p,
+                                       std::int32_t count) {
+    std::vector<std::int64_t> pivots(static_cast<std::size_t>(count), 1);
+    std::int64_t product = 1;
+    if (smallPivots(p) && pivotLimit(p) > 1)
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (p.method.pivot != PivotRule::first && i + 1 < count)
+                continue;
+            const std::int64_t d = random.between(2, pivotLimit(p));
+            if (random.chance(1, 3) && product * d <= p.maxDenominator) {
+                pivots[static_cast<std::size_t>(i)] = d;
+                product *= d;
+            }
         }
-        if (within)
-            break;
-    }
-    for (std::size_t i = 0; i < u.size(); ++i)
-        u[i].push_back(b[i]);
+    for (auto& d : pivots)
+        if (random.chance(1, 2))
+            d = -d;
+    return pivots;
 }
 
-// Hides the echelon form: row i becomes u_i plus small multiples of the rows above it
-// as already made, A = L U with L unit lower triangular. The first-nonzero pivot rule
-// then finds U's pivots again, and every block of the forward pass is an integer
-// matrix (its rows below the pivots are rows of L' U' for trailing parts of L and U).
-// A multiple that would take an entry past the bound is not chosen.
-Rows mixDown(SeededRandom& random, const VariantParams& p, Rows u) {
-    for (std::size_t i = 1; i < u.size(); ++i) {
-        std::vector<std::size_t> order(i);
-        for (std::size_t j = 0; j < i; ++j)
-            order[j] = j;
-        for (std::size_t j = i; j > 1; --j)
-            std::swap(order[j - 1],
-                      order[static_cast<std::size_t>(random.between(0, std::int64_t(j) - 1))]);
-        for (std::size_t j : order) {
-            std::vector<std::int64_t> fits;
-            const std::int64_t reach = p.kind == VariantKind::inverse ? 1 : 2;
-            for (std::int64_t k = -reach; k <= reach; ++k) {
-                if (k == 0)
-                    continue;
-                bool ok = true;
-                for (std::size_t c = 0; c < u[i].size() && ok; ++c)
-                    ok = abs(u[i][c] + k * u[j][c]) <= p.maxEntry;
-                if (ok)
-                    fits.push_back(k);
-            }
-            if (fits.empty() || random.chance(1, 4))
+// Row i += k * row j on the matrix, and on its inverse (when kept) the column operation
+// that undoes it, column j -= k * column i, when every entry of both stays within its
+// bound; nothing otherwise.
+bool addRowIfWithin(Rows& a, Rows* inverse, std::size_t i, std::size_t j, std::int64_t k,
+                    std::int64_t bound, std::int64_t inverseBound) {
+    for (std::size_t c = 0; c < a[i].size(); ++c)
+        if (std::abs(a[i][c] + k * a[j][c]) > bound)
+            return false;
+    if (inverse)
+        for (const auto& row : *inverse)
+            if (std::abs(row[j] - k * row[i]) > inverseBound)
+                return false;
+    for (std::size_t c = 0; c < a[i].size(); ++c)
+        a[i][c] += k * a[j][c];
+    if (inverse)
+        for (auto& row : *inverse)
+            row[j] -= k * row[i];
+    return true;
+}
+
+// Column j += k * column i (i < j) on the matrix, and row i -= k * row j on its inverse.
+bool addColumnIfWithin(Rows& a, Rows& inverse, std::size_t j, std::size_t i, std::int64_t k,
+                       std::int64_t bound, std::int64_t inverseBound) {
+    for (const auto& row : a)
+        if (std::abs(row[j] + k * row[i]) > bound)
+            return false;
+    for (std::size_t c = 0; c < inverse[i].size(); ++c)
+        if (std::abs(inverse[i][c] - k * inverse[j][c]) > inverseBound)
+            return false;
+    for (auto& row : a)
+        row[j] += k * row[i];
+    for (std::size_t c = 0; c < inverse[i].size(); ++c)
+        inverse[i][c] -= k * inverse[j][c];
+    return true;
+}
+
+// The zeros of the matrix's first `width` columns.
+std::int64_t zeros(const Rows& a, std::int32_t width) {
+    std::int64_t count = 0;
+    for (const auto& row : a)
+        count += std::count(row.begin(), row.begin() + width, 0);
+    return count;
+}
+
+// A nonzero factor in [-reach, reach].
+std::int64_t factor(SeededRandom& random, std::int64_t reach) {
+    const std::int64_t k = random.between(1, reach);
+    return random.chance(1, 2) ? k : -k;
+}
+
+// The indices 0 .. count - 1 in a random order.
+std::vector<std::size_t> shuffled(SeededRandom& random, std::size_t count) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t j = 0; j < count; ++j)
+        order[j] = j;
+    for (std::size_t j = count; j > 1; --j)
+        std::swap(order[j - 1],
+                  order[static_cast<std::size_t>(random.between(0, std::int64_t(j) - 1))]);
+    return order;
+}
+
+// Hides an echelon form: row i becomes itself plus small multiples of the rows above it
+// as already made, A = L U with L unit lower triangular. Every leading minor stays what
+// it was, so the elimination meets the same pivots in the same places with no exchange,
+// and every block of the forward pass is an integer matrix (its rows below the pivots
+// are rows of L' U' for trailing parts of L and U). An operation that would take an
+// entry past its bound is not made.
+void mixDown(SeededRandom& random, const VariantParams& p, Rows& a, Rows* inverse) {
+    const std::int64_t reach = inverse ? 1 : 2;
+    for (std::size_t i = 1; i < a.size(); ++i)
+        for (std::size_t j : shuffled(random, i))
+            if (!random.chance(1, 4))
+                addRowIfWithin(a, inverse, i, j, factor(random, reach), p.maxEntry, answerBound(p));
+}
+
+// A matrix to invert: the core I + u v^T with v^T u = 0, whose inverse I - u v^T is as
+// small and as full as it is, then hidden by operations that keep every leading minor
+// (rows: multiples of rows above; columns: multiples of columns to the left), so that
+// both the matrix and its inverse are known and within their bounds at every size.
+// The core's leading minors are 1 + (v^T u over the first k entries): the products
+// u_k v_k alternate -2, +2, so that the partial sums are -2 and 0 and the minors -1
+// and 1, every pivot +-1. An odd size leaves one product 0 (v_k = 0).
+Rows inverseCandidate(SeededRandom& random, const VariantParams& p, Rows& inverse) {
+    const auto n = static_cast<std::size_t>(p.rows);
+    Rows a(n, std::vector<std::int64_t>(n, 0));
+    for (std::size_t i = 0; i < n; ++i)
+        a[i][i] = 1;
+    inverse = a;
+    // Products up to 4 need a bound of 4, the diagonal's 3 a bound of 3.
+    if (n >= 2 && p.maxEntry >= 3) {
+        const bool wide = p.maxEntry >= 4;
+        std::vector<std::int64_t> u(n), v(n, 0);
+        const std::size_t zero =
+            n % 2 == 1
+                ? static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(n) - 1))
+                : n;
+        std::int64_t next = -2;
+        for (std::size_t i = 0; i < n; ++i) {
+            u[i] = wide && random.chance(1, 2) ? 2 : 1;
+            if (random.chance(1, 2))
+                u[i] = -u[i];
+            if (i == zero)
                 continue;
-            const std::int64_t k =
-                fits[static_cast<std::size_t>(random.between(0, std::int64_t(fits.size()) - 1))];
-            for (std::size_t c = 0; c < u[i].size(); ++c)
-                u[i][c] += k * u[j][c];
+            v[i] = next / u[i];
+            next = -next;
         }
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                a[i][j] += u[i] * v[j];
+                inverse[i][j] -= u[i] * v[j];
+            }
     }
+    mixDown(random, p, a, &inverse);
+    for (std::size_t j = 1; j < n; ++j)
+        for (std::size_t i : shuffled(random, j))
+            if (random.chance(1, 4))
+                addColumnIfWithin(a, inverse, j, i, factor(random, 1), p.maxEntry, answerBound(p));
+    return a;
+}
+
+// Every other kind: the reduced row echelon form R of the answer is chosen first (pivot
+// columns, the free columns' small coefficients, b's values), its rows scaled by the
+// pivots to the echelon form U0 = D R, each row of U0 plus multiples of the rows below
+// it (U = T U0, T unit upper triangular: the same pivots, R the same reduced form),
+// and then hidden as A = L U. The answer is R whatever the size; only operations that
+// keep every entry within the bound are made.
+Rows echelonCandidate(SeededRandom& random, const VariantParams& p) {
+    const std::int32_t width = isSystem(p.kind) ? p.cols - 1 : p.cols;
+    const std::int32_t r = *p.rank;
+    const std::vector<std::int32_t> pivotCols = choosePivotCols(random, r, width);
+    const std::vector<std::int64_t> pivots = choosePivots(random, p, r);
+    Rows u(static_cast<std::size_t>(p.rows), std::vector<std::int64_t>(p.cols, 0));
+    std::vector<bool> isPivotCol(static_cast<std::size_t>(p.cols), false);
+    for (std::int32_t q : pivotCols)
+        isPivotCol[static_cast<std::size_t>(q)] = true;
+    const std::int64_t spread = std::min<std::int64_t>(p.maxEntry, 3);
+    for (std::size_t i = 0; i < pivotCols.size(); ++i) {
+        const std::int64_t d = pivots[i];
+        const std::int64_t size = std::abs(d);
+        u[i][pivotCols[i]] = d;
+        if (p.kind == VariantKind::determinant)
+            continue; // R = I
+        // R's entry v / d (fractions) or v (integers), with |d R| within the bound.
+        const std::int64_t lo = p.fractionAnswers ? std::min(spread * size, p.maxEntry)
+                                                  : std::min(spread, p.maxEntry / size);
+        for (std::int32_t c = pivotCols[i] + 1; c < p.cols; ++c)
+            if (!isPivotCol[static_cast<std::size_t>(c)]) {
+                // The last row whose pivot lies left of a free column holds it, so that
+                // no unknown is missing from every equation (b may be 0).
+                const bool holds = i + 1 == pivotCols.size() || pivotCols[i + 1] > c;
+                std::int64_t v = random.between(-lo, lo);
+                while (holds && v == 0 && lo > 0 && c + 1 < p.cols)
+                    v = random.between(-lo, lo);
+                u[i][c] = p.fractionAnswers ? v : v * size;
+            }
+    }
+    std::size_t echelonRows = pivotCols.size();
+    // rank (A|b) = r + 1: row r, zero in A, gets b = +-1, the pivot of column b.
+    if (p.kind == VariantKind::inconsistent)
+        u[echelonRows++].back() = random.chance(1, 2) ? 1 : -1;
+    for (std::size_t i = echelonRows; i-- > 0;)
+        for (std::size_t k : shuffled(random, echelonRows - i - 1))
+            if (!random.chance(1, 4))
+                addRowIfWithin(u, nullptr, i, i + 1 + k, factor(random, 2), p.maxEntry, 0);
+    // A large matrix's first passes leave it sparse; more passes of the same kind fill it
+    // in while the bound lets them.
+    for (int pass = 0; pass < 6 && 5 * zeros(u, width) > std::int64_t(u.size()) * width; ++pass)
+        mixDown(random, p, u, nullptr);
     return u;
 }
 
 GridTexts candidate(SeededRandom& random, const VariantParams& p) {
-    const std::int32_t width = isSystem(p.kind) ? p.cols - 1 : p.cols;
-    const std::int32_t r = *p.rank;
-    Rows u = echelonForm(random, p, choosePivotCols(random, r, width), width);
-    if (isSystem(p.kind)) {
-        appendRightSide(random, p, u, width);
-        // rank (A|b) = r + 1: row r, zero in A, gets b = +-1, the pivot of column b.
-        if (p.kind == VariantKind::inconsistent)
-            u[static_cast<std::size_t>(r)].back() = random.chance(1, 2) ? 1 : -1;
-    }
-    const Rows a = mixDown(random, p, std::move(u));
+    Rows inverse;
+    const Rows a = p.kind == VariantKind::inverse ? inverseCandidate(random, p, inverse)
+                                                  : echelonCandidate(random, p);
     GridTexts grid(rasm{p.rows, p.cols});
     for (std::int32_t i = 0; i < p.rows; ++i)
         for (std::int32_t c = 0; c < p.cols; ++c)
-            grid.text(i, c) = a[i][c].get_str();
+            grid.text(i, c) = std::to_string(a[i][c]);
     return grid;
+}
+
+// The pivots' values as the method met them: each pivot's entry in the block before the
+// step, after the step's exchanges and up to the first operation that scales its row or
+// adds its row to another (the fraction-free rule scales the other rows first).
+std::vector<mpq_class> pivotValues(const Step& before, const Step& step) {
+    const ExactBlock start = exactBlock(before);
+    std::vector<std::vector<mpq_class>> m(static_cast<std::size_t>(start.rows()));
+    for (std::int32_t r = 0; r < start.rows(); ++r)
+        for (std::int32_t c = 0; c < start.cols(); ++c)
+            m[static_cast<std::size_t>(r)].push_back(start.at(r, c));
+    std::vector<std::optional<mpq_class>> met(step.pivots.size());
+    auto meet = [&](std::int32_t row) {
+        for (std::size_t k = 0; k < step.pivots.size(); ++k)
+            if (step.pivots[k].row == row && !met[k])
+                met[k] =
+                    m[static_cast<std::size_t>(row)][static_cast<std::size_t>(step.pivots[k].col)];
+    };
+    for (const RowOp& op : step.ops) {
+        auto& row = m[static_cast<std::size_t>(op.row)];
+        switch (op.kind) {
+        case RowOp::Kind::exchange:
+            std::swap(row, m[static_cast<std::size_t>(op.other)]);
+            break;
+        case RowOp::Kind::scale:
+            meet(op.row);
+            for (mpq_class& v : row)
+                v *= op.factor;
+            break;
+        case RowOp::Kind::addMultiple: {
+            meet(op.other);
+            const auto& other = m[static_cast<std::size_t>(op.other)];
+            for (std::size_t c = 0; c < row.size(); ++c)
+                row[c] += op.factor * other[c];
+            break;
+        }
+        }
+    }
+    std::vector<mpq_class> values;
+    for (std::size_t k = 0; k < step.pivots.size(); ++k) {
+        const Pivot& pivot = step.pivots[k];
+        values.push_back(
+            met[k] ? *met[k]
+                   : m[static_cast<std::size_t>(pivot.row)][static_cast<std::size_t>(pivot.col)]);
+    }
+    return values;
 }
 
 bool isRowEchelon(const std::vector<mpq_class>& m, std::int32_t rows, std::int32_t cols) {
@@ -196,6 +356,11 @@ bool isRowEchelon(const std::vector<mpq_class>& m, std::int32_t rows, std::int32
 }
 
 } // namespace
+
+MethodChoice variantMethod(const VariantParams& params) {
+    return params.kind == VariantKind::determinant ? determinantMethod(params.method)
+                                                   : params.method;
+}
 
 std::optional<VariantKind> variantKindNamed(std::string_view name) {
     for (const auto& [n, kind] : kindNames)
@@ -252,9 +417,9 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
     const VariantParams p = withDefaults(params);
     if (p.rows < 1 || p.cols < 1)
         return "размер матрицы должен быть не меньше 1x1";
-    if (p.rows > maxVariantSide || p.cols > maxVariantSide + 1)
-        return "размер " + sizeText(p.rows, p.cols) + " больше наибольшего " +
-               sizeText(maxVariantSide, maxVariantSide + 1);
+    if (p.maxEntry > maxVariantEntry)
+        return "наибольшая величина элемента должна быть не больше " +
+               std::to_string(maxVariantEntry);
     if (p.maxEntry < 1)
         return "наибольшая величина элемента должна быть не меньше 1";
     if (p.maxDenominator < 1)
@@ -268,6 +433,9 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
     if (p.kind == VariantKind::inverse || p.kind == VariantKind::determinant) {
         if (p.rows != p.cols)
             return std::string(explain::notSquare) + ": " + sizeText(p.rows, p.cols);
+        if (p.kind == VariantKind::inverse && p.method.method == Method::gauss)
+            return "обратная матрица требует главного ступенчатого вида, а метод Гаусса "
+                   "останавливается на ступенчатом";
         if (r != p.rows)
             return rankText + ": у " +
                    (p.kind == VariantKind::inverse ? "обратимой" : "невырожденной") + " матрицы " +
@@ -337,6 +505,12 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
     if (p.rows > 1 && isRowEchelon(a, p.rows, aCols))
         return "уже ступенчатый вид";
+    // Nor a first column that the first step would find cleared already.
+    std::int32_t firstColumn = 0;
+    for (std::int32_t r = 0; r < p.rows; ++r)
+        firstColumn += a[static_cast<std::size_t>(r) * aCols] != 0;
+    if (p.rows > 1 && firstColumn < 2)
+        return "первый столбец уже исключён";
     // Nor the same equation twice, or once negated: rows of the whole matrix written.
     for (std::int32_t i = 0; i < p.rows; ++i)
         for (std::int32_t j = i + 1; j < p.rows; ++j) {
@@ -358,8 +532,12 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         if (zero)
             return "нулевой столбец " + std::to_string(c + 1);
     }
-    // Nor should it be mostly zeros: a quarter of A at most.
-    if (4 * std::count(a.begin(), a.end(), 0) > std::int64_t(a.size()))
+    // Nor should it be mostly zeros: a quarter of A at most on a handout's page. A large
+    // matrix whose entries stay small cannot be that full and still reduce without
+    // fractions (its factors must stay sparse), so beyond a handout's size half of it
+    // may be zeros.
+    const bool handout = p.rows <= 10 && aCols <= 10;
+    if ((handout ? 4 : 2) * std::count(a.begin(), a.end(), 0) > std::int64_t(a.size()))
         return "слишком много нулей";
 
     const std::int32_t n = p.rows;
@@ -368,32 +546,31 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     ReduceOptions options;
     options.memoryLimit = p.memoryLimit;
     options.budget = budget;
-    const auto outcome = reduce(reduced, options, collector);
+    const auto outcome = reduceBy(reduced, options, variantMethod(p), collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished ||
         steps.empty())
         return "приведение не закончилось";
 
-    for (const Step& step : steps) {
-        for (const std::string& text : step.cells)
+    const std::int64_t pivotBound = smallPivots(p) ? pivotLimit(p) : 1;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (const std::string& text : steps[i].cells)
             if (exactValue(text).get_den() > p.maxDenominator)
                 return "знаменатель " + text;
-        // The normalisation divides each pivot row by its leading entry, the pivot the
-        // forward pass left there: its factor is 1 / pivot (a pivot 1 needs none).
-        for (const RowOp& op : step.ops)
-            if (op.kind == RowOp::Kind::scale) {
-                const mpq_class pivot = 1 / op.factor;
-                if (pivot.get_den() != 1 || abs(pivot) > (smallPivots(p) ? pivotLimit(p) : 1))
-                    return "ведущий элемент " + pivot.get_str();
-            }
+        if (i == 0)
+            continue;
+        for (const mpq_class& pivot : pivotValues(steps[i - 1], steps[i]))
+            if (pivot.get_den() != 1 || abs(pivot) > pivotBound)
+                return "ведущий элемент " + pivot.get_str();
     }
 
     const Step& last = steps.back();
-    const ExactBlock lastValues = exactBlock(last);
+    const ExactBlock lastValues = reducedRowEchelon(exactBlock(last));
     // The answer in a key should be as small as the problem: no value of the reduced
     // form (a solution, an inverse) beyond twice the entries' bound.
-    for (const std::string& text : last.cells)
-        if (abs(exactValue(text)) > answerBound(p))
-            return "ответ " + text;
+    for (std::int32_t row = 0; row < lastValues.rows(); ++row)
+        for (std::int32_t c = 0; c < lastValues.cols(); ++c)
+            if (abs(lastValues.at(row, c)) > answerBound(p))
+                return "ответ " + lastValues.at(row, c).get_str();
     const std::int32_t r = *p.rank;
     auto integral = [&](const SystemSolution& s) {
         for (const auto& u : s.unknowns) {
@@ -429,7 +606,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
             return "ранг " + std::to_string(rankProfile(lastValues).rank);
         break;
     case VariantKind::inverse: {
-        const auto inverse = inverseTexts(last, lastValues, n);
+        const auto inverse = inverseTexts(last, exactBlock(last), n);
         if (!inverse)
             return "вырождена";
         for (const std::string& text : *inverse)
@@ -438,7 +615,7 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         break;
     }
     case VariantKind::determinant:
-        if (determinant(steps, lastValues, n) == 0)
+        if (streamDeterminant(steps, n) == 0)
             return "вырождена";
         break;
     }
@@ -469,6 +646,10 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
                     return earlier.grid.texts == v.grid.texts;
                 });
             if (!repeated && !variantDefect(p, v.grid, v.steps, &budget)) {
+                // The key reads the first and the last block and every block's
+                // operations: a large matrix's blocks between them need not stay.
+                for (std::size_t k = 1; k + 1 < v.steps.size(); ++k)
+                    std::vector<std::string>().swap(v.steps[k].cells);
                 out.variants.push_back(std::move(v));
                 made = true;
             }

@@ -4,6 +4,7 @@
 // fixes every variant on every machine.
 #pragma once
 
+#include "command/method_choice.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -46,13 +47,16 @@ struct VariantParams {
     // Answers with simple fractions (denominators within maxDenominator) instead of
     // integers: pivots may then be small integers other than +-1.
     bool fractionAnswers = false;
+    // The method and pivot rule the variants are checked under: their steps, pivots and
+    // denominators are those a student meets by that method.
+    MethodChoice method;
     std::int32_t count = 1;
     std::uint64_t seed = 0;
     std::size_t memoryLimit = 0; // of each checking reduction; 0 = the reduction's default
 };
 
-// The largest matrix generated: every variant is reduced at least once.
-inline constexpr std::int32_t maxVariantSide = 100;
+// The largest bound of the entries: the construction's sums stay machine integers.
+inline constexpr std::int64_t maxVariantEntry = 1000000;
 // Candidates tried per variant before the parameters are called unattainable.
 inline constexpr std::int32_t maxTriesPerVariant = 2000;
 
@@ -63,9 +67,15 @@ VariantParams withDefaults(VariantParams params);
 // with more unknowns than equations, ...), in the system's words; nothing when they can.
 std::optional<std::string> parameterProblem(const VariantParams& params);
 
+// The method the variants' reductions run: the determinant's own (command/
+// determinant_steps.h) for a determinant, the chosen one for every other kind.
+MethodChoice variantMethod(const VariantParams& params);
+
 struct Variant {
-    GridTexts grid;          // the matrix written: integers, b as the last column
-    std::vector<Step> steps; // its reduction (for an inverse, of A|I), every block
+    GridTexts grid; // the matrix written: integers, b as the last column
+    // Its reduction by variantMethod (for an inverse, of A|I): every block's operations
+    // and pivots; the cells of the first and the last block only.
+    std::vector<Step> steps;
 };
 
 struct GeneratedVariants {

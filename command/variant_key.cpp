@@ -1,11 +1,14 @@
 #include "command/variant_key.h"
 
+#include "command/back_substitution.h"
+#include "command/determinant_steps.h"
 #include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/report.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
 #include "command/system_analysis.h"
+#include "command/variant_solution.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -83,9 +86,16 @@ std::vector<std::string> withoutEmptyLines(std::vector<std::string> lines) {
 }
 
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
-    return withoutEmptyLines(systemLines(exactBlock(variant.steps.front()),
-                                         exactBlock(variant.steps.back()), variant.grid.size,
-                                         false));
+    std::vector<std::string> lines;
+    const ExactBlock last = exactBlock(variant.steps.back());
+    // The Gauss method stops at an echelon form: its back substitution comes first, as
+    // --solve writes it.
+    if (!isReducedEchelon(last))
+        lines = backSubstitutionLines(variant.steps.back(), variant.grid.size);
+    for (std::string& line :
+         systemLines(exactBlock(variant.steps.front()), last, variant.grid.size, false))
+        lines.push_back(std::move(line));
+    return withoutEmptyLines(std::move(lines));
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
@@ -111,8 +121,7 @@ std::vector<std::string> inverseAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {
-    return {"det A = " + plainValue(determinant(variant.steps, exactBlock(variant.steps.back()),
-                                                variant.grid.size.row))};
+    return {"det A = " + plainValue(streamDeterminant(variant.steps, variant.grid.size.row))};
 }
 
 std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {
@@ -133,13 +142,15 @@ std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {
     throw std::logic_error("unknown kind of variant");
 }
 
-std::vector<std::string> answerKeyLines(const GeneratedVariants& generated) {
+std::vector<std::string> answerKeyLines(const GeneratedVariants& generated, bool fullSolution) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < generated.variants.size(); ++i) {
         if (i > 0)
             lines.emplace_back();
         lines.push_back("вариант " + std::to_string(i + 1) + ":");
-        for (std::string& line : answerLines(generated.params.kind, generated.variants[i]))
+        for (std::string& line :
+             fullSolution ? variantSolutionLines(generated.params, generated.variants[i].grid)
+                          : answerLines(generated.params.kind, generated.variants[i]))
             lines.push_back(std::move(line));
     }
     return lines;

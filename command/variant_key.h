@@ -26,12 +26,16 @@ std::vector<std::string> systemAnswerLines(const Variant& variant);
 std::vector<std::string> rankAnswerLines(const Variant& variant);
 // "обратная матрица:" and the inverse's rows, as --inverse writes them.
 std::vector<std::string> inverseAnswerLines(const Variant& variant);
-// "det A = 5", the last line --det writes.
+// "det A = 5", the last line --det writes (the variant's steps are the determinant's).
 std::vector<std::string> determinantAnswerLines(const Variant& variant);
 
 std::vector<std::string> answerLines(VariantKind kind, const Variant& variant);
 
 // For each variant a line "вариант N:" and its answer, an empty line between variants.
-std::vector<std::string> answerKeyLines(const GeneratedVariants& generated);
+// With fullSolution, the variant's whole solution instead of its answer: the report with
+// its operations and then the answer, as korvalen-cli writes them for that variant with
+// --explain (command/variant_solution.h).
+std::vector<std::string> answerKeyLines(const GeneratedVariants& generated,
+                                        bool fullSolution = false);
 
 } // namespace korvalen

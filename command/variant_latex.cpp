@@ -1,5 +1,9 @@
 #include "command/variant_latex.h"
 
+#include "command/determinant_steps.h"
+#include "command/exact_block.h"
+#include "command/variant_solution.h"
+
 #include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
@@ -108,7 +112,10 @@ void closeVariant(std::vector<std::string>& out) {
 
 // The answer of one variant, per kind.
 void systemAnswer(std::vector<std::string>& out, const Variant& v) {
-    const SystemSolution s = solveSystem(exactBlock(v.steps.back()), v.grid.size);
+    // The Gauss method's last block is an echelon form: the solution is read from its
+    // reduced form.
+    const SystemSolution s =
+        solveSystem(reducedRowEchelon(exactBlock(v.steps.back())), v.grid.size);
     const std::int32_t n = v.grid.size.col - 1;
     std::int32_t rankA = 0;
     for (std::int32_t c : s.profile.pivotCols)
@@ -140,9 +147,10 @@ void systemAnswer(std::vector<std::string>& out, const Variant& v) {
 
 void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const Step& last = v.steps.back();
+    const ExactBlock values = exactBlock(last);
     out.push_back(
-        "$\\operatorname{rank} A = " + std::to_string(rankProfile(exactBlock(last)).rank) +
-        "$, главный ступенчатый вид:");
+        "$\\operatorname{rank} A = " + std::to_string(rankProfile(values).rank) +
+        (isReducedEchelon(values) ? "$, главный ступенчатый вид:" : "$, ступенчатый вид:"));
     out.push_back("\\[");
     matrixLines(out, env, last.rows, last.cols, last.cells);
     out.push_back("\\]");
@@ -163,9 +171,7 @@ void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::s
 
 void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
     out.push_back("\\[");
-    out.push_back(
-        "\\det A = " +
-        latexValue(determinant(v.steps, exactBlock(v.steps.back()), v.grid.size.row).get_str()));
+    out.push_back("\\det A = " + latexValue(streamDeterminant(v.steps, v.grid.size.row).get_str()));
     out.push_back("\\]");
 }
 
@@ -231,7 +237,8 @@ std::vector<std::string> latexProblems(const GeneratedVariants& g, LatexBrackets
     return out;
 }
 
-std::vector<std::string> latexAnswerKey(const GeneratedVariants& g, LatexBrackets brackets) {
+std::vector<std::string> latexAnswerKey(const GeneratedVariants& g, LatexBrackets brackets,
+                                        bool fullSolution) {
     std::vector<std::string> out = preamble(g, "Ответы");
     for (std::size_t i = 0; i < g.variants.size(); ++i) {
         const Variant& v = g.variants[i];
@@ -255,6 +262,12 @@ std::vector<std::string> latexAnswerKey(const GeneratedVariants& g, LatexBracket
             break;
         }
         closeVariant(out);
+        // The chain may run over pages: it follows the variant's box, not inside it.
+        if (fullSolution) {
+            for (std::string& line : variantSolutionLines(g.params, v.grid, brackets))
+                out.push_back(std::move(line));
+            out.push_back("");
+        }
     }
     out.push_back("\\end{document}");
     return out;

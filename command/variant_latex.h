@@ -19,7 +19,11 @@ std::vector<std::string> latexEquations(const GridTexts& system);
 // The whole document, line by line without line ends.
 std::vector<std::string> latexProblems(const GeneratedVariants& generated,
                                        LatexBrackets brackets = LatexBrackets::bmatrix);
+// With fullSolution, each variant's answer is followed by its whole chain with the
+// operations on the arrows and its answer, korvalen-cli's fragment for that variant
+// (command/variant_solution.h).
 std::vector<std::string> latexAnswerKey(const GeneratedVariants& generated,
-                                        LatexBrackets brackets = LatexBrackets::bmatrix);
+                                        LatexBrackets brackets = LatexBrackets::bmatrix,
+                                        bool fullSolution = false);
 
 } // namespace korvalen

@@ -286,9 +286,116 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"key_without_generate", {"--key"}, "--key needs --generate"},
         Refused{"with_solve", {"--solve", "--generate", "unique"}, "--generate and --solve"},
         Refused{"with_inverse", {"--generate", "unique", "--inverse"}, "--generate and --inverse"},
-        Refused{"with_explain", {"--generate", "unique", "--explain"}, "--generate and --explain"},
+        Refused{"explain_without_key", {"--generate", "unique", "--explain"}, "only with --key"},
+        Refused{"inverse_by_gauss",
+                {"--generate", "inverse", "--method", "gauss"},
+                "метод Гаусса останавливается"},
         Refused{"with_a_file", {"--generate", "unique", "m.txt"}, "--generate and an input file"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+struct FullSolution {
+    const char* name;
+    std::vector<std::string> args; // after --generate, with the method and pivot rule
+    std::vector<std::string> mode; // korvalen-cli's options for one variant's solution
+};
+
+// A row prints as its name, so that a test's name does not change with the build.
+void PrintTo(const FullSolution& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GenerateFullSolution : public ::testing::TestWithParam<FullSolution> {};
+
+// --key --explain holds for each variant, under "вариант N:", byte for byte what
+// korvalen-cli writes for that variant's matrix with --explain, the kind's mode and the
+// same method; with --latex, each variant's fragment stands in the key's document.
+TEST_P(GenerateFullSolution, IsTheProgramsOwnSolutionOfEachVariant) {
+    const FullSolution& row = GetParam();
+    std::vector<std::string> args{"--generate"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const CliRun matrices = cli(args);
+    ASSERT_EQ(matrices.status, 0) << matrices.err;
+    const auto variants = blocksOf(matrices.out);
+    ASSERT_EQ(variants.size(), 3u);
+    for (const bool latex : {false, true}) {
+        std::vector<std::string> keyArgs = args;
+        keyArgs.insert(keyArgs.end(), {"--key", "--explain"});
+        if (latex)
+            keyArgs.push_back("--latex");
+        const CliRun key = cli(keyArgs);
+        ASSERT_EQ(key.status, 0) << key.err;
+        std::string want;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            std::vector<std::string> modeArgs = row.mode;
+            modeArgs.push_back("--explain");
+            if (latex)
+                modeArgs.push_back("--latex");
+            // The method and pivot rule of the generation.
+            for (std::size_t a = 0; a + 1 < row.args.size(); ++a)
+                if (row.args[a] == "--method" || row.args[a] == "--pivot")
+                    modeArgs.insert(modeArgs.end(), {row.args[a], row.args[a + 1]});
+            const CliRun solution = cli(modeArgs, joined(variants[i]));
+            ASSERT_EQ(solution.status, 0) << solution.err;
+            if (latex) {
+                const std::size_t at = key.out.find(solution.out, from);
+                ASSERT_NE(at, std::string::npos) << "variant " << i + 1 << ":\n" << solution.out;
+                from = at + solution.out.size();
+            } else {
+                want += (i > 0 ? "\nвариант " : "вариант ") + std::to_string(i + 1) + ":\n" +
+                        solution.out;
+            }
+        }
+        if (!latex) {
+            EXPECT_EQ(key.out, want);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GenerateFullSolution,
+    ::testing::Values(FullSolution{"free_classic",
+                                   {"free", "--size", "4x5", "--variants", "3", "--seed", "11"},
+                                   {"--solve"}},
+                      FullSolution{"unique_gauss_unit",
+                                   {"unique", "--size", "4x5", "--variants", "3", "--seed", "12",
+                                    "--method", "gauss", "--pivot", "unit"},
+                                   {"--solve"}},
+                      FullSolution{"inverse_jordan",
+                                   {"inverse", "--size", "3x3", "--variants", "3", "--seed", "13",
+                                    "--method", "jordan"},
+                                   {"--inverse"}},
+                      FullSolution{"det_gauss_integer",
+                                   {"det", "--size", "4x4", "--variants", "3", "--seed", "14",
+                                    "--method", "gauss", "--pivot", "integer"},
+                                   {"--det"}},
+                      FullSolution{"rank_jordan_integer",
+                                   {"rank", "--size", "4x5", "--rank", "2", "--variants", "3",
+                                    "--seed", "15", "--method", "jordan", "--pivot", "integer"},
+                                   {}}),
+    [](const ::testing::TestParamInfo<FullSolution>& info) {
+        return std::string(info.param.name);
+    });
+
+// Any size: a system of 40 equations reads back to the key's solution.
+TEST(Generate, LargeSystemsReadBackToTheirKey) {
+    const std::vector<std::string> args{"--generate", "unique", "--size", "40x41", "--seed", "3"};
+    const CliRun matrix = cli(args);
+    ASSERT_EQ(matrix.status, 0) << matrix.err;
+    ASSERT_EQ(linesOf(matrix.out).size(), 40u);
+    std::vector<std::string> keyArgs = args;
+    keyArgs.push_back("--key");
+    const CliRun key = cli(keyArgs);
+    ASSERT_EQ(key.status, 0) << key.err;
+    const CliRun solved = cli({"--solve"}, matrix.out);
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    std::vector<std::string> written = linesOf(solved.out);
+    std::erase_if(written, [](const std::string& line) { return line.empty(); });
+    const auto answer = linesOf(key.out);
+    ASSERT_GT(answer.size(), 40u);
+    EXPECT_EQ(std::vector<std::string>(written.end() - (answer.size() - 1), written.end()),
+              std::vector<std::string>(answer.begin() + 1, answer.end()));
+}
 
 // --output saves the key as the program saves a report: CP1251 with CR LF.
 TEST(Generate, OutputSavesTheKeyAsAReport) {
@@ -321,29 +428,40 @@ TEST(Generate, LatexHandoutAndKeyCompile) {
         {"inverse", "--size", "4x4", "--variants", "3"},
         {"det", "--size", "5x5", "--variants", "3"},
     };
-    int index = 0;
-    for (const auto& set : sets) {
+    // The problems and the key of each set, and keys with the full solution by a method.
+    std::vector<std::vector<std::string>> documents;
+    for (const auto& set : sets)
         for (bool key : {false, true}) {
             std::vector<std::string> args{"--generate"};
             args.insert(args.end(), set.begin(), set.end());
             args.insert(args.end(), {"--seed", "11", "--latex"});
             if (key)
                 args.push_back("--key");
-            const CliRun run = cli(args);
-            ASSERT_EQ(run.status, 0) << run.err;
-            const std::string name = "doc" + std::to_string(index++);
-            std::ofstream(dir.path / (name + ".tex"), std::ios::binary) << run.out;
-            const std::string command = "cd '" + dir.path.string() +
-                                        "' && pdflatex -interaction=nonstopmode -halt-on-error "
-                                        "-no-shell-escape " +
-                                        name + ".tex >" + name + ".out 2>&1";
-            const int status = std::system(command.c_str());
-            const std::string log = slurp((dir.path / (name + ".out")).string());
-            EXPECT_EQ(status, 0) << set.front() << (key ? " key\n" : "\n") << log;
-            EXPECT_TRUE(std::filesystem::exists(dir.path / (name + ".pdf"))) << log;
-            EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
-            EXPECT_EQ(log.find("Extra alignment tab"), std::string::npos) << log;
+            documents.push_back(args);
         }
+    documents.push_back({"--generate", "free", "--size", "4x5", "--variants", "3", "--seed", "11",
+                         "--latex", "--key", "--explain"});
+    documents.push_back({"--generate", "inverse", "--size", "3x3", "--variants", "2", "--method",
+                         "jordan", "--latex=pmatrix", "--key", "--explain", "--seed", "11"});
+    documents.push_back({"--generate", "det", "--size", "4x4", "--variants", "2", "--method",
+                         "gauss", "--pivot", "integer", "--latex", "--key", "--explain", "--seed",
+                         "11"});
+    int index = 0;
+    for (const auto& args : documents) {
+        const CliRun run = cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string name = "doc" + std::to_string(index++);
+        std::ofstream(dir.path / (name + ".tex"), std::ios::binary) << run.out;
+        const std::string command = "cd '" + dir.path.string() +
+                                    "' && pdflatex -interaction=nonstopmode -halt-on-error "
+                                    "-no-shell-escape " +
+                                    name + ".tex >" + name + ".out 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = slurp((dir.path / (name + ".out")).string());
+        EXPECT_EQ(status, 0) << args[1] << " (document " << index << ")\n" << log;
+        EXPECT_TRUE(std::filesystem::exists(dir.path / (name + ".pdf"))) << log;
+        EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Extra alignment tab"), std::string::npos) << log;
     }
 }
 

@@ -1,8 +1,11 @@
 // Generated variants, each reduced again by the real program and its answer checked
 // against the matrix itself: A x = b, A * inverse = I, the determinant by an elimination
 // of the test's own.
+#include "command/determinant_steps.h"
+#include "command/exact_block.h"
 #include "command/exact_value.h"
 #include "command/inverse.h"
+#include "command/method.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
 #include "command/variant_generator.h"
@@ -14,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalen {
@@ -59,6 +63,14 @@ struct Row {
     std::optional<std::int32_t> rank, freeCount;
     std::int64_t maxEntry = 9, maxDenominator = 6;
     bool fractions = false;
+    MethodChoice method = {};
+    bool large = false; // one seed, two variants: each is reduced several times
+};
+
+class StepList final : public StepSink {
+public:
+    void step(const Step& step) override { steps.push_back(step); }
+    std::vector<Step> steps;
 };
 
 // A row prints as its name, so that a test's name does not change with the build.
@@ -72,7 +84,11 @@ class VariantProperties : public ::testing::TestWithParam<Row> {};
 // its reduction by reduce(), and its answer checked against the matrix.
 TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
     const Row& row = GetParam();
-    for (std::uint64_t seed : {1u, 2u, 3u, 77u, 4000000000u}) {
+    const std::vector<std::uint64_t> seeds =
+        row.large ? std::vector<std::uint64_t>{1}
+                  : std::vector<std::uint64_t>{1, 2, 3, 77, 4000000000};
+    const std::int32_t count = row.large ? 2 : 8;
+    for (std::uint64_t seed : seeds) {
         VariantParams params;
         params.kind = row.kind;
         params.rows = row.rows;
@@ -82,13 +98,14 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
         params.maxEntry = row.maxEntry;
         params.maxDenominator = row.maxDenominator;
         params.fractionAnswers = row.fractions;
-        params.count = 8;
+        params.method = row.method;
+        params.count = count;
         params.seed = seed;
         const auto made = generateVariants(params);
         ASSERT_TRUE(std::holds_alternative<GeneratedVariants>(made))
             << std::get<GenerationFailure>(made).reason;
         const GeneratedVariants& g = std::get<GeneratedVariants>(made);
-        ASSERT_EQ(g.variants.size(), 8u);
+        ASSERT_EQ(g.variants.size(), static_cast<std::size_t>(count));
         const std::int32_t r = *g.params.rank;
         for (const Variant& v : g.variants) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ": " + v.grid.texts.front() + "...");
@@ -100,19 +117,33 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
                     EXPECT_EQ(x.get_den(), 1);
                     EXPECT_LE(abs(x), row.maxEntry);
                 }
-            // The real program's reduction of what was written, A|I for an inverse.
+            // The real program's reduction of what was written (A|I for an inverse) by
+            // the chosen method, the determinant's own for a determinant: every value's
+            // denominator within the bound, every pivot an integer where it stands
+            // (the normalising rules then scale it to 1, by 1/pivot).
             const GridTexts reduced =
                 row.kind == VariantKind::inverse ? withIdentity(v.grid) : v.grid;
-            const std::vector<Step> steps = testing::reducedStream(reduced);
+            const MethodChoice method =
+                row.kind == VariantKind::determinant ? determinantMethod(row.method) : row.method;
+            StepList list;
+            ASSERT_EQ(std::get<RunEnd>(reduceBy(reduced, {}, method, list)), RunEnd::finished);
+            const std::vector<Step>& steps = list.steps;
+            const int pivotBound = row.kind == VariantKind::determinant || row.fractions ? 3 : 1;
             for (const Step& step : steps) {
                 for (const std::string& text : step.cells)
                     EXPECT_LE(exactValue(text).get_den(), row.maxDenominator) << text;
-                for (const RowOp& op : step.ops)
-                    if (op.kind == RowOp::Kind::scale) {
-                        const mpq_class pivot = 1 / op.factor;
-                        EXPECT_EQ(pivot.get_den(), 1) << pivot;
-                        EXPECT_LE(abs(pivot), 3) << pivot;
-                    }
+                for (const Pivot& p : step.pivots) {
+                    const mpq_class pivot = exactValue(step.cell(p.row, p.col));
+                    EXPECT_EQ(pivot.get_den(), 1) << pivot;
+                    EXPECT_LE(abs(pivot), pivotBound) << pivot;
+                }
+                if (row.method.pivot != PivotRule::integer)
+                    for (const RowOp& op : step.ops)
+                        if (op.kind == RowOp::Kind::scale) {
+                            const mpq_class pivot = 1 / op.factor;
+                            EXPECT_EQ(pivot.get_den(), 1) << pivot;
+                            EXPECT_LE(abs(pivot), pivotBound) << pivot;
+                        }
             }
             const std::size_t n = static_cast<std::size_t>(row.cols) - 1; // unknowns
             switch (row.kind) {
@@ -120,7 +151,8 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
             case VariantKind::freeUnknowns: {
                 EXPECT_EQ(rankOf(m, n), r);
                 EXPECT_EQ(rankOf(m, n + 1), r);
-                const SystemSolution s = solveSystem(exactBlock(steps.back()), v.grid.size);
+                const SystemSolution s =
+                    solveSystem(reducedRowEchelon(exactBlock(steps.back())), v.grid.size);
                 // A particular solution (free unknowns 0) solves every equation, and each
                 // free unknown's direction solves the homogeneous system.
                 std::vector<mpq_class> x0(n);
@@ -211,7 +243,113 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"inverse_6x6", VariantKind::inverse, 6, 6, {}, {}},
         Row{"det_4x4", VariantKind::determinant, 4, 4, {}, {}},
         Row{"det_6x6_denominators_2", VariantKind::determinant, 6, 6, {}, {}, 9, 2},
-        Row{"det_8x8_entries_4", VariantKind::determinant, 8, 8, {}, {}, 4}),
+        Row{"det_8x8_entries_4", VariantKind::determinant, 8, 8, {}, {}, 4},
+        // Each method and pivot rule: its own steps are the nice ones.
+        Row{"unique_4x5_gauss_unit",
+            VariantKind::unique,
+            4,
+            5,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::gauss, PivotRule::unit}},
+        Row{"unique_fractions_4x5_jordan",
+            VariantKind::unique,
+            4,
+            5,
+            {},
+            {},
+            9,
+            6,
+            true,
+            {Method::jordan, PivotRule::first}},
+        Row{"free_two_5x6_jordan_integer",
+            VariantKind::freeUnknowns,
+            5,
+            6,
+            {},
+            2,
+            9,
+            6,
+            false,
+            {Method::jordan, PivotRule::integer}},
+        Row{"inconsistent_4x5_gauss",
+            VariantKind::inconsistent,
+            4,
+            5,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::gauss, PivotRule::first}},
+        Row{"rank_2_of_4x5_classic_unit",
+            VariantKind::rank,
+            4,
+            5,
+            2,
+            {},
+            9,
+            6,
+            false,
+            {Method::classic, PivotRule::unit}},
+        Row{"rank_3_of_5x5_classic_integer",
+            VariantKind::rank,
+            5,
+            5,
+            3,
+            {},
+            9,
+            6,
+            false,
+            {Method::classic, PivotRule::integer}},
+        Row{"inverse_4x4_jordan_unit",
+            VariantKind::inverse,
+            4,
+            4,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::jordan, PivotRule::unit}},
+        Row{"det_5x5_gauss_integer",
+            VariantKind::determinant,
+            5,
+            5,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::gauss, PivotRule::integer}},
+        Row{"det_6x6_jordan_unit",
+            VariantKind::determinant,
+            6,
+            6,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::jordan, PivotRule::unit}},
+        // Any size: built to meet the bounds, not found by chance.
+        Row{"unique_40x41", VariantKind::unique, 40, 41, {}, {}, 9, 6, false, {}, true},
+        Row{"free_five_of_40x41", VariantKind::freeUnknowns, 40, 41, {}, 5, 9, 6, false, {}, true},
+        Row{"inverse_30x30", VariantKind::inverse, 30, 30, {}, {}, 9, 6, false, {}, true},
+        Row{"det_30x30_jordan",
+            VariantKind::determinant,
+            30,
+            30,
+            {},
+            {},
+            9,
+            6,
+            false,
+            {Method::jordan, PivotRule::first},
+            true}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 TEST(Variants, TheSameSeedGivesTheSameVariantsAndEachVariantItsOwn) {
@@ -280,6 +418,8 @@ TEST_P(ImpossibleParameters, AreRefusedWithTheirReason) {
     params.cols = row.cols;
     params.rank = row.rank;
     params.freeCount = row.freeCount;
+    if (std::string_view(row.name) == "entries_too_large")
+        params.maxEntry = maxVariantEntry + 1;
     const auto problem = parameterProblem(params);
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find(row.reason), std::string::npos) << *problem;
@@ -318,8 +458,18 @@ INSTANTIATE_TEST_SUITE_P(
         Impossible{"inverse_not_square", VariantKind::inverse, 3, 4, {}, {}, "не квадратная"},
         Impossible{"det_rank_short", VariantKind::determinant, 3, 3, 2, {}, "ранг 3"},
         Impossible{"free_count_for_rank", VariantKind::rank, 3, 4, {}, 1, "только для free"},
-        Impossible{"too_large", VariantKind::rank, 101, 5, {}, {}, "больше наибольшего"}),
+        Impossible{"entries_too_large", VariantKind::rank, 4, 5, {}, {}, "не больше 1000000"}),
     [](const ::testing::TestParamInfo<Impossible>& info) { return std::string(info.param.name); });
+
+// The inverse is read from the reduced form, which the Gauss method does not reach.
+TEST(Variants, AnInverseByTheGaussMethodIsRefused) {
+    VariantParams params;
+    params.kind = VariantKind::inverse;
+    params.method.method = Method::gauss;
+    const auto made = generateVariants(params);
+    ASSERT_TRUE(std::holds_alternative<GenerationFailure>(made));
+    EXPECT_NE(std::get<GenerationFailure>(made).reason.find("метод Гаусса"), std::string::npos);
+}
 
 } // namespace
 } // namespace korvalen

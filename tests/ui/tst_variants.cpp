@@ -6,6 +6,7 @@
 #include "command/variant_key.h"
 #include "command/variant_latex.h"
 #include "tests/ui/documentSupport.h"
+#include "ui/files/ProgramSettings.h"
 #include "ui/variants/Variants.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -173,6 +175,67 @@ private slots:
         QVERIFY2(text.contains(QString::fromUtf8("Вариант 1")), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(problemLines(*dialog->made()).at(1))),
                  qPrintable(text));
+    }
+
+    // The method and pivot rule chosen reach the generator; the key with the full
+    // solution shows each variant's report by that method, in the preview and in the
+    // LaTeX exported.
+    void theMethodAndTheFullSolutionReachTheVariantsAndTheKey() {
+        QComboBox* method = widget<QComboBox>("method");
+        QComboBox* pivot = widget<QComboBox>("pivot");
+        QCOMPARE(method->currentIndex(), 0);
+        QCOMPARE(pivot->currentIndex(), 0);
+        QCOMPARE(method->count(), 3);
+        QCOMPARE(pivot->count(), 3);
+        method->setFocus();
+        QTest::keyClick(method, Qt::Key_Down); // метод Гаусса
+        pivot->setFocus();
+        QTest::keyClick(pivot, Qt::Key_Down); // ±1 по возможности
+        fillFreeSystem();
+        QVERIFY2(dialog->made().has_value(), qPrintable(widget<QLabel>("message")->text()));
+        const GeneratedVariants& made = *dialog->made();
+        QCOMPARE(made.params.method, (MethodChoice{Method::gauss, PivotRule::unit}));
+        widget<QComboBox>("document")->setCurrentIndex(1);
+        const QString answers = widget<QPlainTextEdit>("preview")->toPlainText();
+        QCOMPARE(answers, joined(answerKeyLines(made)));
+        // The Gauss method's answer begins with its back substitution.
+        QVERIFY2(answers.contains(QString::fromUtf8("обратный ход:")), qPrintable(answers));
+
+        QCheckBox* full = widget<QCheckBox>("fullSolution");
+        QVERIFY(!full->isChecked());
+        QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(4, full->height() / 2));
+        QVERIFY(full->isChecked());
+        const QString solutions = widget<QPlainTextEdit>("preview")->toPlainText();
+        QCOMPARE(solutions, joined(answerKeyLines(made, true)));
+        QVERIFY2(solutions.contains("> R"), qPrintable(solutions)); // the operations
+        const QString tex = dir.filePath("full.tex");
+        exportTo("exportLatex", "variantsLatexDialog", tex);
+        QVERIFY2(prompts->boxes.empty(), qPrintable(boxTexts(*prompts)));
+        QCOMPARE(fileBytes(tex),
+                 joined(latexAnswerKey(made, LatexBrackets::bmatrix, true)).toUtf8());
+    }
+
+    // The dialog starts with the method and pivot rule the window's menu last chose.
+    void startsWithTheWindowsMethod() {
+        QSettings settings = programSettings();
+        settings.setValue("calc/method", "jordan");
+        settings.setValue("calc/pivot", "integer");
+        Variants other(*prompts);
+        settings.remove("calc/method");
+        settings.remove("calc/pivot");
+        QCOMPARE(other.params().method, (MethodChoice{Method::jordan, PivotRule::integer}));
+        QCOMPARE(other.findChild<QComboBox*>("method")->currentText(),
+                 QString::fromUtf8("метод Жордана–Гаусса"));
+    }
+
+    // The inverse needs the reduced form, which the Gauss method does not reach.
+    void anInverseByTheGaussMethodIsRefused() {
+        widget<QComboBox>("kind")->setCurrentIndex(4);
+        widget<QComboBox>("method")->setCurrentIndex(1);
+        QTest::mouseClick(widget<QPushButton>("make"), Qt::LeftButton);
+        QVERIFY(!dialog->made().has_value());
+        const QString message = widget<QLabel>("message")->text();
+        QVERIFY2(message.contains(QString::fromUtf8("метод Гаусса")), qPrintable(message));
     }
 
     void aFailedExportSaysWhy() {

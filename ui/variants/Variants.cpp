@@ -5,6 +5,7 @@
 #include "command/variant_latex.h"
 #include "ui/Texts.h"
 #include "ui/files/AtomicSave.h"
+#include "ui/files/ProgramSettings.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Prompts.h"
 #include "ui/report/PdfExport.h"
@@ -25,9 +26,12 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <variant>
 
 namespace korvalen::ui {
@@ -54,6 +58,9 @@ QString joinedLines(const std::vector<std::string>& lines) {
 }
 
 // The order of the kinds in the dialog's list.
+constexpr Method methods[] = {Method::classic, Method::gauss, Method::jordan};
+constexpr PivotRule pivots[] = {PivotRule::first, PivotRule::unit, PivotRule::integer};
+
 constexpr VariantKind kinds[] = {VariantKind::unique,       VariantKind::freeUnknowns,
                                  VariantKind::inconsistent, VariantKind::rank,
                                  VariantKind::inverse,      VariantKind::determinant};
@@ -78,6 +85,29 @@ Variants::Variants(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts
     denominators_ = spin(this, "denominators", 1, 99, 6);
     fractions_ = new QCheckBox(tr8(texts::variantsFractions), this);
     fractions_->setObjectName("fractions");
+    // The steps the variants are checked by, and the key's solution shows: the window's
+    // own method and pivot rule to begin with.
+    method_ = new QComboBox(this);
+    method_->setObjectName("method");
+    for (const char* caption :
+         {texts::methodClassicCaption, texts::methodGaussCaption, texts::methodJordanCaption})
+        method_->addItem(tr8(caption));
+    pivot_ = new QComboBox(this);
+    pivot_->setObjectName("pivot");
+    for (const char* caption :
+         {texts::pivotFirstCaption, texts::pivotUnitCaption, texts::pivotIntegerCaption})
+        pivot_->addItem(tr8(caption));
+    const QSettings settings = programSettings();
+    const MethodChoice chosen{methodNamed(settings.value("calc/method").toString().toStdString())
+                                  .value_or(Method::classic),
+                              pivotRuleNamed(settings.value("calc/pivot").toString().toStdString())
+                                  .value_or(PivotRule::first)};
+    method_->setCurrentIndex(static_cast<int>(
+        std::find(std::begin(methods), std::end(methods), chosen.method) - std::begin(methods)));
+    pivot_->setCurrentIndex(static_cast<int>(
+        std::find(std::begin(pivots), std::end(pivots), chosen.pivot) - std::begin(pivots)));
+    fullSolution_ = new QCheckBox(tr8(texts::variantsFullSolution), this);
+    fullSolution_->setObjectName("fullSolution");
     count_ = spin(this, "count", 1, maxHandoutVariants, 10);
     seed_ = new QLineEdit(this);
     seed_->setObjectName("seed");
@@ -102,6 +132,9 @@ Variants::Variants(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts
     form->addRow(tr8(texts::variantsMaxEntry), maxEntry_);
     form->addRow(tr8(texts::variantsDenominators), denominators_);
     form->addRow(QString(), fractions_);
+    form->addRow(tr8(texts::variantsMethod), method_);
+    form->addRow(tr8(texts::variantsPivot), pivot_);
+    form->addRow(QString(), fullSolution_);
     form->addRow(tr8(texts::variantsCount), count_);
     form->addRow(tr8(texts::variantsSeed), seedRow);
 
@@ -149,6 +182,7 @@ Variants::Variants(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
     connect(rows_, &QSpinBox::valueChanged, this, [this] { kindChanged(); });
     connect(document_, &QComboBox::currentIndexChanged, this, [this] { showDocument(); });
+    connect(fullSolution_, &QCheckBox::toggled, this, [this] { showDocument(); });
     connect(makeButton, &QPushButton::clicked, this,
             [this] { guarded(prompts_, this, [this] { make(); }); });
     connect(exportPdf_, &QPushButton::clicked, this,
@@ -172,6 +206,10 @@ void Variants::kindChanged() {
     fractions_->setEnabled(isSystem(kind) || kind == VariantKind::rank);
 }
 
+bool Variants::fullSolution() const {
+    return fullSolution_->isChecked();
+}
+
 VariantParams Variants::params() const {
     VariantParams p;
     p.kind = kinds[kind_->currentIndex()];
@@ -184,6 +222,7 @@ VariantParams Variants::params() const {
     p.maxEntry = maxEntry_->value();
     p.maxDenominator = denominators_->value();
     p.fractionAnswers = fractions_->isEnabled() && fractions_->isChecked();
+    p.method = MethodChoice{methods[method_->currentIndex()], pivots[pivot_->currentIndex()]};
     p.count = count_->value();
     p.seed = seed_->text().toULongLong();
     return p;
@@ -209,8 +248,9 @@ void Variants::showDocument() {
         preview_->clear();
         return;
     }
-    preview_->setPlainText(joinedLines(document_->currentIndex() == 0 ? problemLines(*made_)
-                                                                      : answerKeyLines(*made_)));
+    preview_->setPlainText(joinedLines(document_->currentIndex() == 0
+                                           ? problemLines(*made_)
+                                           : answerKeyLines(*made_, fullSolution())));
 }
 
 QFileDialog* Variants::saveDialog(const char* name, const char* suffix,
@@ -256,8 +296,9 @@ void Variants::exportLatex() {
         latexDialog_->selectedNameFilter() == tr8(texts::filterLatexParentheses)
             ? LatexBrackets::pmatrix
             : LatexBrackets::bmatrix;
-    const auto lines = document_->currentIndex() == 0 ? latexProblems(*made_, brackets)
-                                                      : latexAnswerKey(*made_, brackets);
+    const auto lines = document_->currentIndex() == 0
+                           ? latexProblems(*made_, brackets)
+                           : latexAnswerKey(*made_, brackets, fullSolution());
     if (const auto reason = saveWhole(fileName, joinedLines(lines).toUtf8()))
         throw Exception(tr8(texts::exportLatexFailed)
                             .arg(QDir::toNativeSeparators(fileName), *reason)

@@ -47,6 +47,8 @@ public slots:
 
 private:
     void kindChanged();
+    // Whether the key holds each variant's full solution.
+    bool fullSolution() const;
     void showDocument();
     QFileDialog* saveDialog(const char* name, const char* suffix, const QStringList& filters);
 
@@ -59,6 +61,9 @@ private:
     QSpinBox* maxEntry_;
     QSpinBox* denominators_;
     QCheckBox* fractions_;
+    QComboBox* method_;
+    QComboBox* pivot_;
+    QCheckBox* fullSolution_;
     QSpinBox* count_;
     QLineEdit* seed_;
     QComboBox* document_;
