@@ -61,6 +61,15 @@ std::vector<Step> handMadeStream() {
     };
 }
 
+// The blocks as the window keeps them: a record so small that every block but the
+// first and the last is rebuilt by replay when it is shown.
+StepRecord recordOf(const std::vector<Step>& steps) {
+    StepRecord record(1);
+    for (const Step& step : steps)
+        record.step(step);
+    return record;
+}
+
 } // namespace
 
 class TestStepView : public QObject {
@@ -84,7 +93,8 @@ private slots:
         window.addDockWidget(Qt::RightDockWidgetArea, view);
         window.show();
         const auto steps = handMadeStream();
-        view->setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view->setSteps(&record);
         auto* table = view->findChild<QTableWidget*>("stepTable");
         auto* position = view->findChild<QLabel*>("position");
         auto* next = view->findChild<QToolButton*>("next");
@@ -132,7 +142,8 @@ private slots:
         QFETCH(int, to);
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         view.showStep(from);
         // The keys work from the panel and from its table alike.
@@ -146,7 +157,8 @@ private slots:
     void operationsInTypographyWithWordsAsTooltips() {
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         QCOMPARE(operationTexts(view), QStringList{QStringLiteral("исходная матрица")});
         view.next();
@@ -170,7 +182,8 @@ private slots:
     void marksOfPivotsChangedCellsAndPivotLines() {
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         const int P = StepView::pivotCell, C = StepView::changedCell, R = StepView::pivotRow,
                   L = StepView::pivotColumn;
@@ -217,7 +230,8 @@ private slots:
         s.cols = 3;
         s.cells = {"-3", "1/-2", "7/3"};
         const std::vector<Step> steps{s};
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         auto* table = view.findChild<QTableWidget*>("stepTable");
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("−3"));
@@ -233,7 +247,8 @@ private slots:
             const auto steps =
                 testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5));
             StepView view;
-            view.setSteps(&steps);
+            const StepRecord record = recordOf(steps);
+            view.setSteps(&record);
             view.show();
             view.first();
             for (int k = 0; k < int(steps.size()); ++k, view.next()) {
@@ -254,7 +269,8 @@ private slots:
         // A reduction must cost the hidden panel nothing: its table waits.
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.next();
         auto* table = view.findChild<QTableWidget*>("stepTable");
         QCOMPARE(table->rowCount(), 0);

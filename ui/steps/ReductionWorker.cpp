@@ -1,12 +1,17 @@
 #include "ui/steps/ReductionWorker.h"
 
 #include "arith/exceptions.h"
+#include "command/pane_report.h"
 #include "command/report_writer.h"
+#include "ui/Texts.h"
+#include "ui/report/ReportSpool.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -115,31 +120,55 @@ void ReductionWorker::finish() {
 namespace korvalen::ui {
 
 ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations,
-                         MethodChoice choice) {
-    return [grid = std::move(grid), options = std::move(options), withOperations,
-            choice](RunControl& control, ReductionOutcome& outcome) mutable {
-        // Each block becomes the report's lines and is kept for the views that read it.
+                         MethodChoice choice, RunKeeping keeping) {
+    return [grid = std::move(grid), options = std::move(options), withOperations, choice,
+            keeping](RunControl& control, ReductionOutcome& outcome) mutable {
+        outcome.steps = StepRecord(keeping.checkpointBytes);
+        std::shared_ptr<ReportSpool> spool;
+        PaneReport pane(keeping.paneBytes, withOperations, [&spool] {
+            spool = ReportSpool::create();
+            if (!spool)
+                throw SpoolFailure(errno);
+            return PaneReport::Spool(
+                [&spool](std::string_view bytes) { return spool->write(bytes); });
+        });
+        // Each block goes into the report and is recorded for the views that read it.
         class Sink final : public StepSink {
         public:
-            Sink(ReductionOutcome& outcome, bool withOperations)
-                : outcome_(outcome), writer_(
-                                         [&outcome](const std::string& line) {
-                                             outcome.lines.append(QString::fromStdString(line));
-                                         },
-                                         withOperations) {}
+            Sink(PaneReport& pane, StepRecord& record) : pane_(pane), record_(record) {}
             void step(const Step& step) override {
-                writer_.step(step);
-                outcome_.steps.push_back(step);
+                pane_.step(step);
+                record_.step(step);
             }
 
         private:
-            ReductionOutcome& outcome_;
-            ReportWriter writer_;
-        } sink(outcome, withOperations);
+            PaneReport& pane_;
+            StepRecord& record_;
+        } sink(pane, outcome.steps);
         options.control = &control;
         options.lastValues = &outcome.lastValues;
         options.enteredValues = &outcome.enteredValues;
-        endRun(reduceBy(grid, options, choice, sink), outcome);
+        try {
+            const auto end = reduceBy(grid, options, choice, sink);
+            if (spool && !spool->flush())
+                throw SpoolFailure(errno);
+            endRun(end, outcome);
+        } catch (const SpoolFailure& failure) {
+            endRun(RunEnd::cancelled, outcome);
+            outcome.end = ReductionOutcome::End::failed;
+            outcome.failure = QString::fromUtf8(texts::spoolFailed)
+                                  .arg(spoolFailureText(failure.error))
+                                  .toStdString();
+            return;
+        }
+        if (outcome.end != ReductionOutcome::End::finished)
+            return;
+        for (const std::string& line : pane.shownLines())
+            outcome.lines.append(QString::fromStdString(line));
+        if (pane.elided())
+            outcome.spooled = SpooledReport{
+                std::move(spool), qsizetype(pane.headLines()), qsizetype(pane.tailLines()),
+                QString::fromStdString(pane.elisionLine()), pane.printLines()};
     };
 }
 
@@ -156,6 +185,7 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
     if (outcome.end != ReductionOutcome::End::finished) {
         outcome.lines.clear();
         outcome.steps.clear();
+        outcome.spooled.reset();
         outcome.lastValues = ExactBlock();
         outcome.enteredValues = ExactBlock();
     }

@@ -73,7 +73,7 @@ void ResultViews::openStepView() {
     stepView->setFocus();
 }
 
-void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& entered,
+void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
                           const ExactBlock& last, const GridTexts& grid,
                           const MethodChoice& choice) {
     stepView->setSteps(&steps);
@@ -91,14 +91,14 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     const rasm size = typedPart(grid).size;
     const RankProfile profile = rankProfile(reducedRowEchelon(last));
     if (choice.isClassic())
-        resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
+        resultField->setText(QString::fromStdString(resultSummary(steps.skeleton(), last, size)));
     else if (size.row != size.col)
         resultField->setText(QString::fromStdString(rankLine(profile)));
     else
         // Read off the blocks' operations: the last block need not be the identity.
         resultField->setText(QString::fromStdString(
             explain::rank + std::to_string(profile.rank) + explain::determinant +
-            plainValue(streamDeterminant(steps, size.row))));
+            plainValue(streamDeterminant(steps.skeleton(), size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
     resultField->setToolTip(QString::fromStdString(rankLine(profile)));
     if (!rightSide())
@@ -120,8 +120,7 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     stepView->setSolution(textbook);
 }
 
-void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
-                           std::int32_t n) {
+void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock last, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     methodSteps_.clear();
     inverseSteps_ = std::move(steps);
@@ -138,7 +137,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
         resultField->clear();
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, last, n)));
+    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_.skeleton(), last, n)));
     const auto inverse = inverseValues(last, n);
     if (!inverse) {
         stepView->setSolution({tr8(explain::singular)});
@@ -158,7 +157,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
 
 namespace korvalen::ui {
 
-void ResultViews::determined(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ResultViews::determined(QStringList report, StepRecord steps, std::int32_t n) {
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
     methodSteps_ = std::move(steps);
@@ -172,9 +171,9 @@ void ResultViews::determined(QStringList report, std::vector<Step> steps, std::i
         return;
     }
     const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
-    resultField->setText(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
-                                                explain::determinant +
-                                                plainValue(streamDeterminant(methodSteps_, n))));
+    resultField->setText(
+        QString::fromStdString(explain::rank + std::to_string(profile.rank) + explain::determinant +
+                               plainValue(streamDeterminant(methodSteps_.skeleton(), n))));
 }
 
 void ResultViews::cramerSolved(QStringList lines) {

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -102,7 +103,7 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     showStep(-1);
 }
 
-void StepView::setSteps(const std::vector<Step>* steps) {
+void StepView::setSteps(const StepRecord* steps) {
     steps_ = steps;
     current_ = -1;
     showStep(0);
@@ -147,7 +148,7 @@ bool StepView::eventFilter(QObject* watched, QEvent* event) {
     return QDockWidget::eventFilter(watched, event);
 }
 
-void StepView::showOperations(const Step& step) {
+void StepView::showOperations(const std::vector<RowOp>& ops) {
     while (QLayoutItem* item = operationsLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -162,7 +163,7 @@ void StepView::showOperations(const Step& step) {
         add(QString::fromUtf8(texts::stepEntered), QString());
         return;
     }
-    for (const RowOp& op : step.ops)
+    for (const RowOp& op : ops)
         add(tr8(textbookOp(op)), tr8(opInWords(op)));
 }
 
@@ -174,7 +175,7 @@ void StepView::showStep(int index) {
         table_->setRowCount(0);
         table_->setColumnCount(0);
         tableFilled_ = true;
-        showOperations(Step{});
+        showOperations({});
         previous_->setEnabled(false);
         next_->setEnabled(false);
         return;
@@ -186,7 +187,7 @@ void StepView::showStep(int index) {
     position_->setText(QString::fromUtf8(texts::stepPosition).arg(index + 1).arg(count()));
     previous_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < count());
-    showOperations((*steps_)[static_cast<std::size_t>(index)]);
+    showOperations(steps_->operations(static_cast<std::size_t>(index)));
     // Hidden, the panel waits until it is shown: a reduction costs nothing extra then.
     tableFilled_ = false;
     if (isVisible())
@@ -197,9 +198,12 @@ void StepView::fillTable() {
     tableFilled_ = true;
     if (current_ < 0 || current_ >= count())
         return;
-    const Step& step = (*steps_)[static_cast<std::size_t>(current_)];
-    const Step* before =
-        current_ > 0 ? &(*steps_)[static_cast<std::size_t>(current_ - 1)] : nullptr;
+    // Rebuilt in order, the block before first: its operations are replayed once.
+    std::optional<Step> kept;
+    if (current_ > 0)
+        kept = (*steps_)[static_cast<std::size_t>(current_ - 1)];
+    const Step step = (*steps_)[static_cast<std::size_t>(current_)];
+    const Step* before = kept ? &*kept : nullptr;
     if (before && (before->rows != step.rows || before->cols != step.cols))
         before = nullptr;
 

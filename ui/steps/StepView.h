@@ -2,6 +2,7 @@
 // a time, as a table, with the operations that led to each block above it.
 #pragma once
 
+#include "command/step_record.h"
 #include "command/steps.h"
 
 #include <QDockWidget>
@@ -30,11 +31,11 @@ public:
 
     explicit StepView(QWidget* parent = nullptr);
 
-    // A new reduction: its printed blocks, in order; shows the first. The blocks stay
-    // the caller's (no copy: a large reduction has millions of cells); the caller calls
-    // this again whenever they change, or with nullptr before they go. The table is
-    // filled only while the panel is shown.
-    void setSteps(const std::vector<Step>* steps);
+    // A new reduction: its printed blocks, in order; shows the first. The record stays
+    // the caller's (no copy); the caller calls this again whenever it changes, or with
+    // nullptr before it goes. A block is rebuilt from the record when it is shown, and
+    // the table is filled only while the panel is shown.
+    void setSteps(const StepRecord* steps);
     // What the result means, shown under the table; empty hides it.
     void setSolution(const QStringList& lines);
     void setMonospace(bool on);
@@ -54,10 +55,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showOperations(const Step& step);
+    void showOperations(const std::vector<RowOp>& ops);
     void fillTable();
 
-    const std::vector<Step>* steps_ = nullptr;
+    const StepRecord* steps_ = nullptr;
     bool tableFilled_ = false;
     int current_ = -1;
     QToolButton* previous_;
