@@ -7,8 +7,17 @@
 //   window_latency --cancel FILE   starts a run, presses Esc once half of its steps
 //                                  are done (or after STEPS steps: --cancel FILE STEPS)
 //                                  and prints how long the window took to be idle
+//   window_latency --memory FILE   one run, then two more and "очистить результат":
+//                                  prints the seconds from Ctrl+Enter to the report's
+//                                  last block shown, the longest stretch the event loop
+//                                  did not answer (ms, a timer probe every 5 ms), and
+//                                  the peak resident memory after the first run and
+//                                  after the rest (MB), the longest a block of the step
+//                                  view took to be rebuilt and shown (ms), and the
+//                                  longest stretch without an answer by then (ms)
 #include "ui/Form.h"
 #include "ui/program/Prompts.h"
+#include "ui/steps/StepView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,10 +25,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,16 +48,50 @@ public:
     bool runDialog(QDialog&) override { return false; }
 };
 
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The longest gap between two ticks of a timer that asks to tick every 5 ms: how long
+// the event loop was kept from answering.
+class StallProbe {
+public:
+    StallProbe() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double longestMs() const { return double(longest_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's defaults, whatever the user has chosen (the pane's budget above all).
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_latency FILE [RUNS]\n");
         return 2;
     }
     const bool cancel = QByteArray(argv[1]) == "--cancel";
-    if (cancel) {
+    const bool memory = QByteArray(argv[1]) == "--memory";
+    if (cancel || memory) {
         ++argv;
         --argc;
     }
@@ -94,6 +143,50 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    auto* grid = form.findChild<QTableWidget*>("s");
+    auto* pane = form.findChild<QPlainTextEdit*>("res");
+    if (memory) {
+        StallProbe probe;
+        double seconds = 0, firstPeak = 0;
+        for (int run = 0; run < 3; ++run) {
+            grid->setFocus();
+            QApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+            while (form.reductionRunning() || form.paneFilling())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // The last block in view and painted.
+            pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+            pane->viewport()->repaint();
+            if (run == 0) {
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                firstPeak = peakResidentMb();
+            }
+        }
+        form.findChild<QAction*>("clR")->trigger();
+        QApplication::processEvents();
+        const double stall = probe.longestMs();
+        const double afterAll = peakResidentMb();
+        // The step view: the longest a block took to be rebuilt and shown.
+        auto* steps = form.findChild<korvalen::ui::StepView*>("StepView");
+        steps->show();
+        double slowestStep = 0;
+        for (int k : {1, steps->count() / 3, steps->count() / 2, 2 * steps->count() / 3,
+                      steps->count() - 2}) {
+            QElapsedTimer timer;
+            timer.start();
+            steps->showStep(k);
+            while (steps->rebuilding())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            slowestStep = std::max(slowestStep, double(timer.nsecsElapsed()) / 1e6);
+        }
+        steps->hide();
+        std::printf("%.3f %.0f %.0f %.0f %.0f %.0f\n", seconds, stall, firstPeak, afterAll,
+                    slowestStep, probe.longestMs());
+        return 0;
+    }
+
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {
         form.findChild<QAction*>("clR")->trigger();
@@ -102,7 +195,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(form.findChild<QTableWidget*>("s"), Qt::Key_Return, Qt::ControlModifier);
-        while (form.reductionRunning())
+        while (form.reductionRunning() || form.paneFilling())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The report is in the pane; paint it now rather than at the next frame.
         form.findChild<QPlainTextEdit*>("res")->viewport()->repaint();

@@ -91,9 +91,11 @@ void StepRecord::thin() {
     }
 }
 
-void StepRecord::replay(Replayed& state, std::size_t to) const {
+bool StepRecord::replay(Replayed& state, std::size_t to, const std::atomic<bool>* stop) const {
     mpq_class scratch;
     while (state.block < to) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
         const Block& block = blocks_[++state.block];
         const std::int32_t rows = state.rows, cols = state.cols;
         for (const RowOp& op : block.ops) {
@@ -138,6 +140,7 @@ void StepRecord::replay(Replayed& state, std::size_t to) const {
             }
         }
     }
+    return true;
 }
 
 Step StepRecord::stepOf(const Replayed& state) const {
@@ -159,10 +162,7 @@ Step StepRecord::operator[](std::size_t i) const {
     if (i + 1 == blocks_.size())
         return last_;
     // The checkpoint at or before the block; the cache when it is nearer.
-    const Checkpoint* from = &checkpoints_.front();
-    for (const Checkpoint& point : checkpoints_)
-        if (point.block <= i)
-            from = &point;
+    const Checkpoint* from = &checkpointFor(i);
     if (!cached_ || cache_.block > i || cache_.block < from->block) {
         cache_.block = from->block;
         cache_.rows = blocks_[from->block].rows;
@@ -172,6 +172,60 @@ Step StepRecord::operator[](std::size_t i) const {
     }
     replay(cache_, i);
     return stepOf(cache_);
+}
+
+const StepRecord::Checkpoint& StepRecord::checkpointFor(std::size_t i) const {
+    const Checkpoint* from = &checkpoints_.front();
+    for (const Checkpoint& point : checkpoints_)
+        if (point.block <= i)
+            from = &point;
+    return *from;
+}
+
+std::size_t StepRecord::replayWork(std::size_t i) const {
+    if (i >= blocks_.size() || i + 1 == blocks_.size())
+        return 0;
+    const Checkpoint& from = checkpointFor(i);
+    const std::size_t start =
+        cached_ && cache_.block <= i && cache_.block >= from.block ? cache_.block : from.block;
+    return (i - start) * from.bytes;
+}
+
+StepRecord::Replayed StepRecord::startFor(std::size_t i) const {
+    if (i >= blocks_.size())
+        throw std::out_of_range("StepRecord: no such block");
+    // One block before: the rebuild gives the block before too.
+    const std::size_t first = i > 0 ? i - 1 : 0;
+    const Checkpoint& from = checkpointFor(first);
+    if (cached_ && cache_.block <= first && cache_.block >= from.block)
+        return cache_;
+    return Replayed{from.block, blocks_[from.block].rows, blocks_[from.block].cols, from.values};
+}
+
+std::optional<StepRecord::Rebuilt> StepRecord::rebuild(Replayed start, std::size_t i,
+                                                       const std::atomic<bool>& stop) const {
+    Rebuilt rebuilt;
+    if (i > 0) {
+        if (!replay(start, i - 1, &stop))
+            return std::nullopt;
+        rebuilt.before = stepOf(start);
+    }
+    if (i + 1 == blocks_.size()) {
+        rebuilt.block = last_;
+    } else {
+        if (!replay(start, i, &stop))
+            return std::nullopt;
+        rebuilt.block = stepOf(start);
+    }
+    rebuilt.end = std::move(start);
+    return rebuilt;
+}
+
+void StepRecord::keep(Replayed end) const {
+    if (end.block >= blocks_.size() || end.values.empty())
+        return;
+    cache_ = std::move(end);
+    cached_ = true;
 }
 
 std::vector<Step> StepRecord::all() const {

@@ -13,8 +13,10 @@
 #include "arith/compl.h"
 #include "command/steps.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvalen {
@@ -47,6 +49,30 @@ public:
     // last block keep theirs): what the determinant's and the rank's bookkeeping read.
     std::vector<Step> skeleton() const;
 
+    // Values replayed up to a block: where a rebuild starts and ends.
+    struct Replayed {
+        std::size_t block = 0;
+        std::int32_t rows = 0, cols = 0;
+        std::vector<compl > values;
+    };
+    // A block and the one before it (none for the first), rebuilt off the caller's
+    // thread: the start is taken on the record's thread, the replay (which reads only
+    // what the record holds, so the record must not change meanwhile) runs anywhere and
+    // stops early, with nothing, once `stop` is raised; the end is handed back to the
+    // record so that the next block starts from there.
+    struct Rebuilt {
+        std::optional<Step> before;
+        Step block;
+        Replayed end;
+    };
+    Replayed startFor(std::size_t i) const;
+    std::optional<Rebuilt> rebuild(Replayed start, std::size_t i,
+                                   const std::atomic<bool>& stop) const;
+    void keep(Replayed end) const;
+    // The values a rebuild of block i would replay through, roughly: bytes of values
+    // times blocks replayed. Small enough, a block is rebuilt where it is asked for.
+    std::size_t replayWork(std::size_t i) const;
+
     std::size_t checkpointCount() const { return checkpoints_.size(); }
     // The bytes the checkpoints' values take, roughly.
     std::size_t checkpointBytes() const { return checkpointBytes_; }
@@ -63,15 +89,10 @@ private:
         std::vector<compl > values; // row by row, the block's rows and columns
         std::size_t bytes = 0;
     };
-    // Values replayed up to a block.
-    struct Replayed {
-        std::size_t block = 0;
-        std::int32_t rows = 0, cols = 0;
-        std::vector<compl > values;
-    };
-
     void thin();
-    void replay(Replayed& state, std::size_t to) const;
+    // False when stopped.
+    bool replay(Replayed& state, std::size_t to, const std::atomic<bool>* stop = nullptr) const;
+    const Checkpoint& checkpointFor(std::size_t i) const;
     Step stepOf(const Replayed& state) const;
 
     std::size_t budget_;

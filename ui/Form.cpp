@@ -50,6 +50,7 @@
 #include "ui/steps/MethodRuns.h"
 #include "ui/steps/ReductionWorker.h"
 #include "ui/steps/ResultViews.h"
+#include "ui/steps/StepView.h"
 #include "ui/variants/Variants.h"
 
 #include <QAbstractItemDelegate>
@@ -660,7 +661,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         StatusBar1->showMessage(
             doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),
             outcomeMessageMs);
-        // Kept for the views that read them.
+        // Kept for the views that read them; the step view lets go of the old ones first.
+        results_->stepView->setSteps(nullptr);
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
         results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_,

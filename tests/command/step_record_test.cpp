@@ -120,6 +120,35 @@ TEST(StepRecord, KeepsTheLastBlockAndTheSkeletonsOperations) {
     EXPECT_TRUE(record.empty());
 }
 
+TEST(StepRecord, RebuildsABlockAndTheOneBeforeOffTheThreadAndStopsWhenAsked) {
+    initConstants();
+    std::mt19937 random(7);
+    const GridTexts grid = randomGrid(random, 5, 6);
+    Kept kept;
+    StepRecord record(1);
+    Both both(kept, record);
+    reduce(grid, ReduceOptions{}, both);
+    ASSERT_GT(kept.steps.size(), 3u);
+    const std::atomic<bool> go{false}, stop{true};
+    for (std::size_t i = 0; i < kept.steps.size(); ++i) {
+        auto rebuilt = record.rebuild(record.startFor(i), i, go);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->block, kept.steps[i]);
+        EXPECT_EQ(rebuilt->before.has_value(), i > 0);
+        if (i > 0) {
+            EXPECT_EQ(*rebuilt->before, kept.steps[i - 1]);
+        }
+        // Handed back, the end is where the next rebuild starts: one block from there,
+        // however far from the only checkpoint, the matrix as entered.
+        record.keep(std::move(rebuilt->end));
+        if (i + 2 < kept.steps.size()) {
+            EXPECT_EQ(record.replayWork(i + 1), record.checkpointBytes());
+        }
+    }
+    EXPECT_FALSE(
+        record.rebuild(record.startFor(kept.steps.size() - 2), kept.steps.size() - 2, stop));
+}
+
 TEST(StepRecord, ReadsDisplayTextsBack) {
     initConstants();
     for (const char* text : {"0", "7", "-7", "1/-2", "-3/2", "123456789012345678901/-2"})

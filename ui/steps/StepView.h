@@ -6,7 +6,12 @@
 #include "command/steps.h"
 
 #include <QDockWidget>
+#include <QFutureWatcher>
 #include <QStringList>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -29,7 +34,13 @@ public:
     };
     static constexpr int markRole = Qt::UserRole + 1;
 
+    // Up to this many bytes of values replayed, a block is rebuilt at once (a few ms);
+    // beyond, on a worker thread.
+    static constexpr std::size_t rebuildHereBytes = std::size_t(256) << 10;
+
     explicit StepView(QWidget* parent = nullptr);
+    // Waits for a block being rebuilt: the record it reads must outlive the rebuild.
+    ~StepView() override;
 
     // A new reduction: its printed blocks, in order; shows the first. The record stays
     // the caller's (no copy); the caller calls this again whenever it changes, or with
@@ -42,6 +53,9 @@ public:
 
     int count() const { return steps_ ? static_cast<int>(steps_->size()) : 0; }
     int currentIndex() const { return current_; }
+    // Whether the block shown is still being rebuilt on a worker thread (a block far
+    // from its checkpoint, of large numbers); the table shows it once it is done.
+    bool rebuilding() const { return rebuilding_ >= 0; }
 
 public slots:
     void showStep(int index);
@@ -57,8 +71,14 @@ protected:
 private:
     void showOperations(const std::vector<RowOp>& ops);
     void fillTable();
+    void fillTableWith(const Step& step, const Step* before);
+    void rebuildEnded();
+    void stopRebuild();
 
     const StepRecord* steps_ = nullptr;
+    QFutureWatcher<std::optional<StepRecord::Rebuilt>>* rebuilt_;
+    std::shared_ptr<std::atomic<bool>> stopRebuild_;
+    int rebuilding_ = -1; // the block being rebuilt
     bool tableFilled_ = false;
     int current_ = -1;
     QToolButton* previous_;
