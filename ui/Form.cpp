@@ -390,30 +390,42 @@ std::uint64_t TForm2::wholeResultPages() const {
 }
 
 void TForm2::appendResultLines(const QStringList& lines) {
-    QTextDocument* document = res->document();
     // Text still going in ends with a line end.
-    const QString chunk =
-        reportInsertion(paneFilling() ? QString() : document->lastBlock().text(), lines);
-    if (chunk.isEmpty())
+    const QString last = paneFilling() ? QString() : res->document()->lastBlock().text();
+    queuePaneText(reportInsertion(last, lines));
+}
+
+void TForm2::appendReportText(QString text) {
+    if (text.isEmpty())
+        return;
+    // The last line typed by the user had no line end yet.
+    if (!paneFilling() && !res->document()->lastBlock().text().isEmpty())
+        queuePaneText(QStringLiteral("\n"));
+    queuePaneText(std::move(text));
+}
+
+void TForm2::queuePaneText(QString text) {
+    if (text.isEmpty())
         return;
     const bool first = !paneFilling();
     if (first) {
-        paneQueue_ = chunk;
         paneFill_ = 0;
         paneReportStart_ = -1;
-    } else {
-        paneQueue_ += chunk;
     }
+    paneQueueChars_ += text.size();
+    paneQueue_.push_back(std::move(text));
     // A small report goes in at once; a large one a slice at a time, so that the window
     // keeps painting and answering while it does.
-    if (first && chunk.size() <= paneSliceChars) {
+    if (first && paneQueueChars_ <= paneSliceChars) {
         fillPane(true);
         return;
     }
-    fillPane(false);
-    if (paneFilling())
-        paneSlices_->start();
     updatePaneReadOnly();
+    if (first) {
+        fillPane(false);
+        if (paneFilling())
+            paneSlices_->start();
+    }
 }
 
 void TForm2::fillPane(bool whole) {
@@ -425,21 +437,30 @@ void TForm2::fillPane(bool whole) {
     while (paneFilling() && (whole || timer.elapsed() < paneSliceMs)) {
         QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
-        const bool first = paneFill_ == 0;
+        const bool first = paneReportStart_ < 0;
         // All the slices are one step of the pane's own undo, as one insertion was.
         if (first)
             cursor.beginEditBlock();
         else
             cursor.joinPreviousEditBlock();
+        const QString& piece = paneQueue_.front();
         if (first)
-            paneReportStart_ =
-                cursor.position() + (paneQueue_.startsWith(QLatin1Char('\n')) ? 1 : 0);
-        const qsizetype slice =
-            whole ? paneQueue_.size() - paneFill_
-                  : std::min<qsizetype>(paneSliceChars, paneQueue_.size() - paneFill_);
-        cursor.insertText(paneQueue_.mid(paneFill_, slice));
+            paneReportStart_ = cursor.position() + (piece.startsWith(QLatin1Char('\n')) ? 1 : 0);
+        // Whole lines: a line laid out once, not again with every slice of it.
+        qsizetype slice = piece.size() - paneFill_;
+        if (!whole && slice > paneSliceChars) {
+            const qsizetype end = piece.indexOf(QLatin1Char('\n'), paneFill_ + paneSliceChars - 1);
+            slice = end < 0 ? slice : end + 1 - paneFill_;
+        }
+        cursor.insertText(paneFill_ == 0 && slice == piece.size() ? piece
+                                                                  : piece.mid(paneFill_, slice));
         cursor.endEditBlock();
         paneFill_ += slice;
+        paneQueueChars_ -= slice;
+        if (paneFill_ == piece.size()) {
+            paneQueue_.pop_front();
+            paneFill_ = 0;
+        }
         if (first) {
             // Show the new report from its first line; the caret stays where the user
             // left it. Unwrapped, every line is one block, and the scroll bar counts
@@ -450,8 +471,7 @@ void TForm2::fillPane(bool whole) {
     }
     if (!paneFilling()) {
         paneSlices_->stop();
-        paneQueue_ = QString();
-        paneFill_ = 0;
+        paneReportStart_ = -1;
         updatePaneReadOnly();
     }
 }
@@ -538,9 +558,11 @@ void TForm2::startRun(RunKind kind) {
     RunKeeping keeping;
     const std::size_t budget = paneBudget();
     const std::size_t held =
-        std::size_t(res->document()->characterCount()) + std::size_t(paneQueue_.size() - paneFill_);
+        std::size_t(res->document()->characterCount()) + std::size_t(paneQueueChars_);
     keeping.paneBytes = budget > held ? budget - held : 0;
     keeping.checkpointBytes = std::max<std::size_t>(budget, minCheckpointBytes);
+    // The report is joined into the pane's text on the worker, not here.
+    keeping.joinedText = kind == RunKind::reduction;
     // One set of options for every kind of run: a refusal, a cancel or a spent budget
     // end alike.
     ReduceOptions options;
@@ -656,7 +678,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     }
     switch (outcome.end) {
     case End::finished:
-        appendResultLines(outcome.lines);
+        appendReportText(std::move(outcome.text));
         keepSpooled(outcome);
         StatusBar1->showMessage(
             doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),
@@ -766,8 +788,10 @@ void TForm2::helpExecute() {
 
 void TForm2::clRExecute() {
     // Whatever was still going in goes with the rest.
-    paneQueue_ = QString();
+    paneQueue_.clear();
+    paneQueueChars_ = 0;
     paneFill_ = 0;
+    paneReportStart_ = -1;
     paneSlices_->stop();
     // A report beyond the budget is not kept for the undo; nor is its spool.
     const bool undoable =

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -82,7 +83,7 @@ public:
     std::uint64_t wholeResultPages() const override;
     std::uint64_t lastReportPagesBeyondBudget() const override { return lastReportPages_; }
     // Whether text is still going into the pane a slice at a time.
-    bool paneFilling() const { return paneFill_ < paneQueue_.size(); }
+    bool paneFilling() const { return paneQueueChars_ > 0; }
     // The setting "view/paneBudget": the bytes of report text the pane keeps (32 MB).
     static std::size_t paneBudget();
     void addStatusField(QWidget* field) override;
@@ -131,6 +132,10 @@ private:
     void keepSpooled(ReductionOutcome& outcome);
     void showOutcome(ReductionOutcome& outcome);
     QByteArray encodeResult(const QString& fileName) const;
+    // A report joined on the worker, each line ended, at the pane's end.
+    void appendReportText(QString text);
+    // Queues text for the pane's end; a short text goes in at once.
+    void queuePaneText(QString text);
     // Puts the next slice of the queued text into the pane; all of it with `whole`.
     void fillPane(bool whole);
     // Read-only while a run is under way, text goes in, or a spooled report is shown.
@@ -173,9 +178,10 @@ private:
     SpooledReports spooled_;
     std::uint64_t lastReportPages_ = 0;
     // Text on its way into the pane: what is queued and how much of it is in.
-    QString paneQueue_;
-    qsizetype paneFill_ = 0;
-    int paneReportStart_ = -1; // where the report now going in begins, to show it from there
+    std::deque<QString> paneQueue_;
+    qsizetype paneFill_ = 0;       // of the first piece
+    qsizetype paneQueueChars_ = 0; // still to go in
+    int paneReportStart_ = -1;     // where the report now going in begins, to show it from there
     QTimer* paneSlices_ = nullptr;
     bool reducing_ = false;
     // The run under way: its kind, its grid (lastGrid() once a reduction has finished),

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QUndoStack>
 
 using namespace korvalen::ui;
@@ -54,12 +56,12 @@ class TestPaneBudget : public WindowSuite {
         return waitForReduction(window->form2);
     }
     // What korvalen-cli --output writes for the grid.
-    QByteArray cliOutput() {
+    QByteArray cliOutput(const QList<QStringList>& rows = grid5) {
         const QString input = dir.filePath(QStringLiteral("grid.txt"));
         QFile file(input);
         if (!file.open(QIODevice::WriteOnly))
             return {};
-        for (const QStringList& row : grid5)
+        for (const QStringList& row : rows)
             file.write(row.join(QLatin1Char('\t')).toUtf8() + "\n");
         file.close();
         const QString output = dir.filePath(QStringLiteral("cli.txt"));
@@ -172,6 +174,51 @@ private slots:
         QCOMPARE(window->form2.resultLines(), QStringList());
         QCOMPARE(undo().count(), steps);
         QVERIFY(statusText().contains(QString::fromUtf8("вернуть его нельзя")));
+    }
+
+    void aLongReportGoesIntoThePaneASliceAtATime() {
+        setBudget(32u << 20);
+        // 30 x 30 integers: a report of a few hundred thousand characters.
+        QList<QStringList> rows;
+        QStringList text;
+        for (int r = 0; r < 30; ++r) {
+            QStringList row;
+            for (int c = 0; c < 30; ++c)
+                row << QString::number((r * 37 + c * 11 + r * c) % 19 - 9);
+            rows << row;
+            text << row.join(QLatin1Char('\t'));
+        }
+        QApplication::clipboard()->setText(text.join(QLatin1Char('\n')));
+        window->grid()->setFocus();
+        window->grid()->setCurrentCell(0, 0);
+        QTest::keyClick(window->grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->grid()->rowCount(), 30);
+        // The report goes in as several insertions of whole lines, the pane read-only
+        // meanwhile.
+        int insertions = 0, wholeLines = 0;
+        bool readOnlyMeanwhile = true;
+        QTextDocument* document = window->pane()->document();
+        const auto watch =
+            connect(document, &QTextDocument::contentsChange, this, [&](int at, int, int added) {
+                if (added == 0)
+                    return;
+                ++insertions;
+                const QChar last = document->characterAt(at + added - 1);
+                wholeLines += last == QChar::ParagraphSeparator;
+                readOnlyMeanwhile &= window->pane()->isReadOnly();
+            });
+        QVERIFY(reduce());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->form2.paneFilling(), waitLimitMs);
+        disconnect(watch);
+        QVERIFY2(insertions >= 3, qPrintable(QString::number(insertions)));
+        QCOMPARE(wholeLines, insertions);
+        QVERIFY(readOnlyMeanwhile);
+        QVERIFY(!window->pane()->isReadOnly());
+        const QByteArray cli = cliOutput(rows);
+        QVERIFY(cli.size() > 200000);
+        QCOMPARE(window->form2.resultLines(), QStringList{QString()} + linesOf(cli));
+        // Shown from its first line, as a report put in at once.
+        QCOMPARE(window->pane()->verticalScrollBar()->value(), 1);
     }
 
     void aFullDiskStopsTheRunAndLosesNothing() {

@@ -163,8 +163,20 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         }
         if (outcome.end != ReductionOutcome::End::finished)
             return;
-        for (const std::string& line : pane.shownLines())
-            outcome.lines.append(QString::fromStdString(line));
+        const std::vector<std::string> shown = pane.shownLines();
+        if (keeping.joinedText) {
+            qsizetype size = 0;
+            for (const std::string& line : shown)
+                size += qsizetype(line.size()) + 1;
+            outcome.text.reserve(size);
+            for (const std::string& line : shown) {
+                outcome.text += QString::fromStdString(line);
+                outcome.text += QLatin1Char('\n');
+            }
+        } else {
+            for (const std::string& line : shown)
+                outcome.lines.append(QString::fromStdString(line));
+        }
         if (pane.elided())
             outcome.spooled = SpooledReport{
                 std::move(spool), qsizetype(pane.headLines()), qsizetype(pane.tailLines()),
@@ -184,6 +196,7 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
     // Only a finished run shows anything of its report.
     if (outcome.end != ReductionOutcome::End::finished) {
         outcome.lines.clear();
+        outcome.text.clear();
         outcome.steps.clear();
         outcome.spooled.reset();
         outcome.lastValues = ExactBlock();
