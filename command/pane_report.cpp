@@ -101,6 +101,17 @@ std::string PaneReport::elisionLine() const {
     return text;
 }
 
+std::vector<std::string> PaneReport::takeShownLines() {
+    std::vector<std::string> lines = std::move(head_);
+    if (elided())
+        lines.push_back(elisionLine());
+    for (std::string& line : tail_)
+        lines.push_back(std::move(line));
+    head_.clear();
+    tail_.clear();
+    return lines;
+}
+
 std::vector<std::string> PaneReport::shownLines() const {
     std::vector<std::string> lines = head_;
     if (elided())

@@ -45,6 +45,8 @@ public:
 
     // After the run: the lines the pane shows, in order.
     std::vector<std::string> shownLines() const;
+    // The same, moved out: the report's lines are not held twice.
+    std::vector<std::string> takeShownLines();
     // Whether blocks are left out of the pane: then the spool holds the whole report,
     // and the shown lines are `headLines()` lines, the elision line, `tailLines()`.
     bool elided() const { return spooled_ && blocks_ > headBlocks_ + 1; }

@@ -395,37 +395,46 @@ void TForm2::appendResultLines(const QStringList& lines) {
     queuePaneText(reportInsertion(last, lines));
 }
 
-void TForm2::appendReportText(QString text) {
-    if (text.isEmpty())
+void TForm2::appendReportText(std::vector<QString> pieces) {
+    if (pieces.empty())
         return;
     // The last line typed by the user had no line end yet.
     if (!paneFilling() && !res->document()->lastBlock().text().isEmpty())
-        queuePaneText(QStringLiteral("\n"));
-    queuePaneText(std::move(text));
+        enqueuePaneText(QStringLiteral("\n"));
+    for (QString& piece : pieces)
+        enqueuePaneText(std::move(piece));
+    startFillingPane();
 }
 
 void TForm2::queuePaneText(QString text) {
+    enqueuePaneText(std::move(text));
+    startFillingPane();
+}
+
+void TForm2::enqueuePaneText(QString text) {
     if (text.isEmpty())
         return;
-    const bool first = !paneFilling();
-    if (first) {
+    if (!paneFilling()) {
         paneFill_ = 0;
         paneReportStart_ = -1;
     }
     paneQueueChars_ += text.size();
     paneQueue_.push_back(std::move(text));
+}
+
+void TForm2::startFillingPane() {
+    if (!paneFilling() || paneSlices_->isActive())
+        return;
     // A small report goes in at once; a large one a slice at a time, so that the window
     // keeps painting and answering while it does.
-    if (first && paneQueueChars_ <= paneSliceChars) {
+    if (paneQueueChars_ <= paneSliceChars) {
         fillPane(true);
         return;
     }
     updatePaneReadOnly();
-    if (first) {
-        fillPane(false);
-        if (paneFilling())
-            paneSlices_->start();
-    }
+    fillPane(false);
+    if (paneFilling())
+        paneSlices_->start();
 }
 
 void TForm2::fillPane(bool whole) {
@@ -678,7 +687,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     }
     switch (outcome.end) {
     case End::finished:
-        appendReportText(std::move(outcome.text));
+        appendReportText(std::move(outcome.textPieces));
         keepSpooled(outcome);
         StatusBar1->showMessage(
             doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),

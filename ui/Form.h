@@ -133,9 +133,12 @@ private:
     void showOutcome(ReductionOutcome& outcome);
     QByteArray encodeResult(const QString& fileName) const;
     // A report joined on the worker, each line ended, at the pane's end.
-    void appendReportText(QString text);
-    // Queues text for the pane's end; a short text goes in at once.
+    void appendReportText(std::vector<QString> pieces);
+    // Queues text for the pane's end and starts it going in; a short text goes in at
+    // once.
     void queuePaneText(QString text);
+    void enqueuePaneText(QString text);
+    void startFillingPane();
     // Puts the next slice of the queued text into the pane; all of it with `whole`.
     void fillPane(bool whole);
     // Read-only while a run is under way, text goes in, or a spooled report is shown.

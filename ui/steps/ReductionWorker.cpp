@@ -23,6 +23,9 @@ namespace {
 // enough to cost nothing.
 constexpr int pollMs = 50;
 
+// The pieces a report's text goes to the pane in, in characters.
+constexpr qsizetype textPieceChars = qsizetype(1) << 20;
+
 // Runs the job and turns every way out of it into an outcome: nothing thrown on the
 // worker thread ever reaches Qt's frames or another thread.
 ReductionOutcome runGuarded(const ReductionJob& job, RunControl& control) {
@@ -163,24 +166,33 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         }
         if (outcome.end != ReductionOutcome::End::finished)
             return;
-        const std::vector<std::string> shown = pane.shownLines();
+        // Taken before the lines go: the elision line counts them.
+        std::optional<SpooledReport> spooled;
+        if (pane.elided())
+            spooled = SpooledReport{std::move(spool), qsizetype(pane.headLines()),
+                                    qsizetype(pane.tailLines()),
+                                    QString::fromStdString(pane.elisionLine()), pane.printLines()};
+        std::vector<std::string> shown = pane.takeShownLines();
         if (keeping.joinedText) {
-            qsizetype size = 0;
-            for (const std::string& line : shown)
-                size += qsizetype(line.size()) + 1;
-            outcome.text.reserve(size);
-            for (const std::string& line : shown) {
-                outcome.text += QString::fromStdString(line);
-                outcome.text += QLatin1Char('\n');
+            // In pieces of about a megabyte, each of whole lines, each line's own text
+            // let go as it is joined: the pane frees a piece once it is in.
+            QString piece;
+            for (std::string& line : shown) {
+                piece += QString::fromStdString(line);
+                piece += QLatin1Char('\n');
+                std::string().swap(line);
+                if (piece.size() >= textPieceChars) {
+                    outcome.textPieces.push_back(std::move(piece));
+                    piece = QString();
+                }
             }
+            if (!piece.isEmpty())
+                outcome.textPieces.push_back(std::move(piece));
         } else {
             for (const std::string& line : shown)
                 outcome.lines.append(QString::fromStdString(line));
         }
-        if (pane.elided())
-            outcome.spooled = SpooledReport{
-                std::move(spool), qsizetype(pane.headLines()), qsizetype(pane.tailLines()),
-                QString::fromStdString(pane.elisionLine()), pane.printLines()};
+        outcome.spooled = std::move(spooled);
     };
 }
 
@@ -196,7 +208,7 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
     // Only a finished run shows anything of its report.
     if (outcome.end != ReductionOutcome::End::finished) {
         outcome.lines.clear();
-        outcome.text.clear();
+        outcome.textPieces.clear();
         outcome.steps.clear();
         outcome.spooled.reset();
         outcome.lastValues = ExactBlock();

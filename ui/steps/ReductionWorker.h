@@ -38,8 +38,9 @@ struct ReductionOutcome {
     };
     End end = End::finished;
     QStringList lines; // the report as the pane shows it, header first
-    QString text;      // or, when asked for, those lines joined, each ended by LF
-    StepRecord steps;  // its printed blocks
+    // Or, when asked for, those lines joined, each ended by LF, in pieces of whole lines.
+    std::vector<QString> textPieces;
+    StepRecord steps; // its printed blocks
     // When the report was beyond the pane's budget: the whole of it on disk, and where
     // its lines stand among the shown ones.
     std::optional<SpooledReport> spooled;
@@ -61,7 +62,7 @@ using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& o
 struct RunKeeping {
     std::size_t paneBytes = SIZE_MAX;
     std::size_t checkpointBytes = StepRecord::defaultCheckpointBytes;
-    // The report's lines as one text (ReductionOutcome::text), joined on the worker.
+    // The report's lines as text (ReductionOutcome::textPieces), joined on the worker.
     bool joinedText = false;
 };
 
