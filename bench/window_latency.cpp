@@ -10,11 +10,15 @@
 //   window_latency --memory FILE   one run, then two more and "очистить результат":
 //                                  prints the seconds from Ctrl+Enter to the report's
 //                                  last block shown, the longest stretch the event loop
-//                                  did not answer (ms, a timer probe every 5 ms), and
+//                                  did not answer (ms, a call posted every 5 ms), and
 //                                  the peak resident memory after the first run and
 //                                  after the rest (MB), the longest a block of the step
-//                                  view took to be rebuilt and shown (ms), and the
-//                                  longest stretch without an answer by then (ms)
+//                                  view took to be rebuilt and shown (ms), the longest
+//                                  stretch without an answer by then (ms), and of it
+//                                  the longest while the worker reduced (ms; the first
+//                                  figure is while a report went into the pane), and
+//                                  the longest the pane took to lay out and paint the
+//                                  last block when scrolled to it (ms)
 #include "ui/Form.h"
 #include "ui/program/Prompts.h"
 #include "ui/steps/StepView.h"
@@ -33,8 +37,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -54,27 +61,46 @@ double peakResidentMb() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The longest gap between two ticks of a timer that asks to tick every 5 ms: how long
-// the event loop was kept from answering.
+// How long the event loop takes to answer: every 5 ms a thread of its own posts a call
+// to the window's thread and the call measures how late it came, as an input event or
+// a window manager's ping would wait. Each wait counts for the phase the window was in
+// when it was answered: reducing (the worker runs, the window only polls its progress)
+// or showing (the report goes into the pane and the views).
 class StallProbe {
 public:
-    StallProbe() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
+    explicit StallProbe(const korvalen::ui::TForm2& form) : form_(form) {
+        pinger_ = std::thread([this] {
+            while (!stop_.load()) {
+                const auto sent = std::chrono::steady_clock::now();
+                QMetaObject::invokeMethod(
+                    &receiver_,
+                    [this, sent] {
+                        const qint64 late = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::steady_clock::now() - sent)
+                                                .count();
+                        longest_ = std::max(longest_, late);
+                        qint64& phase = form_.reductionRunning() ? reducing_ : showing_;
+                        phase = std::max(phase, late);
+                    },
+                    Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         });
-        clock_.start();
-        last_ = 0;
-        timer_.start();
+    }
+    ~StallProbe() {
+        stop_ = true;
+        pinger_.join();
     }
     double longestMs() const { return double(longest_) / 1e6; }
+    double reducingMs() const { return double(reducing_) / 1e6; }
+    double showingMs() const { return double(showing_) / 1e6; }
 
 private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
+    const korvalen::ui::TForm2& form_;
+    QObject receiver_;
+    std::atomic<bool> stop_{false};
+    std::thread pinger_;
+    qint64 longest_ = 0, reducing_ = 0, showing_ = 0;
 };
 
 } // namespace
@@ -146,8 +172,8 @@ int main(int argc, char** argv) {
     auto* grid = form.findChild<QTableWidget*>("s");
     auto* pane = form.findChild<QPlainTextEdit*>("res");
     if (memory) {
-        StallProbe probe;
-        double seconds = 0, firstPeak = 0;
+        StallProbe probe(form);
+        double seconds = 0, firstPeak = 0, paintMs = 0;
         for (int run = 0; run < 3; ++run) {
             grid->setFocus();
             QApplication::processEvents();
@@ -156,9 +182,12 @@ int main(int argc, char** argv) {
             QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
             while (form.reductionRunning() || form.paneFilling())
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            // The last block in view and painted.
+            // The last block in view and painted: its lines are laid out now.
+            QElapsedTimer paint;
+            paint.start();
             pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
             pane->viewport()->repaint();
+            paintMs = std::max(paintMs, double(paint.nsecsElapsed()) / 1e6);
             if (run == 0) {
                 seconds = double(timer.nsecsElapsed()) / 1e9;
                 firstPeak = peakResidentMb();
@@ -166,7 +195,7 @@ int main(int argc, char** argv) {
         }
         form.findChild<QAction*>("clR")->trigger();
         QApplication::processEvents();
-        const double stall = probe.longestMs();
+        const double stall = probe.showingMs(), stallReducing = probe.reducingMs();
         const double afterAll = peakResidentMb();
         // The step view: the longest a block took to be rebuilt and shown.
         auto* steps = form.findChild<korvalen::ui::StepView*>("StepView");
@@ -182,8 +211,8 @@ int main(int argc, char** argv) {
             slowestStep = std::max(slowestStep, double(timer.nsecsElapsed()) / 1e6);
         }
         steps->hide();
-        std::printf("%.3f %.0f %.0f %.0f %.0f %.0f\n", seconds, stall, firstPeak, afterAll,
-                    slowestStep, probe.longestMs());
+        std::printf("%.3f %.0f %.0f %.0f %.0f %.0f %.0f %.0f\n", seconds, stall, firstPeak,
+                    afterAll, slowestStep, probe.longestMs(), stallReducing, paintMs);
         return 0;
     }
 

@@ -37,6 +37,7 @@
 #include "ui/practice/CheckSolution.h"
 #include "ui/practice/PracticeDock.h"
 #include "ui/program/FocusUndo.h"
+#include "ui/program/FreedMemory.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
@@ -656,8 +657,12 @@ void TForm2::setReducing(bool reducing) {
 void TForm2::reductionEnded() {
     // The window is whole again before anything is shown, whatever the outcome.
     setReducing(false);
-    ReductionOutcome outcome = worker_->takeOutcome();
-    guarded(prompts_, this, [&] { showOutcome(outcome); });
+    {
+        ReductionOutcome outcome = worker_->takeOutcome();
+        guarded(prompts_, this, [&] { showOutcome(outcome); });
+    }
+    // What the run and the blocks it replaced held.
+    returnFreedMemory();
     // A workbook of the last reduction, or of the inverse while the step view shows it.
     actions_->action("exportXlsx")
         ->setEnabled(!lastSteps_.empty() || !results_->inverseSteps().empty());
@@ -814,6 +819,7 @@ void TForm2::clRExecute() {
     spooled_.clear();
     lastReportPages_ = 0;
     updatePaneReadOnly();
+    returnFreedMemory();
 }
 
 void TForm2::keepSpooled(ReductionOutcome& outcome) {
