@@ -130,6 +130,21 @@ private slots:
         QCOMPARE(fileBytes(path), "\r\n" + cli + "\xEC\xE5\xE6\xE4\xF3\r\n" + cli);
     }
 
+    void printAndCopyTakeTheWholeReport() {
+        setBudget(400);
+        QVERIFY(typeGrid());
+        QVERIFY(reduce());
+        const QStringList whole = linesOf(cliOutput());
+        // What print, the preview and PDF lay out: the pane with the report whole.
+        QCOMPARE(window->form2.wholeResultLines(), QStringList{QString()} + whole);
+        QCOMPARE(window->form2.wholeResultPages(), std::uint64_t(1 + whole.size() / 60));
+        // "Копировать отчёт": every block, the hidden ones rebuilt by replay; a report of
+        // a page or two asks nothing.
+        part<QAction>(window->form2, "copyReport")->trigger();
+        QCOMPARE(window->prompts.dialogsRun, 0);
+        QCOMPARE(QApplication::clipboard()->text(), whole.join(QLatin1Char('\n')) + "\n");
+    }
+
     void theSpooledPaneIsReadOnlyUntilCleared() {
         setBudget(400);
         QVERIFY(typeGrid());
