@@ -7,7 +7,9 @@
 //   window_latency --cancel FILE   starts a run, presses Esc once half of its steps
 //                                  are done (or after STEPS steps: --cancel FILE STEPS)
 //                                  and prints how long the window took to be idle
-//   window_latency --memory FILE   one run, then two more and "очистить результат":
+//   window_latency --memory FILE [RUNS]
+//                                  one run, then two more (RUNS in all) and
+//                                  "очистить результат":
 //                                  prints the seconds from Ctrl+Enter to the report's
 //                                  last block shown, the longest stretch the event loop
 //                                  did not answer (ms, a call posted every 5 ms), and
@@ -172,9 +174,12 @@ int main(int argc, char** argv) {
     auto* grid = form.findChild<QTableWidget*>("s");
     auto* pane = form.findChild<QPlainTextEdit*>("res");
     if (memory) {
+        // Three runs unless told (each report beyond the pane's budget keeps its spool,
+        // the size of korvalen-cli --output's file, until the pane is cleared).
+        const int memoryRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
         StallProbe probe(form);
         double seconds = 0, firstPeak = 0, paintMs = 0;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < memoryRuns; ++run) {
             grid->setFocus();
             QApplication::processEvents();
             QElapsedTimer timer;
