@@ -702,7 +702,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
         results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_,
-                          runningChoice_);
+                          runningChoice_, outcome.summary ? &*outcome.summary : nullptr);
         return;
     case End::refused:
         findChild<Announcer*>()->announce(QString::fromStdString(outcome.refusal.message));

@@ -3,6 +3,7 @@
 #include "arith/exceptions.h"
 #include "command/pane_report.h"
 #include "command/report_writer.h"
+#include "command/result_summary.h"
 #include "ui/Texts.h"
 #include "ui/report/ReportSpool.h"
 
@@ -193,6 +194,10 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
                 outcome.lines.append(QString::fromStdString(line));
         }
         outcome.spooled = std::move(spooled);
+        // For the window's own reduction (the inverse reads its result otherwise).
+        if (keeping.joinedText && choice.isClassic() && isReducedEchelon(outcome.lastValues))
+            outcome.summary =
+                resultSummary(outcome.steps.skeleton(), outcome.lastValues, typedPart(grid).size);
     };
 }
 

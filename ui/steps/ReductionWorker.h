@@ -46,8 +46,11 @@ struct ReductionOutcome {
     std::optional<SpooledReport> spooled;
     ExactBlock enteredValues; // the exact values of the first block, when finished
     ExactBlock lastValues;    // the exact values of the last block, when finished
-    Refusal refusal;          // the first refused cell, when refused
-    std::string failure;      // the failure's message, when failed
+    // The status bar's result (resultSummary) of a finished classic run in reduced form,
+    // made here rather than on the window's thread.
+    std::optional<std::string> summary;
+    Refusal refusal;     // the first refused cell, when refused
+    std::string failure; // the failure's message, when failed
     std::int64_t elapsedMs = 0;
 };
 

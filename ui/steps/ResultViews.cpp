@@ -74,8 +74,8 @@ void ResultViews::openStepView() {
 }
 
 void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
-                          const ExactBlock& last, const GridTexts& grid,
-                          const MethodChoice& choice) {
+                          const ExactBlock& last, const GridTexts& grid, const MethodChoice& choice,
+                          const std::string* summary) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     methodSteps_.clear();
@@ -91,7 +91,8 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
     const rasm size = typedPart(grid).size;
     const RankProfile profile = rankProfile(reducedRowEchelon(last));
     if (choice.isClassic())
-        resultField->setText(QString::fromStdString(resultSummary(steps.skeleton(), last, size)));
+        resultField->setText(QString::fromStdString(
+            summary ? *summary : resultSummary(steps.skeleton(), last, size)));
     else if (size.row != size.col)
         resultField->setText(QString::fromStdString(rankLine(profile)));
     else

@@ -38,8 +38,11 @@ public:
     // `steps` is the window's lastSteps(): the step view reads it where it is.
     // Under the Gauss method the last block is an echelon form: the back substitution
     // comes before the solution, which reads that block's reduced form.
+    // `summary`, when given, is resultSummary() of the run, made on the worker (its
+    // determinant is a product of large numbers).
     void reduced(const StepRecord& steps, const ExactBlock& entered, const ExactBlock& last,
-                 const GridTexts& grid, const MethodChoice& choice = {});
+                 const GridTexts& grid, const MethodChoice& choice = {},
+                 const std::string* summary = nullptr);
     // After the inverse's run of A|I, A being n x n: its report and the inverse (or
     // "матрица вырождена") into the pane, the result field, and the blocks into the
     // step view with the inverse under its table.
