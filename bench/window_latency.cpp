@@ -7,8 +7,23 @@
 //   window_latency --cancel FILE   starts a run, presses Esc once half of its steps
 //                                  are done (or after STEPS steps: --cancel FILE STEPS)
 //                                  and prints how long the window took to be idle
+//   window_latency --memory FILE [RUNS]
+//                                  one run, then two more (RUNS in all) and
+//                                  "очистить результат":
+//                                  prints the seconds from Ctrl+Enter to the report's
+//                                  last block shown, the longest stretch the event loop
+//                                  did not answer (ms, a call posted every 5 ms), and
+//                                  the peak resident memory after the first run and
+//                                  after the rest (MB), the longest a block of the step
+//                                  view took to be rebuilt and shown (ms), the longest
+//                                  stretch without an answer by then (ms), and of it
+//                                  the longest while the worker reduced (ms; the first
+//                                  figure is while a report went into the pane), and
+//                                  the longest the pane took to lay out and paint the
+//                                  last block when scrolled to it (ms)
 #include "ui/Form.h"
 #include "ui/program/Prompts.h"
+#include "ui/steps/StepView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,10 +31,19 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -33,16 +57,69 @@ public:
     bool runDialog(QDialog&) override { return false; }
 };
 
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// How long the event loop takes to answer: every 5 ms a thread of its own posts a call
+// to the window's thread and the call measures how late it came, as an input event or
+// a window manager's ping would wait. Each wait counts for the phase the window was in
+// when it was answered: reducing (the worker runs, the window only polls its progress)
+// or showing (the report goes into the pane and the views).
+class StallProbe {
+public:
+    explicit StallProbe(const korvalen::ui::TForm2& form) : form_(form) {
+        pinger_ = std::thread([this] {
+            while (!stop_.load()) {
+                const auto sent = std::chrono::steady_clock::now();
+                QMetaObject::invokeMethod(
+                    &receiver_,
+                    [this, sent] {
+                        const qint64 late = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::steady_clock::now() - sent)
+                                                .count();
+                        longest_ = std::max(longest_, late);
+                        qint64& phase = form_.reductionRunning() ? reducing_ : showing_;
+                        phase = std::max(phase, late);
+                    },
+                    Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~StallProbe() {
+        stop_ = true;
+        pinger_.join();
+    }
+    double longestMs() const { return double(longest_) / 1e6; }
+    double reducingMs() const { return double(reducing_) / 1e6; }
+    double showingMs() const { return double(showing_) / 1e6; }
+
+private:
+    const korvalen::ui::TForm2& form_;
+    QObject receiver_;
+    std::atomic<bool> stop_{false};
+    std::thread pinger_;
+    qint64 longest_ = 0, reducing_ = 0, showing_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's defaults, whatever the user has chosen (the pane's budget above all).
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_latency FILE [RUNS]\n");
         return 2;
     }
     const bool cancel = QByteArray(argv[1]) == "--cancel";
-    if (cancel) {
+    const bool memory = QByteArray(argv[1]) == "--memory";
+    if (cancel || memory) {
         ++argv;
         --argc;
     }
@@ -94,6 +171,56 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    auto* grid = form.findChild<QTableWidget*>("s");
+    auto* pane = form.findChild<QPlainTextEdit*>("res");
+    if (memory) {
+        // Three runs unless told (each report beyond the pane's budget keeps its spool,
+        // the size of korvalen-cli --output's file, until the pane is cleared).
+        const int memoryRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+        StallProbe probe(form);
+        double seconds = 0, firstPeak = 0, paintMs = 0;
+        for (int run = 0; run < memoryRuns; ++run) {
+            grid->setFocus();
+            QApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+            while (form.reductionRunning() || form.paneFilling())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // The last block in view and painted: its lines are laid out now.
+            QElapsedTimer paint;
+            paint.start();
+            pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+            pane->viewport()->repaint();
+            paintMs = std::max(paintMs, double(paint.nsecsElapsed()) / 1e6);
+            if (run == 0) {
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                firstPeak = peakResidentMb();
+            }
+        }
+        form.findChild<QAction*>("clR")->trigger();
+        QApplication::processEvents();
+        const double stall = probe.showingMs(), stallReducing = probe.reducingMs();
+        const double afterAll = peakResidentMb();
+        // The step view: the longest a block took to be rebuilt and shown.
+        auto* steps = form.findChild<korvalen::ui::StepView*>("StepView");
+        steps->show();
+        double slowestStep = 0;
+        for (int k : {1, steps->count() / 3, steps->count() / 2, 2 * steps->count() / 3,
+                      steps->count() - 2}) {
+            QElapsedTimer timer;
+            timer.start();
+            steps->showStep(k);
+            while (steps->rebuilding())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            slowestStep = std::max(slowestStep, double(timer.nsecsElapsed()) / 1e6);
+        }
+        steps->hide();
+        std::printf("%.3f %.0f %.0f %.0f %.0f %.0f %.0f %.0f\n", seconds, stall, firstPeak,
+                    afterAll, slowestStep, probe.longestMs(), stallReducing, paintMs);
+        return 0;
+    }
+
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {
         form.findChild<QAction*>("clR")->trigger();
@@ -102,7 +229,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(form.findChild<QTableWidget*>("s"), Qt::Key_Return, Qt::ControlModifier);
-        while (form.reductionRunning())
+        while (form.reductionRunning() || form.paneFilling())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The report is in the pane; paint it now rather than at the next frame.
         form.findChild<QPlainTextEdit*>("res")->viewport()->repaint();

@@ -25,6 +25,7 @@
 #include "command/memory_budget.h"
 #include "command/method.h"
 #include "command/method_texts.h"
+#include "command/pane_report.h"
 #include "command/reduction.h"
 #include "command/report_writer.h"
 #include "command/saved_report.h"
@@ -52,6 +53,7 @@ constexpr const char* usage =
     "                    --apply STEPS | --check]\n"
     "                   [--method classic|gauss|jordan] [--pivot first|unit|integer]\n"
     "                   [--memory-limit BYTES] [--max-input BYTES] [--output FILE]\n"
+    "                   [--pane-budget BYTES]\n"
     "                   [--xlsx FILE [--xlsx-report]] [FILE]\n"
     "       korvalen-cli --generate KIND [--size MxN] [--rank R] [--free K]\n"
     "                   [--max-entry B] [--denominators D] [--variants N] [--seed S]\n"
@@ -114,6 +116,10 @@ constexpr const char* usage =
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
     "                         an exponent beyond +-1000 is too large); by default a\n"
     "                         number above 46340 is refused\n"
+    "  --pane-budget BYTES    the report as the window's result pane shows it when it\n"
+    "                         keeps at most BYTES of report text: the first blocks that\n"
+    "                         fit, one line naming the blocks left out and their size,\n"
+    "                         the last block (the plain report only)\n"
     "  --output FILE          write the report to FILE as the program saves it\n"
     "                         (CP1251, CR LF), block by block as it is made, replacing\n"
     "                         FILE only once it is complete (its mode, owner and any\n"
@@ -247,6 +253,7 @@ int run(int argc, char** argv) {
     std::size_t memoryLimit = 0;
     std::size_t maxInput = korvalen::maxMatrixFileBytes;
     std::optional<std::string> outputPath;
+    std::optional<std::size_t> paneBudget;
     std::optional<std::string> xlsxPath;
     bool xlsxReport = false;
     korvalen::NumberBound numberBound = korvalen::NumberBound::classic;
@@ -334,6 +341,19 @@ int run(int argc, char** argv) {
             }
             if (!parseBytes(bytes, memoryLimit))
                 return fail("--memory-limit needs a positive number of bytes, not '" + bytes + "'");
+        } else if (arg == "--pane-budget" || arg.rfind("--pane-budget=", 0) == 0) {
+            std::string bytes;
+            if (arg == "--pane-budget") {
+                if (i + 1 >= argc)
+                    return fail("--pane-budget needs a number of bytes");
+                bytes = argv[++i];
+            } else {
+                bytes = arg.substr(std::strlen("--pane-budget="));
+            }
+            std::size_t budget = 0;
+            if (!parseBytes(bytes, budget))
+                return fail("--pane-budget needs a positive number of bytes, not '" + bytes + "'");
+            paneBudget = budget;
         } else if (arg == "--max-input" || arg.rfind("--max-input=", 0) == 0) {
             std::string bytes;
             if (arg == "--max-input") {
@@ -399,6 +419,19 @@ int run(int argc, char** argv) {
               std::pair{generate.requested, "--generate"}})
             if (given)
                 return fail(std::string("--xlsx and ") + name + " cannot be combined (see --help)");
+    }
+    if (paneBudget) {
+        // The pane shows the plain report; the other modes and files write their own.
+        for (const auto& [given, name] :
+             {std::pair{solve, "--solve"}, std::pair{inverse, "--inverse"},
+              std::pair{determinant, "--det"}, std::pair{cramer, "--cramer"},
+              std::pair{applySteps.has_value(), "--apply"}, std::pair{check, "--check"},
+              std::pair{generate.requested, "--generate"}, std::pair{latex, "--latex"},
+              std::pair{outputPath.has_value(), "--output"},
+              std::pair{xlsxPath.has_value(), "--xlsx"}})
+            if (given)
+                return fail(std::string("--pane-budget and ") + name +
+                            " cannot be combined: the pane shows the plain report (see --help)");
     }
     generate.params.memoryLimit = memoryLimit;
     generate.params.method = choice;
@@ -497,6 +530,11 @@ int run(int argc, char** argv) {
                                    std::strerror(file->error())};
         };
         korvalen::ReportWriter report(lines, explain);
+        // What the window's pane shows of the report: the blocks it leaves out are
+        // counted, not kept.
+        korvalen::PaneReport pane(paneBudget.value_or(0), explain, [] {
+            return korvalen::PaneReport::Spool([](std::string_view) { return true; });
+        });
         latexOptions.showOperations = explain;
         // A system's chain shows A|B, the inverse's A|E; their answers are Russian text.
         latexOptions.barAfter = solve && !homogeneous ? grid.size.col - 1 : 0;
@@ -518,7 +556,8 @@ int run(int argc, char** argv) {
                                               : static_cast<korvalen::StepSink&>(report),
                                         xlsxReport);
         // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
-        korvalen::StepSink& sink = solve || inverse || xlsxPath
+        korvalen::StepSink& sink = paneBudget ? static_cast<korvalen::StepSink&>(pane)
+                                   : solve || inverse || xlsxPath
                                        ? static_cast<korvalen::StepSink&>(keeper)
                                    : latex ? static_cast<korvalen::StepSink&>(fragment)
                                            : static_cast<korvalen::StepSink&>(report);
@@ -537,6 +576,9 @@ int run(int argc, char** argv) {
         }
         if (latex && !determinant && !cramer)
             fragment.finish();
+        if (paneBudget && std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished)
+            for (const std::string& line : pane.shownLines())
+                lines(line);
         if (std::get<korvalen::RunEnd>(outcome) == korvalen::RunEnd::finished && keeper.last()) {
             std::vector<std::string> after;
             if (solve && choice.method == korvalen::Method::gauss && !latex)

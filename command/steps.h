@@ -55,6 +55,8 @@ struct Step {
     // lead to one printed block; the normalisation scales every pivot row at once).
     std::vector<Pivot> pivots;
 
+    friend bool operator==(const Step&, const Step&) = default;
+
     const std::string& cell(std::int32_t r, std::int32_t c) const {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
                      static_cast<std::size_t>(c)];

@@ -11,12 +11,14 @@
 #include "command/messages.h"
 #include "command/method.h"
 #include "command/method_texts.h"
+#include "command/pane_report.h"
 #include "command/result_summary.h"
 #include "ui/Actions.h"
 #include "ui/Texts.h"
 #include "ui/files/AtomicSave.h"
 #include "ui/files/DialogFolders.h"
 #include "ui/files/MatrixFiles.h"
+#include "ui/files/ProgramSettings.h"
 #include "ui/files/RecentMatrices.h"
 #include "ui/files/WindowMemory.h"
 #include "ui/grid/CellPosition.h"
@@ -35,11 +37,13 @@
 #include "ui/practice/CheckSolution.h"
 #include "ui/practice/PracticeDock.h"
 #include "ui/program/FocusUndo.h"
+#include "ui/program/FreedMemory.h"
 #include "ui/program/Guarded.h"
 #include "ui/program/Icons.h"
 #include "ui/program/WindowPlacement.h"
 #include "ui/program/Zoom.h"
 #include "ui/report/DocumentActions.h"
+#include "ui/report/PageLimit.h"
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
 #include "ui/report/SpreadsheetExport.h"
@@ -47,12 +51,14 @@
 #include "ui/steps/MethodRuns.h"
 #include "ui/steps/ReductionWorker.h"
 #include "ui/steps/ResultViews.h"
+#include "ui/steps/StepView.h"
 #include "ui/variants/Variants.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -72,6 +78,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -90,6 +97,15 @@ constexpr int initialGridSize = 10;
 
 // How long the status bar shows how a reduction ended.
 constexpr int outcomeMessageMs = 8000;
+
+// The report text the pane keeps unless "view/paneBudget" says otherwise.
+constexpr std::size_t defaultPaneBudget = std::size_t(32) << 20;
+// The checkpoints of a run's blocks may take as much, and at least this.
+constexpr std::size_t minCheckpointBytes = std::size_t(1) << 20;
+// Text goes into the pane in slices of this many characters, as many as fit in this
+// many milliseconds before the event loop has its turn.
+constexpr qsizetype paneSliceChars = qsizetype(1) << 16;
+constexpr qint64 paneSliceMs = 20;
 
 } // namespace
 
@@ -261,6 +277,9 @@ void TForm2::createPane() {
     res->setTabChangesFocus(true);
     // One empty line, ended.
     res->setPlainText(QStringLiteral("\n"));
+    paneSlices_ = new QTimer(this);
+    paneSlices_->setInterval(0);
+    connect(paneSlices_, &QTimer::timeout, this, [this] { fillPane(false); });
     // Qt's own items, then the program's.
     res->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(res, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -359,23 +378,124 @@ GridTexts TForm2::gridTexts() const {
 }
 
 QStringList TForm2::resultLines() const {
+    // Whatever is still on its way in belongs to the pane's text.
+    const_cast<TForm2*>(this)->fillPane(true);
     return paneLines(paneTextFromRaw(res->document()->toRawText()));
 }
 
+QStringList TForm2::wholeResultLines() const {
+    return spooled_.empty() ? resultLines() : spooled_.wholeLines(resultLines());
+}
+
+std::uint64_t TForm2::wholeResultPages() const {
+    return spooled_.pages(resultLines());
+}
+
 void TForm2::appendResultLines(const QStringList& lines) {
-    // One insertion for the whole report: a large report shows at once.
-    QTextDocument* document = res->document();
-    const QString chunk = reportInsertion(document->lastBlock().text(), lines);
-    if (chunk.isEmpty())
+    // Text still going in ends with a line end.
+    const QString last = paneFilling() ? QString() : res->document()->lastBlock().text();
+    queuePaneText(reportInsertion(last, lines));
+}
+
+void TForm2::appendReportText(std::vector<QString> pieces) {
+    if (pieces.empty())
         return;
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    const int reportStart = cursor.position() + (chunk.startsWith(QLatin1Char('\n')) ? 1 : 0);
-    cursor.insertText(chunk);
-    // Show the new report from its first line; the caret stays where the user left it.
-    // Unwrapped, every line is one block, and the scroll bar counts blocks.
-    res->verticalScrollBar()->setValue(document->findBlock(reportStart).blockNumber());
-    res->horizontalScrollBar()->setValue(0);
+    // The last line typed by the user had no line end yet.
+    if (!paneFilling() && !res->document()->lastBlock().text().isEmpty())
+        enqueuePaneText(QStringLiteral("\n"));
+    for (QString& piece : pieces)
+        enqueuePaneText(std::move(piece));
+    startFillingPane();
+}
+
+void TForm2::queuePaneText(QString text) {
+    enqueuePaneText(std::move(text));
+    startFillingPane();
+}
+
+void TForm2::enqueuePaneText(QString text) {
+    if (text.isEmpty())
+        return;
+    if (!paneFilling()) {
+        paneFill_ = 0;
+        paneReportStart_ = -1;
+    }
+    paneQueueChars_ += text.size();
+    paneQueue_.push_back(std::move(text));
+}
+
+void TForm2::startFillingPane() {
+    if (!paneFilling() || paneSlices_->isActive())
+        return;
+    // A small report goes in at once; a large one a slice at a time, so that the window
+    // keeps painting and answering while it does.
+    if (paneQueueChars_ <= paneSliceChars) {
+        fillPane(true);
+        return;
+    }
+    updatePaneReadOnly();
+    fillPane(false);
+    if (paneFilling())
+        paneSlices_->start();
+}
+
+void TForm2::fillPane(bool whole) {
+    if (!paneFilling())
+        return;
+    QTextDocument* document = res->document();
+    QElapsedTimer timer;
+    timer.start();
+    while (paneFilling() && (whole || timer.elapsed() < paneSliceMs)) {
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        const bool first = paneReportStart_ < 0;
+        // All the slices are one step of the pane's own undo, as one insertion was.
+        if (first)
+            cursor.beginEditBlock();
+        else
+            cursor.joinPreviousEditBlock();
+        const QString& piece = paneQueue_.front();
+        if (first)
+            paneReportStart_ = cursor.position() + (piece.startsWith(QLatin1Char('\n')) ? 1 : 0);
+        // Whole lines: a line laid out once, not again with every slice of it.
+        qsizetype slice = piece.size() - paneFill_;
+        if (!whole && slice > paneSliceChars) {
+            const qsizetype end = piece.indexOf(QLatin1Char('\n'), paneFill_ + paneSliceChars - 1);
+            slice = end < 0 ? slice : end + 1 - paneFill_;
+        }
+        cursor.insertText(paneFill_ == 0 && slice == piece.size() ? piece
+                                                                  : piece.mid(paneFill_, slice));
+        cursor.endEditBlock();
+        paneFill_ += slice;
+        paneQueueChars_ -= slice;
+        if (paneFill_ == piece.size()) {
+            paneQueue_.pop_front();
+            paneFill_ = 0;
+        }
+        if (first) {
+            // Show the new report from its first line; the caret stays where the user
+            // left it. Unwrapped, every line is one block, and the scroll bar counts
+            // blocks.
+            res->verticalScrollBar()->setValue(document->findBlock(paneReportStart_).blockNumber());
+            res->horizontalScrollBar()->setValue(0);
+        }
+    }
+    if (!paneFilling()) {
+        paneSlices_->stop();
+        paneReportStart_ = -1;
+        updatePaneReadOnly();
+    }
+}
+
+void TForm2::updatePaneReadOnly() {
+    res->setReadOnly(reducing_ || paneFilling() || !spooled_.empty());
+}
+
+std::size_t TForm2::paneBudget() {
+    bool ok = false;
+    const qulonglong bytes =
+        programSettings().value(QStringLiteral("view/paneBudget")).toULongLong(&ok);
+    return ok ? std::size_t(bytes) : defaultPaneBudget;
 }
 
 void TForm2::attachDimensionDialog(TForm1* dialog) {
@@ -445,6 +565,15 @@ void TForm2::startRun(RunKind kind) {
         break;
     }
     setReducing(true);
+    // What the pane holds already counts against its budget.
+    RunKeeping keeping;
+    const std::size_t budget = paneBudget();
+    const std::size_t held =
+        std::size_t(res->document()->characterCount()) + std::size_t(paneQueueChars_);
+    keeping.paneBytes = budget > held ? budget - held : 0;
+    keeping.checkpointBytes = std::max<std::size_t>(budget, minCheckpointBytes);
+    // The report is joined into the pane's text on the worker, not here.
+    keeping.joinedText = kind == RunKind::reduction;
     // One set of options for every kind of run: a refusal, a cancel or a spent budget
     // end alike.
     ReduceOptions options;
@@ -456,7 +585,8 @@ void TForm2::startRun(RunKind kind) {
     case RunKind::reduction:
     case RunKind::inverse:
         runningChoice_ = choice;
-        worker_->start(reductionOf(std::move(grid), std::move(options), withOperations, choice));
+        worker_->start(
+            reductionOf(std::move(grid), std::move(options), withOperations, choice, keeping));
         break;
     case RunKind::determinant:
         worker_->start(determinantOf(std::move(grid), std::move(options), choice));
@@ -490,7 +620,8 @@ void TForm2::setReducing(bool reducing) {
     // The grid and what changes the grid or the pane wait for the run; saving, printing,
     // the menus and the scroll bars do not.
     s->setEnabled(!reducing);
-    res->setReadOnly(reducing);
+    reducing_ = reducing;
+    updatePaneReadOnly();
     actions_->setRunning(reducing);
     if (dimensionDialog_)
         dimensionDialog_->setEnabled(!reducing);
@@ -527,8 +658,12 @@ void TForm2::setReducing(bool reducing) {
 void TForm2::reductionEnded() {
     // The window is whole again before anything is shown, whatever the outcome.
     setReducing(false);
-    ReductionOutcome outcome = worker_->takeOutcome();
-    guarded(prompts_, this, [&] { showOutcome(outcome); });
+    {
+        ReductionOutcome outcome = worker_->takeOutcome();
+        guarded(prompts_, this, [&] { showOutcome(outcome); });
+    }
+    // What the run and the blocks it replaced held.
+    returnFreedMemory();
     // A workbook of the last reduction, or of the inverse while the step view shows it.
     actions_->action("exportXlsx")
         ->setEnabled(!lastSteps_.empty() || !results_->inverseSteps().empty());
@@ -546,6 +681,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {
         results_->inverted(std::move(outcome.lines), std::move(outcome.steps),
                            std::move(outcome.lastValues), runningOrder_);
+        keepSpooled(outcome);
         return;
     }
     // So do the determinant's and Cramer's derivations.
@@ -559,15 +695,17 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     }
     switch (outcome.end) {
     case End::finished:
-        appendResultLines(outcome.lines);
+        appendReportText(std::move(outcome.textPieces));
+        keepSpooled(outcome);
         StatusBar1->showMessage(
             doneMessage(static_cast<std::int64_t>(outcome.steps.size()), outcome.elapsedMs),
             outcomeMessageMs);
-        // Kept for the views that read them.
+        // Kept for the views that read them; the step view lets go of the old ones first.
+        results_->stepView->setSteps(nullptr);
         lastSteps_ = std::move(outcome.steps);
         lastGrid_ = std::move(runningGrid_);
         results_->reduced(lastSteps_, outcome.enteredValues, outcome.lastValues, lastGrid_,
-                          runningChoice_);
+                          runningChoice_, outcome.summary ? &*outcome.summary : nullptr);
         return;
     case End::refused:
         findChild<Announcer*>()->announce(QString::fromStdString(outcome.refusal.message));
@@ -613,6 +751,20 @@ void TForm2::SaveExecute() {
     QString fileName = SaveDialog1->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
+    if (!spooled_.empty()) {
+        // The reports beyond the budget come whole from their spools.
+        QString bad;
+        const std::optional<QString> reason = spooled_.save(fileName, resultLines(), &bad);
+        if (!bad.isEmpty())
+            throw Exception(tr8(texts::saveUnencodable)
+                                .arg(QDir::toNativeSeparators(fileName), bad)
+                                .toStdString());
+        if (reason)
+            throw Exception(tr8(texts::saveFailed)
+                                .arg(QDir::toNativeSeparators(fileName), *reason)
+                                .toStdString());
+        return;
+    }
     QByteArray bytes = encodeResult(fileName);
     // All or nothing: the old file stays as it was unless the new one is complete.
     if (const std::optional<QString> reason = saveWhole(fileName, bytes))
@@ -627,6 +779,8 @@ QPrinter& TForm2::printer() {
 }
 
 void TForm2::printExecute() {
+    if (!mayGoBeyondPages(this, prompts_, wholeResultPages()))
+        return;
     QPrintDialog dialog(&printer(), this);
     dialog.setObjectName("PrintDialog1");
     if (!prompts_.runDialog(dialog))
@@ -650,7 +804,37 @@ void TForm2::helpExecute() {
 }
 
 void TForm2::clRExecute() {
-    clearPaneUndoably(*res, history_->stack());
+    // Whatever was still going in goes with the rest.
+    paneQueue_.clear();
+    paneQueueChars_ = 0;
+    paneFill_ = 0;
+    paneReportStart_ = -1;
+    paneSlices_->stop();
+    // A report beyond the budget is not kept for the undo; nor is its spool.
+    const bool undoable =
+        spooled_.empty() && clearPaneUndoably(*res, history_->stack(), qsizetype(paneBudget()));
+    if (!undoable) {
+        res->clear();
+        StatusBar1->showMessage(
+            tr8(texts::clearNotUndoable).arg(double(paneBudget()) / (1024.0 * 1024.0), 0, 'f', 0),
+            outcomeMessageMs);
+    }
+    spooled_.clear();
+    lastReportPages_ = 0;
+    updatePaneReadOnly();
+    returnFreedMemory();
+}
+
+void TForm2::keepSpooled(ReductionOutcome& outcome) {
+    if (runningKind_ == RunKind::reduction)
+        lastReportPages_ = 0;
+    if (!outcome.spooled)
+        return;
+    if (runningKind_ == RunKind::reduction)
+        lastReportPages_ = pagesOfPrintLines(outcome.spooled->printLines);
+    spooled_.add(std::move(*outcome.spooled));
+    outcome.spooled.reset();
+    updatePaneReadOnly();
 }
 
 void TForm2::clSExecute() {

@@ -6,6 +6,7 @@
 #include "command/reduction.h"
 #include "ui/MainWindow.h"
 #include "ui/program/Prompts.h"
+#include "ui/report/SpooledReports.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -24,6 +27,7 @@ class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 
 namespace korvalen::ui {
@@ -75,10 +79,17 @@ public:
     // opens no further line, so an empty pane has no lines at all.
     QStringList resultLines() const override;
     void appendResultLines(const QStringList& lines) override;
+    QStringList wholeResultLines() const override;
+    std::uint64_t wholeResultPages() const override;
+    std::uint64_t lastReportPagesBeyondBudget() const override { return lastReportPages_; }
+    // Whether text is still going into the pane a slice at a time.
+    bool paneFilling() const { return paneQueueChars_ > 0; }
+    // The setting "view/paneBudget": the bytes of report text the pane keeps (32 MB).
+    static std::size_t paneBudget();
     void addStatusField(QWidget* field) override;
     void startRun(RunKind kind) override;
     bool reductionRunning() const override;
-    const std::vector<korvalen::Step>& lastSteps() const override { return lastSteps_; }
+    const korvalen::StepRecord& lastSteps() const override { return lastSteps_; }
     const korvalen::GridTexts& lastGrid() const override { return lastGrid_; }
     void attachDimensionDialog(TForm1* dialog) override;
 
@@ -117,8 +128,21 @@ private:
     MethodChoice methodChoice() const;
     void setReducing(bool reducing);
     void reductionEnded();
+    // Keeps the spool of a report beyond the budget that the pane now shows.
+    void keepSpooled(ReductionOutcome& outcome);
     void showOutcome(ReductionOutcome& outcome);
     QByteArray encodeResult(const QString& fileName) const;
+    // A report joined on the worker, each line ended, at the pane's end.
+    void appendReportText(std::vector<QString> pieces);
+    // Queues text for the pane's end and starts it going in; a short text goes in at
+    // once.
+    void queuePaneText(QString text);
+    void enqueuePaneText(QString text);
+    void startFillingPane();
+    // Puts the next slice of the queued text into the pane; all of it with `whole`.
+    void fillPane(bool whole);
+    // Read-only while a run is under way, text goes in, or a spooled report is shown.
+    void updatePaneReadOnly();
     QPrinter& printer();
 
     // The widgets, by the names they have always had.
@@ -151,8 +175,18 @@ private:
     PracticeDock* practice_ = nullptr;
     Variants* variants_ = nullptr;           // made on first use, then kept
     CheckSolution* checkSolution_ = nullptr; // made on first use, then kept
-    std::vector<Step> lastSteps_;
+    StepRecord lastSteps_;
     GridTexts lastGrid_;
+    // The reports beyond the pane's budget that it shows, kept whole on disk.
+    SpooledReports spooled_;
+    std::uint64_t lastReportPages_ = 0;
+    // Text on its way into the pane: what is queued and how much of it is in.
+    std::deque<QString> paneQueue_;
+    qsizetype paneFill_ = 0;       // of the first piece
+    qsizetype paneQueueChars_ = 0; // still to go in
+    int paneReportStart_ = -1;     // where the report now going in begins, to show it from there
+    QTimer* paneSlices_ = nullptr;
+    bool reducing_ = false;
     // The run under way: its kind, its grid (lastGrid() once a reduction has finished),
     // and for the inverse the order n of its A|I.
     RunKind runningKind_ = RunKind::reduction;

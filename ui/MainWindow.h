@@ -4,10 +4,12 @@
 #pragma once
 
 #include "command/reduction.h"
+#include "command/step_record.h"
 #include "command/steps.h"
 #include "ui/program/Prompts.h"
 
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class QMainWindow;
@@ -48,10 +50,18 @@ public:
     // be read (the reason has been shown) or a run is reading the grid.
     virtual bool openMatrixFile(const QString& path) = 0;
 
-    // The pane, its lines, and new lines at its end (shown from their first).
+    // The pane, its lines, and new lines at its end (shown from their first). A long
+    // text goes in a slice at a time from the event loop; resultLines() puts the rest
+    // in first.
     virtual QPlainTextEdit& pane() const = 0;
     virtual QStringList resultLines() const = 0;
     virtual void appendResultLines(const QStringList& lines) = 0;
+    // The pane's lines with every report beyond its budget whole (they are on disk),
+    // and the pages they would print on, estimated; the report of the last reduction's
+    // pages when it was beyond the budget, else 0.
+    virtual QStringList wholeResultLines() const = 0;
+    virtual std::uint64_t wholeResultPages() const = 0;
+    virtual std::uint64_t lastReportPagesBeyondBudget() const = 0;
 
     // A permanent field at the right of the status bar, right of those added before.
     virtual void addStatusField(QWidget* field) = 0;
@@ -59,9 +69,9 @@ public:
     // Starts a run of that kind on the window's worker, unless one is under way.
     virtual void startRun(RunKind kind) = 0;
     virtual bool reductionRunning() const = 0;
-    // The printed blocks of the last reduction that was not refused, and the grid it
-    // was made from; empty before the first.
-    virtual const std::vector<Step>& lastSteps() const = 0;
+    // The printed blocks of the last reduction that was not refused (kept compactly,
+    // rebuilt on demand), and the grid it was made from; empty before the first.
+    virtual const StepRecord& lastSteps() const = 0;
     virtual const GridTexts& lastGrid() const = 0;
 
     // The dimension dialog registers itself here when it is made.

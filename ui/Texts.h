@@ -104,6 +104,14 @@ inline constexpr char stepFew[] = "шага";
 inline constexpr char stepMany[] = "шагов";
 inline constexpr char reductionOutOfMemory[] =
     "Недостаточно памяти для вычисления: уменьшите размерность или упростите числа";
+// A report beyond the pane's budget is kept on disk; %1 why it could not be.
+inline constexpr char spoolFailed[] = "Расчёт остановлен: отчёт не записан на диск (%1)";
+// Clearing a pane that held more than its budget: %1 the budget in megabytes.
+inline constexpr char clearNotUndoable[] =
+    "Результат очищен; вернуть его нельзя: отчёт больше %1 МБ";
+// Before printing, exporting or copying a very long report; %1 the pages.
+inline constexpr char pageLimitTitle[] = "Длинный отчёт";
+inline constexpr char pageLimitQuestion[] = "Отчёт займёт около %1 страниц. Продолжить?";
 
 // Matrices in and out: the "Правка" menu, the clipboard, matrix files, undo.
 inline constexpr char menuEdit[] = "Правка";

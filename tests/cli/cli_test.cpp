@@ -256,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "1;2\r\n3;4\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --pane-budget: the report as the window's pane shows it with that budget.
+TEST(Cli, PaneBudgetShowsTheFirstAndLastBlocksAndALineForTheRest) {
+    const std::string grid = "2;1;-1;3;1/2\n-3;-1;2;1;4\n-2;1;2;7;-5\n1;1;1;1;9\n4;-2;3;0;6\n";
+    const Outcome whole = runCli({}, grid);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    // Within the budget: the whole report.
+    EXPECT_EQ(runCli({"--pane-budget", "1000000"}, grid).out, whole.out);
+    const Outcome pane = runCli({"--pane-budget=400"}, grid);
+    ASSERT_EQ(pane.status, 0) << pane.err;
+    // The header and the first block, the line, the last block.
+    const std::string separator = "\n---------\n\n";
+    const std::size_t firstEnd = whole.out.find(separator) + separator.size();
+    const std::size_t lastStart =
+        whole.out.rfind(separator, whole.out.size() - separator.size() - 1) + separator.size();
+    const std::size_t blocks = [&] {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = whole.out.find(separator, at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    }();
+    EXPECT_EQ(pane.out, whole.out.substr(0, firstEnd) + "… не показаны блоки 2–" +
+                            std::to_string(blocks - 1) + " из " + std::to_string(blocks) +
+                            " (0,0 МБ); «Сохранить» записывает отчёт целиком\n" +
+                            whole.out.substr(lastStart));
+    // The plain report only.
+    for (const char* other : {"--solve", "--latex", "--det"}) {
+        const Outcome refused = runCli({"--pane-budget=400", other}, grid);
+        EXPECT_EQ(refused.status, 2) << other;
+        EXPECT_NE(refused.err.find("--pane-budget and "), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(runCli({"--pane-budget=0"}, grid).status, 2);
+}
+
 TEST(Cli, BundledExampleGivesTheHandDerivedReport) {
     const Outcome run = runCli({comma, std::string(KORVALEN_EXAMPLES) + "/example.txt"});
     EXPECT_EQ(run.status, 0) << run.err;

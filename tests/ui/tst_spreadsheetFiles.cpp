@@ -150,11 +150,11 @@ private slots:
         QVERIFY(window->form2.openMatrixFile(sheet("matrix.xlsx")));
         part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
-        const std::vector<korvalen::Step>& steps = window->form2.lastSteps();
+        const korvalen::StepRecord& steps = window->form2.lastSteps();
         QVERIFY(!steps.empty());
         korvalen::XlsxResult result;
         result.last = steps.back();
-        result.report = steps;
+        result.report = steps.all();
         const QString path = dir.filePath("result.xlsx");
         const std::optional<QString> failed = exportXlsx(path, result);
         QVERIFY2(!failed, qPrintable(failed.value_or(QString())));

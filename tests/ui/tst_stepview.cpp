@@ -1,6 +1,7 @@
 // The step view on its own: walking the blocks with the buttons and the keys, the
 // operations above the table in a textbook's typography with words as tooltips, and
 // the marks of pivots, changed cells and pivot lines.
+#include "command/reduction.h"
 #include "tests/exact_matrix.h"
 #include "ui/steps/StepView.h"
 
@@ -61,6 +62,17 @@ std::vector<Step> handMadeStream() {
     };
 }
 
+// The blocks as the window keeps them: a record so small that every block but the
+// first and the last is rebuilt by replay when it is shown.
+constexpr int waitMs = 60000;
+
+StepRecord recordOf(const std::vector<Step>& steps) {
+    StepRecord record(1);
+    for (const Step& step : steps)
+        record.step(step);
+    return record;
+}
+
 } // namespace
 
 class TestStepView : public QObject {
@@ -84,7 +96,8 @@ private slots:
         window.addDockWidget(Qt::RightDockWidgetArea, view);
         window.show();
         const auto steps = handMadeStream();
-        view->setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view->setSteps(&record);
         auto* table = view->findChild<QTableWidget*>("stepTable");
         auto* position = view->findChild<QLabel*>("position");
         auto* next = view->findChild<QToolButton*>("next");
@@ -132,7 +145,8 @@ private slots:
         QFETCH(int, to);
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         view.showStep(from);
         // The keys work from the panel and from its table alike.
@@ -146,7 +160,8 @@ private slots:
     void operationsInTypographyWithWordsAsTooltips() {
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         QCOMPARE(operationTexts(view), QStringList{QStringLiteral("исходная матрица")});
         view.next();
@@ -170,7 +185,8 @@ private slots:
     void marksOfPivotsChangedCellsAndPivotLines() {
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         const int P = StepView::pivotCell, C = StepView::changedCell, R = StepView::pivotRow,
                   L = StepView::pivotColumn;
@@ -222,7 +238,8 @@ private slots:
         s.cols = 3;
         s.cells = {"-3", "1/-2", "7/3"};
         const std::vector<Step> steps{s};
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.show();
         auto* table = view.findChild<QTableWidget*>("stepTable");
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("−3"));
@@ -238,7 +255,8 @@ private slots:
             const auto steps =
                 testing::referenceStream(testing::randomMatrix(rng, 1 + i % 4, 1 + i % 5));
             StepView view;
-            view.setSteps(&steps);
+            const StepRecord record = recordOf(steps);
+            view.setSteps(&record);
             view.show();
             view.first();
             for (int k = 0; k < int(steps.size()); ++k, view.next()) {
@@ -259,7 +277,8 @@ private slots:
         // A reduction must cost the hidden panel nothing: its table waits.
         StepView view;
         const auto steps = handMadeStream();
-        view.setSteps(&steps);
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
         view.next();
         auto* table = view.findChild<QTableWidget*>("stepTable");
         QCOMPARE(table->rowCount(), 0);
@@ -287,6 +306,56 @@ private slots:
         QCOMPARE(solution->text(), QStringLiteral("ранг 1; базисные столбцы 1\nx₁ = 2"));
         view.setSolution({});
         QVERIFY(solution->isHidden());
+    }
+
+    void aBlockFarFromItsCheckpointIsRebuiltOnAWorker() {
+        // Numbers of 20,000 digits that the eliminations subtract away, so that the run
+        // is quick, while replaying a few blocks is more than is done at once.
+        initConstants();
+        const std::string x(20000, '7'), x1 = std::string(19999, '7') + "8";
+        GridTexts grid(rasm{4, 4});
+        grid.texts = {"1", x, x, x, "1", x1, x, x, "1", x, x1, x, "1", x, x, x1};
+        struct Kept : StepSink {
+            std::vector<Step> steps;
+            void step(const Step& s) override { steps.push_back(s); }
+        } kept;
+        ReduceOptions options;
+        options.numberBound = NumberBound::unbounded;
+        reduce(grid, options, kept);
+        QVERIFY(kept.steps.size() > 3);
+        const StepRecord record = recordOf(kept.steps);
+        StepView view;
+        view.setSteps(&record);
+        view.show();
+        auto* table = view.findChild<QTableWidget*>("stepTable");
+        int offThread = 0;
+        const int last = int(kept.steps.size()) - 1;
+        for (int k : {last - 1, 1, last - 1, last}) {
+            const bool far = record.replayWork(std::size_t(k)) > StepView::rebuildHereBytes;
+            offThread += far;
+            view.showStep(k);
+            QCOMPARE(view.rebuilding(), far);
+            QTRY_VERIFY_WITH_TIMEOUT(!view.rebuilding(), waitMs);
+            const Step& expected = kept.steps[std::size_t(k)];
+            const Step& before = kept.steps[std::size_t(k - 1)];
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    QCOMPARE(table->item(r, c)->text().remove(QChar(0x2212)),
+                             QString::fromStdString(expected.cell(r, c)).remove('-'));
+                    // Marked against the block before, rebuilt with it.
+                    QCOMPARE(bool(markAt(view, r, c) & StepView::changedCell),
+                             before.cell(r, c) != expected.cell(r, c));
+                }
+        }
+        QVERIFY(offThread > 0);
+        // Going elsewhere while a block is rebuilt: the one asked for last is shown.
+        view.showStep(1);
+        view.showStep(last - 1);
+        view.showStep(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.rebuilding(), waitMs);
+        QCOMPARE(view.currentIndex(), 2);
+        QCOMPARE(table->item(0, 1)->text().remove(QChar(0x2212)),
+                 QString::fromStdString(kept.steps[2].cell(0, 1)).remove('-'));
     }
 
 private:

@@ -580,7 +580,7 @@ private slots:
     void inverseRunsOnTheWorkerAndLeavesTheLastReductionAlone() {
         fill({{"1", "2"}, {"3", "4"}});
         reduce();
-        const std::vector<Step> reduced = window->form2.lastSteps();
+        const std::vector<Step> reduced = window->form2.lastSteps().all();
         QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = -2"));
         fill({{"2", "0"}, {"0", "4"}});
         window->form2.findChild<QAction*>("inverse")->trigger();

@@ -14,6 +14,7 @@
 #include "ui/Texts.h"
 #include "ui/files/AtomicSave.h"
 #include "ui/program/Guarded.h"
+#include "ui/report/PageLimit.h"
 #include "ui/report/PdfExport.h"
 #include "ui/report/ReportDocument.h"
 #include "ui/steps/ReductionWorker.h"
@@ -118,8 +119,10 @@ QString DocumentActions::lastReport() const {
             text += QLatin1Char('\n');
         },
         showOperations());
-    for (const Step& step : window_.lastSteps())
-        writer.step(step);
+    // Rebuilt block by block, each operation replayed once.
+    const StepRecord& steps = window_.lastSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        writer.step(steps[i]);
     return text;
 }
 
@@ -136,10 +139,10 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
         break;
     case RunKind::inverse:
         return QString::fromStdString(
-            latexInverse(results_->inverseSteps(), inverseEntered_, inverseLast_, order_, options));
+            latexInverse(results_->inverseSteps().all(), inverseEntered_, inverseLast_, order_, options));
     case RunKind::determinant:
         return QString::fromStdString(
-            latexDeterminant(results_->determinantSteps(), order_, options));
+            latexDeterminant(results_->determinantSteps().all(), order_, options));
     case RunKind::cramer: {
         std::string text;
         for (const std::string& line : cramerLatex(*cramer_))
@@ -158,7 +161,7 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
         // With the last column the right side, the blocks are A|B: a bar before B.
         options.barAfter = typedPart(window_.lastGrid()).size.col - 1;
     }
-    std::string text = latexFragment(window_.lastSteps(), options);
+    std::string text = latexFragment(window_.lastSteps().all(), options);
     if (system)
         for (const std::string& line :
              latexSystemLines(*system, results_->lastValues(), results_->systemSize()))
@@ -168,13 +171,16 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
 
 void DocumentActions::printTo(QPrinter& printer) const {
     printer.setDocName(tr8(texts::printJobTitle));
-    const bool painted = printPane(window_.pane(), printer);
+    // A report beyond the pane's budget prints whole, from its spool.
+    const bool painted = printPane(window_.pane(), window_.wholeResultLines(), printer);
     if (!painted || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
         throw Exception(tr8(texts::printFailed).toStdString());
 }
 
 void DocumentActions::previewExecute() {
+    if (!mayGoBeyondPages(&window_.widget(), prompts_, window_.wholeResultPages()))
+        return;
     QPrinter& printer = printer_();
     printer.setDocName(tr8(texts::printJobTitle));
     QPrintPreviewDialog dialog(&printer, &window_.widget());
@@ -187,6 +193,8 @@ void DocumentActions::previewExecute() {
 }
 
 void DocumentActions::exportPdfExecute() {
+    if (!mayGoBeyondPages(&window_.widget(), prompts_, window_.wholeResultPages()))
+        return;
     if (!pdfDialog_)
         pdfDialog_ =
             saveDialog(&window_.widget(), "pdfDialog", texts::pdfSuffix, {tr8(texts::filterPdf)});
@@ -195,7 +203,7 @@ void DocumentActions::exportPdfExecute() {
     const QString fileName = pdfDialog_->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    writePdf(window_.pane(), fileName, printer_().pageLayout());
+    writePdf(window_.pane(), window_.wholeResultLines(), fileName, printer_().pageLayout());
 }
 
 void DocumentActions::exportLatexExecute() {
@@ -223,6 +231,9 @@ void DocumentActions::exportLatexExecute() {
 void DocumentActions::copyReportExecute() {
     if (window_.lastSteps().empty())
         throw Exception(tr8(texts::noReduction).toStdString());
+    // A report beyond the pane's budget asks first, as printing it does.
+    if (!mayGoBeyondPages(&window_.widget(), prompts_, window_.lastReportPagesBeyondBudget()))
+        return;
     QGuiApplication::clipboard()->setText(lastReport());
 }
 

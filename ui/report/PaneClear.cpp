@@ -3,6 +3,7 @@
 #include "ui/Texts.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <utility>
@@ -35,11 +36,17 @@ private:
 
 } // namespace
 
-void clearPaneUndoably(QPlainTextEdit& pane, QUndoStack& stack) {
+bool clearPaneUndoably(QPlainTextEdit& pane, QUndoStack& stack, qsizetype keepAtMost) {
+    // Counted before the text is copied out: a text beyond the limit is never copied.
+    if (pane.document()->characterCount() - 1 > keepAtMost) {
+        pane.clear();
+        return false;
+    }
     const QString cleared = pane.toPlainText();
     pane.clear();
     if (!cleared.isEmpty())
         stack.push(new PaneClear(pane, cleared));
+    return true;
 }
 
 } // namespace korvalen::ui

@@ -9,11 +9,20 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 
 namespace korvalen::ui {
 
 void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLayout& layout,
               QDate date) {
+    QStringList lines = pane.toPlainText().split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    writePdf(pane, lines, fileName, layout, date);
+}
+
+void writePdf(const QPlainTextEdit& pane, const QStringList& lines, const QString& fileName,
+              const QPageLayout& layout, QDate date) {
     auto fail = [&](const QString& reason) {
         throw Exception(QString::fromUtf8(texts::exportPdfFailed)
                             .arg(QDir::toNativeSeparators(fileName), reason)
@@ -33,7 +42,7 @@ void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLa
         writer.setCreator(QString::fromUtf8(texts::printJobTitle));
         writer.setPageLayout(layout);
         writer.setResolution(1200);
-        painted = printPane(pane, writer, date);
+        painted = printPane(pane, lines, writer, date);
     }
     if (!painted)
         fail(QString::fromUtf8(texts::exportPdfNotPainted));

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QPageLayout;
 class QPlainTextEdit;
@@ -15,5 +16,8 @@ namespace korvalen::ui {
 // leaves no file behind (an older file of the name stays as it was).
 void writePdf(const QPlainTextEdit& pane, const QString& fileName, const QPageLayout& layout,
               QDate date = QDate::currentDate());
+// The same for the pane's lines as given (with a spooled report whole).
+void writePdf(const QPlainTextEdit& pane, const QStringList& lines, const QString& fileName,
+              const QPageLayout& layout, QDate date = QDate::currentDate());
 
 } // namespace korvalen::ui

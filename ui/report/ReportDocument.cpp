@@ -373,6 +373,11 @@ bool printPane(const QPlainTextEdit& pane, QPagedPaintDevice& device, QDate date
     QStringList lines = pane.toPlainText().split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast(); // the line end after the last line opens no further line
+    return printPane(pane, lines, device, date);
+}
+
+bool printPane(const QPlainTextEdit& pane, const QStringList& lines, QPagedPaintDevice& device,
+               QDate date) {
     const ReportDocument document(lines, date);
     if (document.holdsReport())
         return document.print(device) > 0;

@@ -68,5 +68,8 @@ private:
 // its plain text in its own font. False when the device could not be painted on.
 bool printPane(const QPlainTextEdit& pane, QPagedPaintDevice& device,
                QDate date = QDate::currentDate());
+// The same for the pane's lines as given (with a spooled report whole).
+bool printPane(const QPlainTextEdit& pane, const QStringList& lines, QPagedPaintDevice& device,
+               QDate date = QDate::currentDate());
 
 } // namespace korvalen::ui

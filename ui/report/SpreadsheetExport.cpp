@@ -36,8 +36,8 @@ SpreadsheetExport::SpreadsheetExport(MainWindow& window, const ResultViews& resu
 }
 
 void SpreadsheetExport::exportExecute() {
-    const std::vector<Step>& inverse = results_.inverseSteps();
-    const std::vector<Step>& steps = inverse.empty() ? window_.lastSteps() : inverse;
+    const StepRecord& inverse = results_.inverseSteps();
+    const StepRecord& steps = inverse.empty() ? window_.lastSteps() : inverse;
     if (steps.empty())
         throw Exception(tr8(texts::noReduction).toStdString());
     if (!dialog_) {
@@ -58,7 +58,7 @@ void SpreadsheetExport::exportExecute() {
     XlsxResult result;
     result.last = steps.back();
     if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
-        result.report = steps;
+        result.report = steps.all();
     if (!inverse.empty()) {
         result.order = results_.inverseOrder();
         result.inverse = inverseTexts(result.last, exactBlock(result.last), result.order);

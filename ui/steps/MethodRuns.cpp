@@ -3,6 +3,7 @@
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
 #include "command/method_reduction.h"
+#include "command/step_record.h"
 
 #include <QString>
 #include <string>
@@ -16,14 +17,14 @@ namespace {
 // Keeps every block for the step view and hands it on to the derivation.
 class KeptSteps final : public StepSink {
 public:
-    KeptSteps(std::vector<Step>& kept, StepSink& next) : kept_(kept), next_(next) {}
+    KeptSteps(StepRecord& kept, StepSink& next) : kept_(kept), next_(next) {}
     void step(const Step& step) override {
         next_.step(step);
-        kept_.push_back(step);
+        kept_.step(step);
     }
 
 private:
-    std::vector<Step>& kept_;
+    StepRecord& kept_;
     StepSink& next_;
 };
 

@@ -1,12 +1,18 @@
 #include "ui/steps/ReductionWorker.h"
 
 #include "arith/exceptions.h"
+#include "command/pane_report.h"
 #include "command/report_writer.h"
+#include "command/result_summary.h"
+#include "ui/Texts.h"
+#include "ui/report/ReportSpool.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -17,6 +23,9 @@ namespace {
 // How often the window looks at the progress: often enough to move smoothly, rarely
 // enough to cost nothing.
 constexpr int pollMs = 50;
+
+// The pieces a report's text goes to the pane in, in characters.
+constexpr qsizetype textPieceChars = qsizetype(1) << 20;
 
 // Runs the job and turns every way out of it into an outcome: nothing thrown on the
 // worker thread ever reaches Qt's frames or another thread.
@@ -115,31 +124,80 @@ void ReductionWorker::finish() {
 namespace korvalen::ui {
 
 ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations,
-                         MethodChoice choice) {
-    return [grid = std::move(grid), options = std::move(options), withOperations,
-            choice](RunControl& control, ReductionOutcome& outcome) mutable {
-        // Each block becomes the report's lines and is kept for the views that read it.
+                         MethodChoice choice, RunKeeping keeping) {
+    return [grid = std::move(grid), options = std::move(options), withOperations, choice,
+            keeping](RunControl& control, ReductionOutcome& outcome) mutable {
+        outcome.steps = StepRecord(keeping.checkpointBytes);
+        std::shared_ptr<ReportSpool> spool;
+        PaneReport pane(keeping.paneBytes, withOperations, [&spool] {
+            spool = ReportSpool::create();
+            if (!spool)
+                throw SpoolFailure(errno);
+            return PaneReport::Spool(
+                [&spool](std::string_view bytes) { return spool->write(bytes); });
+        });
+        // Each block goes into the report and is recorded for the views that read it.
         class Sink final : public StepSink {
         public:
-            Sink(ReductionOutcome& outcome, bool withOperations)
-                : outcome_(outcome), writer_(
-                                         [&outcome](const std::string& line) {
-                                             outcome.lines.append(QString::fromStdString(line));
-                                         },
-                                         withOperations) {}
+            Sink(PaneReport& pane, StepRecord& record) : pane_(pane), record_(record) {}
             void step(const Step& step) override {
-                writer_.step(step);
-                outcome_.steps.push_back(step);
+                pane_.step(step);
+                record_.step(step);
             }
 
         private:
-            ReductionOutcome& outcome_;
-            ReportWriter writer_;
-        } sink(outcome, withOperations);
+            PaneReport& pane_;
+            StepRecord& record_;
+        } sink(pane, outcome.steps);
         options.control = &control;
         options.lastValues = &outcome.lastValues;
         options.enteredValues = &outcome.enteredValues;
-        endRun(reduceBy(grid, options, choice, sink), outcome);
+        try {
+            const auto end = reduceBy(grid, options, choice, sink);
+            if (spool && !spool->flush())
+                throw SpoolFailure(errno);
+            endRun(end, outcome);
+        } catch (const SpoolFailure& failure) {
+            endRun(RunEnd::cancelled, outcome);
+            outcome.end = ReductionOutcome::End::failed;
+            outcome.failure = QString::fromUtf8(texts::spoolFailed)
+                                  .arg(spoolFailureText(failure.error))
+                                  .toStdString();
+            return;
+        }
+        if (outcome.end != ReductionOutcome::End::finished)
+            return;
+        // Taken before the lines go: the elision line counts them.
+        std::optional<SpooledReport> spooled;
+        if (pane.elided())
+            spooled = SpooledReport{std::move(spool), qsizetype(pane.headLines()),
+                                    qsizetype(pane.tailLines()),
+                                    QString::fromStdString(pane.elisionLine()), pane.printLines()};
+        std::vector<std::string> shown = pane.takeShownLines();
+        if (keeping.joinedText) {
+            // In pieces of about a megabyte, each of whole lines, each line's own text
+            // let go as it is joined: the pane frees a piece once it is in.
+            QString piece;
+            for (std::string& line : shown) {
+                piece += QString::fromStdString(line);
+                piece += QLatin1Char('\n');
+                std::string().swap(line);
+                if (piece.size() >= textPieceChars) {
+                    outcome.textPieces.push_back(std::move(piece));
+                    piece = QString();
+                }
+            }
+            if (!piece.isEmpty())
+                outcome.textPieces.push_back(std::move(piece));
+        } else {
+            for (const std::string& line : shown)
+                outcome.lines.append(QString::fromStdString(line));
+        }
+        outcome.spooled = std::move(spooled);
+        // For the window's own reduction (the inverse reads its result otherwise).
+        if (keeping.joinedText && choice.isClassic() && isReducedEchelon(outcome.lastValues))
+            outcome.summary =
+                resultSummary(outcome.steps.skeleton(), outcome.lastValues, typedPart(grid).size);
     };
 }
 
@@ -155,7 +213,9 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
     // Only a finished run shows anything of its report.
     if (outcome.end != ReductionOutcome::End::finished) {
         outcome.lines.clear();
+        outcome.textPieces.clear();
         outcome.steps.clear();
+        outcome.spooled.reset();
         outcome.lastValues = ExactBlock();
         outcome.enteredValues = ExactBlock();
         outcome.cramer.reset();

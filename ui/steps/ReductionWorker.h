@@ -8,7 +8,9 @@
 #include "command/exact_block.h"
 #include "command/method.h"
 #include "command/reduction.h"
+#include "command/step_record.h"
 #include "command/steps.h"
+#include "ui/report/SpooledReports.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -36,12 +38,20 @@ struct ReductionOutcome {
         failed,      // an unexpected failure: `failure` says what
     };
     End end = End::finished;
-    QStringList lines;        // the report, header first
-    std::vector<Step> steps;  // its printed blocks
+    QStringList lines; // the report as the pane shows it, header first
+    // Or, when asked for, those lines joined, each ended by LF, in pieces of whole lines.
+    std::vector<QString> textPieces;
+    StepRecord steps; // its printed blocks
+    // When the report was beyond the pane's budget: the whole of it on disk, and where
+    // its lines stand among the shown ones.
+    std::optional<SpooledReport> spooled;
     ExactBlock enteredValues; // the exact values of the first block, when finished
     ExactBlock lastValues;    // the exact values of the last block, when finished
-    Refusal refusal;          // the first refused cell, when refused
-    std::string failure;      // the failure's message, when failed
+    // The status bar's result (resultSummary) of a finished classic run in reduced form,
+    // made here rather than on the window's thread.
+    std::optional<std::string> summary;
+    Refusal refusal;     // the first refused cell, when refused
+    std::string failure; // the failure's message, when failed
     std::int64_t elapsedMs = 0;
     // Cramer's rule's determinants, when finished.
     std::optional<CramerAnswer> cramer;
@@ -53,11 +63,21 @@ struct ReductionOutcome {
 // (`outOfMemory` for std::bad_alloc, which keeps none).
 using ReductionJob = std::function<void(RunControl& control, ReductionOutcome& outcome)>;
 
+// What a run may keep in memory: the bytes of report text the pane may still take (a
+// report beyond them is spooled to disk), and the bytes of its blocks' checkpoints.
+struct RunKeeping {
+    std::size_t paneBytes = SIZE_MAX;
+    std::size_t checkpointBytes = StepRecord::defaultCheckpointBytes;
+    // The report's lines as text (ReductionOutcome::textPieces), joined on the worker.
+    bool joinedText = false;
+};
+
 // The real reduction of a grid with the given options (their control becomes the
 // worker's) by the chosen method: the report's lines and blocks; with operations, the
-// report lists before each block the row operations that led to it.
+// report lists before each block the row operations that led to it. A spool that runs
+// out of room ends the run as `failed`, with the reason, and nothing to show.
 ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperations,
-                         MethodChoice choice = {});
+                         MethodChoice choice = {}, RunKeeping keeping = {});
 
 // How a run's end becomes its outcome: a refusal, a cancel or a spent budget keep
 // nothing of what was written.

@@ -77,9 +77,9 @@ void ResultViews::openStepView() {
     stepView->setFocus();
 }
 
-void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& entered,
-                          const ExactBlock& last, const GridTexts& grid,
-                          const MethodChoice& choice) {
+void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
+                          const ExactBlock& last, const GridTexts& grid, const MethodChoice& choice,
+                          const std::string* summary) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
     methodSteps_.clear();
@@ -98,14 +98,15 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     const rasm size = typedPart(grid).size;
     const RankProfile profile = rankProfile(reducedRowEchelon(last));
     if (choice.isClassic())
-        resultField->setText(QString::fromStdString(resultSummary(steps, last, size)));
+        resultField->setText(QString::fromStdString(
+            summary ? *summary : resultSummary(steps.skeleton(), last, size)));
     else if (size.row != size.col)
         resultField->setText(QString::fromStdString(rankLine(profile)));
     else
         // Read off the blocks' operations: the last block need not be the identity.
         resultField->setText(QString::fromStdString(
             explain::rank + std::to_string(profile.rank) + explain::determinant +
-            plainValue(streamDeterminant(steps, size.row))));
+            plainValue(streamDeterminant(steps.skeleton(), size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
     resultField->setToolTip(QString::fromStdString(rankLine(profile)));
     const bool zeroRightSide = homogeneous();
@@ -154,8 +155,7 @@ void ResultViews::showVectors(const SystemAnalysis& analysis) {
     stepView->setSolutionVectors(names, columns);
 }
 
-void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
-                           std::int32_t n) {
+void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock last, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     methodSteps_.clear();
     inverseSteps_ = std::move(steps);
@@ -173,7 +173,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
         resultField->clear();
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_, last, n)));
+    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_.skeleton(), last, n)));
     const auto inverse = inverseValues(last, n);
     if (!inverse) {
         stepView->setSolution({tr8(explain::singular)});
@@ -193,7 +193,7 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
 
 namespace korvalen::ui {
 
-void ResultViews::determined(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ResultViews::determined(QStringList report, StepRecord steps, std::int32_t n) {
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
     methodSteps_ = std::move(steps);
@@ -208,9 +208,9 @@ void ResultViews::determined(QStringList report, std::vector<Step> steps, std::i
         return;
     }
     const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
-    resultField->setText(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
-                                                explain::determinant +
-                                                plainValue(streamDeterminant(methodSteps_, n))));
+    resultField->setText(
+        QString::fromStdString(explain::rank + std::to_string(profile.rank) + explain::determinant +
+                               plainValue(streamDeterminant(methodSteps_.skeleton(), n))));
 }
 
 void ResultViews::cramerSolved(QStringList lines) {

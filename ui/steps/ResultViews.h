@@ -6,6 +6,7 @@
 #include "command/exact_block.h"
 #include "command/method.h"
 #include "command/reduction.h"
+#include "command/step_record.h"
 #include "command/steps.h"
 #include "command/system_analysis.h"
 #include "engine/rasm.h"
@@ -43,24 +44,27 @@ public:
     // `steps` is the window's lastSteps(): the step view reads it where it is.
     // Under the Gauss method the last block is an echelon form: the back substitution
     // comes before the solution, which reads that block's reduced form.
-    void reduced(const std::vector<Step>& steps, const ExactBlock& entered, const ExactBlock& last,
-                 const GridTexts& grid, const MethodChoice& choice = {});
+    // `summary`, when given, is resultSummary() of the run, made on the worker (its
+    // determinant is a product of large numbers).
+    void reduced(const StepRecord& steps, const ExactBlock& entered, const ExactBlock& last,
+                 const GridTexts& grid, const MethodChoice& choice = {},
+                 const std::string* summary = nullptr);
     // After the inverse's run of A|I, A being n x n: its report and the inverse (or
     // "матрица вырождена") into the pane, the result field, and the blocks into the
     // step view with the inverse under its table.
-    void inverted(QStringList report, std::vector<Step> steps, ExactBlock last, std::int32_t n);
+    void inverted(QStringList report, StepRecord steps, ExactBlock last, std::int32_t n);
     // After the determinant's run of an n x n matrix: its derivation into the pane, the
     // result field, and the blocks into the step view.
-    void determined(QStringList report, std::vector<Step> steps, std::int32_t n);
+    void determined(QStringList report, StepRecord steps, std::int32_t n);
     // After Cramer's rule: its lines into the pane and under the step view's table.
     void cramerSolved(QStringList lines);
     // The inverse's blocks while the step view shows them (the last run was the
     // inverse's), else empty; and the order of that inverse.
-    const std::vector<Step>& inverseSteps() const { return inverseSteps_; }
+    const StepRecord& inverseSteps() const { return inverseSteps_; }
     std::int32_t inverseOrder() const { return inverseOrder_; }
     // The determinant's blocks while the step view shows them (the last run was the
     // determinant's), else empty.
-    const std::vector<Step>& determinantSteps() const { return methodSteps_; }
+    const StepRecord& determinantSteps() const { return methodSteps_; }
 
     // The last reduction's system, as analysed when it ended (nullptr when the grid was
     // not read as a system, or the run said nothing about it), the size of the typed
@@ -82,9 +86,9 @@ private:
     MainWindow& window_;
     WindowActions& actions_;
     QFont paneFont_;
-    std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
+    StepRecord inverseSteps_; // of the last inverse, while the step view shows them
     std::int32_t inverseOrder_ = 0;
-    std::vector<Step> methodSteps_; // of the last determinant, while the step view shows them
+    StepRecord methodSteps_; // of the last determinant, while the step view shows them
     std::optional<SystemAnalysis> analysis_;
     rasm systemSize_{0, 0};
     ExactBlock lastValues_;

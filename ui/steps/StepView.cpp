@@ -15,7 +15,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -113,10 +115,25 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     content->installEventFilter(this);
     table_->installEventFilter(this);
     setFocusProxy(content);
+    rebuilt_ = new QFutureWatcher<std::optional<StepRecord::Rebuilt>>(this);
+    connect(rebuilt_, &QFutureWatcherBase::finished, this, &StepView::rebuildEnded);
     showStep(-1);
 }
 
-void StepView::setSteps(const std::vector<Step>* steps) {
+StepView::~StepView() {
+    rebuilt_->disconnect(this);
+    stopRebuild();
+}
+
+void StepView::stopRebuild() {
+    if (stopRebuild_)
+        stopRebuild_->store(true);
+    rebuilt_->waitForFinished();
+    rebuilding_ = -1;
+}
+
+void StepView::setSteps(const StepRecord* steps) {
+    stopRebuild();
     steps_ = steps;
     current_ = -1;
     showStep(0);
@@ -191,7 +208,7 @@ bool StepView::eventFilter(QObject* watched, QEvent* event) {
     return QDockWidget::eventFilter(watched, event);
 }
 
-void StepView::showOperations(const Step& step) {
+void StepView::showOperations(const std::vector<RowOp>& ops) {
     while (QLayoutItem* item = operationsLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -206,7 +223,7 @@ void StepView::showOperations(const Step& step) {
         add(QString::fromUtf8(texts::stepEntered), QString());
         return;
     }
-    for (const RowOp& op : step.ops)
+    for (const RowOp& op : ops)
         add(tr8(textbookOp(op)), tr8(opInWords(op)));
 }
 
@@ -218,7 +235,7 @@ void StepView::showStep(int index) {
         table_->setRowCount(0);
         table_->setColumnCount(0);
         tableFilled_ = true;
-        showOperations(Step{});
+        showOperations({});
         previous_->setEnabled(false);
         next_->setEnabled(false);
         return;
@@ -230,7 +247,7 @@ void StepView::showStep(int index) {
     position_->setText(QString::fromUtf8(texts::stepPosition).arg(index + 1).arg(count()));
     previous_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < count());
-    showOperations((*steps_)[static_cast<std::size_t>(index)]);
+    showOperations(steps_->operations(static_cast<std::size_t>(index)));
     // Hidden, the panel waits until it is shown: a reduction costs nothing extra then.
     tableFilled_ = false;
     if (isVisible())
@@ -241,9 +258,50 @@ void StepView::fillTable() {
     tableFilled_ = true;
     if (current_ < 0 || current_ >= count())
         return;
-    const Step& step = (*steps_)[static_cast<std::size_t>(current_)];
-    const Step* before =
-        current_ > 0 ? &(*steps_)[static_cast<std::size_t>(current_ - 1)] : nullptr;
+    // A block far from its checkpoint, of large numbers, is rebuilt on a worker thread,
+    // so that walking the blocks never holds up the window; the one before it is
+    // asked to stop and ends in a moment.
+    const auto index = static_cast<std::size_t>(current_);
+    if (steps_->replayWork(index) > rebuildHereBytes) {
+        tableFilled_ = false;
+        if (rebuilding_ == current_)
+            return;
+        if (rebuilding_ >= 0) {
+            stopRebuild_->store(true);
+            return; // rebuildEnded() starts the one now asked for
+        }
+        rebuilding_ = current_;
+        stopRebuild_ = std::make_shared<std::atomic<bool>>(false);
+        rebuilt_->setFuture(QtConcurrent::run([record = steps_, start = steps_->startFor(index),
+                                               index, stop = stopRebuild_]() mutable {
+            return record->rebuild(std::move(start), index, *stop);
+        }));
+        return;
+    }
+    // Rebuilt here, in order, the block before first: its operations are replayed once.
+    std::optional<Step> kept;
+    if (current_ > 0)
+        kept = (*steps_)[static_cast<std::size_t>(current_ - 1)];
+    const Step step = (*steps_)[static_cast<std::size_t>(current_)];
+    fillTableWith(step, kept ? &*kept : nullptr);
+}
+
+void StepView::rebuildEnded() {
+    const int index = rebuilding_;
+    rebuilding_ = -1;
+    std::optional<StepRecord::Rebuilt> rebuilt = rebuilt_->result();
+    // Another block was asked for meanwhile, or these blocks went.
+    if (!steps_ || index != current_ || !rebuilt) {
+        if (steps_ && !tableFilled_ && isVisible())
+            fillTable();
+        return;
+    }
+    steps_->keep(std::move(rebuilt->end));
+    fillTableWith(rebuilt->block, rebuilt->before ? &*rebuilt->before : nullptr);
+}
+
+void StepView::fillTableWith(const Step& step, const Step* before) {
+    tableFilled_ = true;
     if (before && (before->rows != step.rows || before->cols != step.cols))
         before = nullptr;
 

@@ -2,10 +2,16 @@
 // a time, as a table, with the operations that led to each block above it.
 #pragma once
 
+#include "command/step_record.h"
 #include "command/steps.h"
 
 #include <QDockWidget>
+#include <QFutureWatcher>
 #include <QStringList>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -28,13 +34,19 @@ public:
     };
     static constexpr int markRole = Qt::UserRole + 1;
 
-    explicit StepView(QWidget* parent = nullptr);
+    // Up to this many bytes of values replayed, a block is rebuilt at once (a few ms);
+    // beyond, on a worker thread.
+    static constexpr std::size_t rebuildHereBytes = std::size_t(256) << 10;
 
-    // A new reduction: its printed blocks, in order; shows the first. The blocks stay
-    // the caller's (no copy: a large reduction has millions of cells); the caller calls
-    // this again whenever they change, or with nullptr before they go. The table is
-    // filled only while the panel is shown.
-    void setSteps(const std::vector<Step>* steps);
+    explicit StepView(QWidget* parent = nullptr);
+    // Waits for a block being rebuilt: the record it reads must outlive the rebuild.
+    ~StepView() override;
+
+    // A new reduction: its printed blocks, in order; shows the first. The record stays
+    // the caller's (no copy); the caller calls this again whenever it changes, or with
+    // nullptr before it goes. A block is rebuilt from the record when it is shown, and
+    // the table is filled only while the panel is shown.
+    void setSteps(const StepRecord* steps);
     // What the result means, shown under the table; empty hides it.
     void setSolution(const QStringList& lines);
     // Vectors of the result as a textbook writes them, as columns side by side under
@@ -45,6 +57,9 @@ public:
 
     int count() const { return steps_ ? static_cast<int>(steps_->size()) : 0; }
     int currentIndex() const { return current_; }
+    // Whether the block shown is still being rebuilt on a worker thread (a block far
+    // from its checkpoint, of large numbers); the table shows it once it is done.
+    bool rebuilding() const { return rebuilding_ >= 0; }
 
 public slots:
     void showStep(int index);
@@ -58,10 +73,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showOperations(const Step& step);
+    void showOperations(const std::vector<RowOp>& ops);
     void fillTable();
+    void fillTableWith(const Step& step, const Step* before);
+    void rebuildEnded();
+    void stopRebuild();
 
-    const std::vector<Step>* steps_ = nullptr;
+    const StepRecord* steps_ = nullptr;
+    QFutureWatcher<std::optional<StepRecord::Rebuilt>>* rebuilt_;
+    std::shared_ptr<std::atomic<bool>> stopRebuild_;
+    int rebuilding_ = -1; // the block being rebuilt
     bool tableFilled_ = false;
     int current_ = -1;
     QToolButton* previous_;
