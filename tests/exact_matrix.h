@@ -184,7 +184,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
     std::vector<Step> steps{blockOf(a)};
     std::vector<RowOp> pending;
     std::vector<Pivot> pendingPivots;
-    auto emit = [&] {
+    auto emitStep = [&] {
         Step next = blockOf(a);
         if (next.cells != steps.back().cells) {
             next.ops = std::move(pending);
@@ -218,7 +218,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
             }
         pendingPivots.push_back({index(lead), index(c)});
         pivots.emplace_back(lead++, c);
-        emit();
+        emitStep();
     }
     for (auto [r, c] : pivots)
         pendingPivots.push_back({index(r), index(c)});
@@ -229,7 +229,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
                 v *= k;
             pending.push_back({RowOp::Kind::scale, index(r), index(r), k, k.get_str()});
         }
-    emit();
+    emitStep();
     for (auto it = pivots.rbegin(); it != pivots.rend(); ++it) {
         const auto [p, c] = *it;
         pendingPivots.push_back({index(p), index(c)});
@@ -240,7 +240,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
                     a[r][j] += k * a[p][j];
                 pending.push_back({RowOp::Kind::addMultiple, index(r), index(p), k, k.get_str()});
             }
-        emit();
+        emitStep();
     }
     return steps;
 }

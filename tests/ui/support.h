@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -199,9 +200,23 @@ inline void fillHardGrid(TForm2& form) {
 
 // Waits until the reduction started last has ended and its outcome is in the window:
 // the report in the pane, a message box, the status bar. Call it after every start of
-// a reduction (GSV, Ctrl+Enter) before looking at the outcome.
+// a reduction (GSV, Ctrl+Enter) before looking at the outcome. Woken by the window's
+// signal, not by polling: polling sleeps a few milliseconds after every run, and some
+// suites run hundreds.
 inline bool waitForReduction(const TForm2& form) {
-    return QTest::qWaitFor([&form] { return !form.reductionRunning(); }, waitLimitMs);
+    if (!form.reductionRunning())
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The window is whole, and the outcome shown, once the slot that said so returns.
+    QObject::connect(&form, &TForm2::reductionRunningChanged, &loop, &QEventLoop::quit);
+    limit.start(waitLimitMs);
+    while (form.reductionRunning() && limit.isActive())
+        loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !form.reductionRunning();
 }
 
 inline QByteArray fileBytes(const QString& path) {
