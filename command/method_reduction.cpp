@@ -107,9 +107,11 @@ public:
         if (zeroRow(src))
             return;
         // Each column is stored before the next is read, so src == dst scales by k + 1.
-        for (std::int32_t c = 0; c < cols_; ++c)
+        for (std::int32_t c = 0; c < cols_; ++c) {
+            checkStopWithin(c);
             if (!m_[src][c].isZero())
                 m_[dst][c].addProduct(m_[src][c], k, scratch_);
+        }
         valuesChanged_ = true;
         refresh(dst);
     }
@@ -122,16 +124,19 @@ public:
         pending_.ops.push_back(RowOp{RowOp::Kind::scale, r, r, k.value(), formatValue(k)});
         if (zeroRow(r))
             return;
-        for (compl &v : m_[r])
-            if (!v.isZero())
-                v.multiplyBy(k);
+        for (std::int32_t c = 0; c < cols_; ++c) {
+            checkStopWithin(c);
+            if (!m_[r][c].isZero())
+                m_[r][c].multiplyBy(k);
+        }
         valuesChanged_ = true;
         refresh(r);
     }
 
     void pivot(std::int32_t r, std::int32_t c) { pending_.pivots.push_back(Pivot{r, c}); }
 
-    void firstBlock() { emit(); }
+    // The matrix as entered is printed whatever comes.
+    void firstBlock() { emit(false); }
 
     void beginStep() {
         ++count_;
@@ -143,10 +148,17 @@ public:
     void endStep() {
         control_.done.store(count_, std::memory_order_relaxed);
         if (changedSinceStepBegan())
-            emit();
+            emit(true);
     }
 
 private:
+    // Inside a row of large numbers, every few cells: only the flag, which costs a load.
+    // The row is left half changed; the run ends with it.
+    void checkStopWithin(std::int32_t c) const {
+        if (c % 16 == 0 && control_.stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    }
+
     void checkStop() {
         if (budget_.spent()) {
             control_.stop.store(true);
@@ -184,14 +196,17 @@ private:
         return false;
     }
 
-    void emit() {
+    void emit(bool interruptible) {
         pending_.rows = rows_;
         pending_.cols = cols_;
         pending_.cells.clear();
         pending_.cells.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
         for (const Row& row : m_)
-            for (const compl &v : row)
-                pending_.cells.push_back(formatValue(v));
+            for (std::int32_t c = 0; c < cols_; ++c) {
+                if (interruptible)
+                    checkStopWithin(c);
+                pending_.cells.push_back(formatValue(row[c]));
+            }
         sink_.step(pending_);
         pending_ = Step{};
     }

@@ -1,5 +1,6 @@
 #include "engine/matrix.h"
 
+#include "engine/interrupted.h"
 #include "engine/row_workers.h"
 
 #include <algorithm>
@@ -37,6 +38,11 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
     positionChanged(r);
 }
 
+void matrix::throwIfStopped() const {
+    if (stop_ && stop_->load(std::memory_order_relaxed))
+        throw Interrupted{};
+}
+
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
     const std::size_t i = index(r, c);
     if (textStale_[i]) {
@@ -54,8 +60,11 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
     const auto job = [&](std::size_t j) {
         const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
         for (std::size_t r = j * perJob; r < end; ++r)
-            for (std::int32_t c = 0; c < cols; ++c)
+            for (std::int32_t c = 0; c < cols; ++c) {
+                if (c % cellsPerStopCheck == 0)
+                    throwIfStopped();
                 text(static_cast<std::int32_t>(r), c);
+            }
     };
     if (static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
@@ -121,6 +130,8 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
     compl *to = &cells_[index(dst, 0)];
     char* stale = &textStale_[index(dst, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
+        if (c % cellsPerStopCheck == 0)
+            throwIfStopped();
         if (from[c].isZero())
             continue;
         const bool wasZero = to[c].isZero();
@@ -175,6 +186,8 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         compl *to = &cells_[index(work[w]->dst, 0)];
         char* stale = &textStale_[index(work[w]->dst, 0)];
         for (std::int32_t c = 0; c < cols_; ++c) {
+            if (c % cellsPerStopCheck == 0)
+                throwIfStopped();
             if (from[c].isZero())
                 continue;
             const bool wasZero = to[c].isZero();
@@ -221,6 +234,8 @@ void matrix::scaleRow(std::int32_t r, const compl &k) {
     compl *cells = &cells_[index(r, 0)];
     char* stale = &textStale_[index(r, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
+        if (c % cellsPerStopCheck == 0)
+            throwIfStopped();
         if (cells[c].isZero())
             continue;
         cells[c].multiplyBy(k);

@@ -144,7 +144,9 @@ private slots:
             QVERIFY(a->isCheckable());
             QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
         }
-        QVERIFY(!part<QAction>(window->form2, "stepwise")->isCheckable());
+        // Checked while the step view shows.
+        QVERIFY(part<QAction>(window->form2, "stepwise")->isCheckable());
+        QVERIFY(!part<QAction>(window->form2, "stepwise")->isChecked());
         QVERIFY(stepView()->isHidden());
         QCOMPARE(resultField()->text(), QString());
         // The result field is a permanent one of the window's status bar.
@@ -254,13 +256,17 @@ private slots:
         reduce();
         QCOMPARE(resultField()->text(), summary);
         QCOMPARE(resultField()->toolTip(), pivots);
-        // A refused entry leaves the last result standing, with the report.
+        // A refused entry clears the result, which would pass for the new matrix's; the
+        // report stays in the pane.
+        const QStringList report = window->form2.resultLines();
         window->grid()->setItem(5, 5, new QTableWidgetItem(QStringLiteral("x")));
         part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
         window->prompts.boxes.clear();
-        QCOMPARE(resultField()->text(), summary);
+        QCOMPARE(resultField()->text(), QString());
+        QCOMPARE(stepView()->count(), 0);
+        QCOMPARE(window->form2.resultLines(), report);
     }
 
     void rightSideWritesTheSolutionUnderTheReport_data() {

@@ -2,6 +2,7 @@
 
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
+#include "engine/background_priority.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,6 +48,7 @@ ReductionOutcome runGuarded(const ReductionJob& job, RunControl& control) {
 } // namespace
 
 ReductionWorker::ReductionWorker(QObject* parent) : QObject(parent) {
+    pool_.setMaxThreadCount(1);
     poll_.setInterval(pollMs);
     connect(&poll_, &QTimer::timeout, this, [this] {
         const std::int64_t d = done(), t = total();
@@ -76,8 +78,11 @@ void ReductionWorker::start(ReductionJob job) {
     shownDone_ = shownTotal_ = -1;
     // Shared with the job, which holds it until it returns.
     control_ = std::make_shared<RunControl>();
-    watcher_.setFuture(QtConcurrent::run(
-        [job = std::move(job), control = control_] { return runGuarded(job, *control); }));
+    watcher_.setFuture(QtConcurrent::run(&pool_, [job = std::move(job), control = control_] {
+        // A busy machine slows the run, not the window.
+        runInBackground();
+        return runGuarded(job, *control);
+    }));
     poll_.start();
 }
 

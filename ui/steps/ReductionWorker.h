@@ -12,6 +12,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,9 @@ private:
     void finish();
 
     std::shared_ptr<RunControl> control_;
+    // The runs' own thread, below the window's in priority: no other work shares it.
+    // Before the watcher, so that it outlives the run the watcher waits for.
+    QThreadPool pool_;
     QFutureWatcher<ReductionOutcome> watcher_;
     QTimer poll_;
     ReductionOutcome outcome_;

@@ -15,9 +15,11 @@
 
 class QLabel;
 class QMenu;
+class QEvent;
 
 namespace korvalen::ui {
 
+class FittedLabel;
 class MainWindow;
 class StepView;
 class WindowActions;
@@ -48,17 +50,31 @@ public:
     void determined(QStringList report, std::vector<Step> steps, std::int32_t n);
     // After Cramer's rule: its lines into the pane and under the step view's table.
     void cramerSolved(QStringList lines);
+    // After a run that was refused: the step view, its solution and the result field
+    // show nothing; they would describe another matrix.
+    void refused();
+    // Whether the step view and the result field describe a matrix the grid no longer
+    // holds (it changed after the run): greyed, saying so, until the next run.
+    bool stale() const { return stale_; }
+
     // The inverse's blocks while the step view shows them (the last run was the
     // inverse's), else empty; and the order of that inverse.
     const std::vector<Step>& inverseSteps() const { return inverseSteps_; }
     std::int32_t inverseOrder() const { return inverseOrder_; }
 
     StepView* stepView;
-    QLabel* resultField;
+    FittedLabel* resultField;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyMonospace(bool on);
     void openStepView();
+    void toggleStepView();
+    // The result field's text and its tooltip; a new result is not stale.
+    void showResult(const QString& text, const QString& tip = {});
+    void setStale(bool stale);
 
     MainWindow& window_;
     WindowActions& actions_;
@@ -66,6 +82,9 @@ private:
     std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
     std::int32_t inverseOrder_ = 0;
     std::vector<Step> methodSteps_; // of the last determinant, while the step view shows them
+    QString resultText_, resultTip_;
+    bool shown_ = false; // something of a run is shown
+    bool stale_ = false;
 };
 
 } // namespace korvalen::ui
