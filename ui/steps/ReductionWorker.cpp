@@ -124,23 +124,30 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
     return [grid = std::move(grid), options = std::move(options), withOperations,
             choice](RunControl& control, ReductionOutcome& outcome) mutable {
         // Each block becomes the report's lines and is kept for the views that read it.
+        // A cancelled run keeps nothing: once the stop is asked for, a block that arrives
+        // is neither converted nor copied, so that the run ends at once.
         class Sink final : public StepSink {
         public:
-            Sink(ReductionOutcome& outcome, bool withOperations)
-                : outcome_(outcome), writer_(
-                                         [&outcome](const std::string& line) {
-                                             outcome.lines.append(QString::fromStdString(line));
-                                         },
-                                         withOperations) {}
+            Sink(ReductionOutcome& outcome, bool withOperations, const RunControl& control)
+                : outcome_(outcome), control_(control),
+                  writer_(
+                      [&outcome, &control](const std::string& line) {
+                          if (!control.stop.load(std::memory_order_relaxed))
+                              outcome.lines.append(QString::fromStdString(line));
+                      },
+                      withOperations) {}
             void step(const Step& step) override {
+                if (control_.stop.load(std::memory_order_relaxed))
+                    return;
                 writer_.step(step);
                 outcome_.steps.push_back(step);
             }
 
         private:
             ReductionOutcome& outcome_;
+            const RunControl& control_;
             ReportWriter writer_;
-        } sink(outcome, withOperations);
+        } sink(outcome, withOperations, control);
         options.control = &control;
         options.lastValues = &outcome.lastValues;
         options.enteredValues = &outcome.enteredValues;
