@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
@@ -80,8 +81,8 @@ int cancelTrials(korvalen::ui::TForm2& form, int trials, double seconds, unsigne
         const qint64 wait = delay(random);
         waitWhileRunning(form, wait);
         if (!form.reductionRunning()) {
-            std::printf("trial %2d: the run ended within %lld ms; not counted\n", t + 1,
-                        static_cast<long long>(wait));
+            std::printf("trial %2d: the run ended within %lld ms (%s); not counted\n", t + 1,
+                        static_cast<long long>(wait), qPrintable(form.statusBar()->currentMessage()));
             continue;
         }
         const int way = t % 3;

@@ -19,6 +19,16 @@ namespace {
 // enough to cost nothing.
 constexpr int pollMs = 50;
 
+// What the outcome kept of the run, put aside to be freed later.
+void discardKept(ReductionOutcome& outcome) {
+    auto kept = std::make_shared<DiscardedRun>();
+    kept->lines.swap(outcome.lines);
+    kept->steps.swap(outcome.steps);
+    std::swap(kept->lastValues, outcome.lastValues);
+    std::swap(kept->enteredValues, outcome.enteredValues);
+    outcome.discarded = std::move(kept);
+}
+
 // Runs the job and turns every way out of it into an outcome: nothing thrown on the
 // worker thread ever reaches Qt's frames or another thread.
 ReductionOutcome runGuarded(const ReductionJob& job, RunControl& control) {
@@ -105,13 +115,18 @@ void ReductionWorker::finish() {
     poll_.stop();
     outcome_ = watcher_.future().takeResult();
     // Once the user has cancelled, a run that happened to end anyway shows nothing.
-    if (cancelled_) {
-        const std::int64_t elapsed = outcome_.elapsedMs;
-        outcome_ = ReductionOutcome{};
+    if (cancelled_ && outcome_.end != ReductionOutcome::End::cancelled) {
+        discardKept(outcome_);
         outcome_.end = ReductionOutcome::End::cancelled;
-        outcome_.elapsedMs = elapsed;
+        outcome_.refusal = Refusal{};
+        outcome_.failure.clear();
     }
     running_ = false;
+    // Freed on the runs' thread, behind the next run's start if one comes at once.
+    if (outcome_.discarded)
+        (void)QtConcurrent::run(
+            &pool_, [](std::shared_ptr<DiscardedRun> kept) { kept.reset(); },
+            std::move(outcome_.discarded));
     emit ended();
 }
 
@@ -165,12 +180,8 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
         outcome.end = ReductionOutcome::End::outOfMemory;
     }
     // Only a finished run shows anything of its report.
-    if (outcome.end != ReductionOutcome::End::finished) {
-        outcome.lines.clear();
-        outcome.steps.clear();
-        outcome.lastValues = ExactBlock();
-        outcome.enteredValues = ExactBlock();
-    }
+    if (outcome.end != ReductionOutcome::End::finished)
+        discardKept(outcome);
 }
 
 } // namespace korvalen::ui

@@ -25,6 +25,15 @@
 
 namespace korvalen::ui {
 
+// What a run kept of its report and blocks when none of it is shown. Freeing the blocks
+// of a deep run of large numbers takes a tenth of a second: the worker's thread frees
+// them once the window is idle again, rather than make a cancel wait for it.
+struct DiscardedRun {
+    QStringList lines;
+    std::vector<Step> steps;
+    ExactBlock enteredValues, lastValues;
+};
+
 // What one reduction ended with.
 struct ReductionOutcome {
     enum class End {
@@ -42,6 +51,8 @@ struct ReductionOutcome {
     Refusal refusal;          // the first refused cell, when refused
     std::string failure;      // the failure's message, when failed
     std::int64_t elapsedMs = 0;
+    // Of a run that shows nothing: what it had kept, to be freed later.
+    std::shared_ptr<DiscardedRun> discarded;
 };
 
 // The work itself, run on the worker thread: it reads the stop flag and reports
@@ -57,7 +68,7 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
                          MethodChoice choice = {});
 
 // How a run's end becomes its outcome: a refusal, a cancel or a spent budget keep
-// nothing of what was written.
+// nothing of what was written (it goes to `discarded`).
 void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome);
 
 class ReductionWorker final : public QObject {
