@@ -17,16 +17,16 @@
 #include "ui/program/Prompts.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QToolButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -82,7 +82,8 @@ int cancelTrials(korvalen::ui::TForm2& form, int trials, double seconds, unsigne
         waitWhileRunning(form, wait);
         if (!form.reductionRunning()) {
             std::printf("trial %2d: the run ended within %lld ms (%s); not counted\n", t + 1,
-                        static_cast<long long>(wait), qPrintable(form.statusBar()->currentMessage()));
+                        static_cast<long long>(wait),
+                        qPrintable(form.statusBar()->currentMessage()));
             continue;
         }
         const int way = t % 3;

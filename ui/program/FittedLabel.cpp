@@ -86,14 +86,15 @@ QSize FittedLabel::sizeHint() const {
     if (fit_ == Fit::wrap)
         width = std::min(width, fontMetrics().horizontalAdvance(QLatin1Char('0')) * wrappedChars);
     width += m.left() + m.right();
-    const int height = fit_ == Fit::wrap ? heightForWidth(width)
-                                         : fontMetrics().height() + m.top() + m.bottom();
+    const int height =
+        fit_ == Fit::wrap ? heightForWidth(width) : fontMetrics().height() + m.top() + m.bottom();
     return QSize(width, height);
 }
 
 QSize FittedLabel::minimumSizeHint() const {
     const QMargins m = contentsMargins();
-    return QSize(leastWidth() + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+    return QSize(leastWidth() + m.left() + m.right(),
+                 fontMetrics().height() + m.top() + m.bottom());
 }
 
 bool FittedLabel::showsAll() const {
@@ -122,8 +123,8 @@ void FittedLabel::paintEvent(QPaintEvent*) {
         QString line = text();
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         const QString shown = fontMetrics().elidedText(line, Qt::ElideMiddle, area.width());
-        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(),
-                              isEnabled(), shown, foregroundRole());
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(),
+                              shown, foregroundRole());
         return;
     }
     QTextLayout layout;
