@@ -5,6 +5,7 @@
 #include "command/exact_block.h"
 #include "command/memory_budget.h"
 #include "command/messages.h"
+#include "engine/interrupted.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -529,6 +530,8 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     try {
         MethodRun(e, choice).run();
     } catch (const Stopped&) {
+        return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
+    } catch (const Interrupted&) { // by the sink, in the middle of a block
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
     if (options.lastValues)

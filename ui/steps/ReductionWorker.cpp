@@ -3,6 +3,7 @@
 #include "arith/exceptions.h"
 #include "command/report_writer.h"
 #include "engine/background_priority.h"
+#include "engine/interrupted.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -139,23 +140,27 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
     return [grid = std::move(grid), options = std::move(options), withOperations,
             choice](RunControl& control, ReductionOutcome& outcome) mutable {
         // Each block becomes the report's lines and is kept for the views that read it.
-        // A cancelled run keeps nothing: once the stop is asked for, a block that arrives
-        // is neither converted nor copied, so that the run ends at once.
+        // A cancelled run keeps nothing: once the stop is asked for, the block under way
+        // is dropped, even half written, so that the run ends at once.
         class Sink final : public StepSink {
         public:
             Sink(ReductionOutcome& outcome, bool withOperations, const RunControl& control)
                 : outcome_(outcome), control_(control),
                   writer_(
                       [&outcome, &control](const std::string& line) {
-                          if (!control.stop.load(std::memory_order_relaxed))
-                              outcome.lines.append(QString::fromStdString(line));
+                          throwIfStopped(control);
+                          outcome.lines.append(QString::fromStdString(line));
                       },
                       withOperations) {}
             void step(const Step& step) override {
-                if (control_.stop.load(std::memory_order_relaxed))
-                    return;
+                throwIfStopped(control_);
                 writer_.step(step);
+                throwIfStopped(control_);
                 outcome_.steps.push_back(step);
+            }
+            static void throwIfStopped(const RunControl& control) {
+                if (control.stop.load(std::memory_order_relaxed))
+                    throw Interrupted{};
             }
 
         private:
