@@ -530,7 +530,7 @@ private slots:
         QVERIFY(!stepView()->isStale());
         QVERIFY(!note->isVisible());
         QVERIFY(!looksGreyed(*solution));
-        QVERIFY(resultField()->isEnabled());
+        QVERIFY(!looksGreyed(*resultField()));
 
         QTemporaryDir folder;
         if (change == QLatin1String("edit")) {
@@ -561,7 +561,7 @@ private slots:
         QVERIFY(looksGreyed(*solution));
         QVERIFY(looksGreyed(*part<QTableWidget>(*stepView(), "stepTable")));
         QCOMPARE(resultField()->text(), result + QStringLiteral(" (матрица изменена)"));
-        QVERIFY(!resultField()->isEnabled());
+        QVERIFY(looksGreyed(*resultField()));
         QVERIFY(resultField()->toolTip().endsWith(QStringLiteral("нажмите Ctrl+Enter")));
         QCOMPARE(window->form2.resultLines(), report);
 
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(!stepView()->isStale());
         QVERIFY(!note->isVisible());
         QVERIFY(!looksGreyed(*solution));
-        QVERIFY(resultField()->isEnabled());
+        QVERIFY(!looksGreyed(*resultField()));
         QVERIFY(!resultField()->text().contains(QStringLiteral("изменена")));
     }
 

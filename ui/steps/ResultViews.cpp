@@ -15,6 +15,7 @@
 #include "ui/Texts.h"
 #include "ui/grid/GridHistory.h"
 #include "ui/program/FittedLabel.h"
+#include "ui/program/Greyed.h"
 #include "ui/steps/StepView.h"
 
 #include <QAction>
@@ -129,7 +130,8 @@ void ResultViews::setStale(bool stale) {
     resultField->setToolTip(greyed ? resultTip_ + (resultTip_.isEmpty() ? "" : "\n") +
                                          QString::fromUtf8(texts::resultsStale)
                                    : resultTip_);
-    resultField->setEnabled(!greyed);
+    // Greyed, not turned off: its tooltip and its copy still work.
+    showGreyed(*resultField, greyed);
 }
 
 void ResultViews::refused() {

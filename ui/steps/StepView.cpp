@@ -188,7 +188,8 @@ void StepView::showOperations(const Step& step) {
         delete item;
     }
     auto add = [this](const QString& text, const QString& tip) {
-        auto* label = new FittedLabel(FittedLabel::Fit::wrap, operations_);
+        // One line each, elided in the middle: a block may bring dozens of them.
+        auto* label = new FittedLabel(FittedLabel::Fit::elide, operations_);
         label->setText(text);
         label->setObjectName("operation");
         label->setToolTip(tip);
