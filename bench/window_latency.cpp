@@ -21,6 +21,12 @@
 //                                  figure is while a report went into the pane), and
 //                                  the longest the pane took to lay out and paint the
 //                                  last block when scrolled to it (ms)
+//   window_latency --cancel-trials FILE [TRIALS [SECONDS [SEED]]]
+//                                  TRIALS runs (default 20), each cancelled after a
+//                                  random time up to SECONDS (default 10) into it: by
+//                                  Esc, by Esc after a menu was opened and closed, or by
+//                                  the status bar's "Отмена", in turn; prints each
+//                                  cancel → idle time, then the median and the largest
 #include "ui/Form.h"
 #include "ui/program/Prompts.h"
 #include "ui/steps/StepView.h"
@@ -28,22 +34,27 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -104,6 +115,87 @@ private:
     std::thread pinger_;
     qint64 longest_ = 0, reducing_ = 0, showing_ = 0;
 };
+// Waits in the event loop, as the user would, for the time or the run's end.
+void waitWhileRunning(const korvalen::ui::TForm2& form, qint64 ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (form.reductionRunning() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Cancel → idle at random depths: each trial starts the reduction, waits a random time
+// and cancels in one of three ways, then measures until the window is idle again.
+int cancelTrials(korvalen::ui::TForm2& form, int trials, double seconds, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<qint64> delay(100, static_cast<qint64>(seconds * 1000));
+    auto* grid = form.findChild<QTableWidget*>("s");
+    auto* bar = form.findChild<QProgressBar*>("ReductionProgress");
+    auto* cancelButton = form.findChild<QToolButton*>("ReductionCancel");
+    std::vector<double> times;
+    static const char* const ways[] = {"Esc", "menu, Esc", "Отмена"};
+    for (int t = 0; t < trials; ++t) {
+        form.findChild<QAction*>("clR")->trigger();
+        // A closed menu may leave no window active on a platform without a window manager.
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form, 5000))
+            return 2;
+        grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        if (!form.reductionRunning()) {
+            std::fprintf(stderr, "window_latency: Ctrl+Enter started no run (focus on %s)\n",
+                         QApplication::focusWidget()
+                             ? qPrintable(QApplication::focusWidget()->objectName())
+                             : "nothing");
+            return 2;
+        }
+        const qint64 wait = delay(random);
+        waitWhileRunning(form, wait);
+        if (!form.reductionRunning()) {
+            std::printf("trial %2d: the run ended within %lld ms (%s); not counted\n", t + 1,
+                        static_cast<long long>(wait),
+                        qPrintable(form.statusBar()->currentMessage()));
+            continue;
+        }
+        const int way = t % 3;
+        if (way == 1) {
+            // "Файл" opened from the keyboard and closed: the menu bar stays in its
+            // keyboard mode, where it would take the next Esc for itself.
+            QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+            if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; },
+                                 2000)) {
+                std::fprintf(stderr, "window_latency: Alt+A opened no menu\n");
+                return 2;
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; },
+                                 2000)) {
+                std::fprintf(stderr, "window_latency: Esc left the menu open\n");
+                return 2;
+            }
+        }
+        const int done = bar->value(), most = bar->maximum();
+        QElapsedTimer timer;
+        timer.start();
+        if (way == 2)
+            QTest::mouseClick(cancelButton, Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                            Qt::Key_Escape);
+        while (form.reductionRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        times.push_back(ms);
+        std::printf("trial %2d: %-10s after %5lld ms, step %3d of %3d: %7.1f ms\n", t + 1,
+                    ways[way], static_cast<long long>(wait), done, most, ms);
+    }
+    if (times.empty())
+        return 2;
+    std::sort(times.begin(), times.end());
+    std::printf("cancel to idle over %zu trials: median %.1f ms, largest %.1f ms\n", times.size(),
+                times[times.size() / 2], times.back());
+    return 0;
+}
 
 } // namespace
 
@@ -113,6 +205,11 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
+    const bool trials = argc > 1 && QByteArray(argv[1]) == "--cancel-trials";
+    if (trials) {
+        ++argv;
+        --argc;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_latency FILE [RUNS]\n");
         return 2;
@@ -146,6 +243,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             form.findChild<QTableWidget*>("s")->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+
+    if (trials)
+        return cancelTrials(form, argc > 2 ? std::max(1, std::atoi(argv[2])) : 20,
+                            argc > 3 ? std::max(0.2, std::atof(argv[3])) : 10.0,
+                            argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 20261225u);
 
     if (cancel) {
         auto* bar = form.findChild<QProgressBar*>("ReductionProgress");

@@ -5,6 +5,7 @@
 #include "command/exact_block.h"
 #include "command/memory_budget.h"
 #include "command/messages.h"
+#include "engine/interrupted.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -109,9 +110,11 @@ public:
         if (zeroRow(src))
             return;
         // Each column is stored before the next is read, so src == dst scales by k + 1.
-        for (std::int32_t c = 0; c < cols_; ++c)
+        for (std::int32_t c = 0; c < cols_; ++c) {
+            checkStopWithin(c);
             if (!m_[src][c].isZero())
                 m_[dst][c].addProduct(m_[src][c], k, scratch_);
+        }
         valuesChanged_ = true;
         refresh(dst);
     }
@@ -124,16 +127,19 @@ public:
         pending_.ops.push_back(RowOp{RowOp::Kind::scale, r, r, k.value(), formatValue(k)});
         if (zeroRow(r))
             return;
-        for (compl &v : m_[r])
-            if (!v.isZero())
-                v.multiplyBy(k);
+        for (std::int32_t c = 0; c < cols_; ++c) {
+            checkStopWithin(c);
+            if (!m_[r][c].isZero())
+                m_[r][c].multiplyBy(k);
+        }
         valuesChanged_ = true;
         refresh(r);
     }
 
     void pivot(std::int32_t r, std::int32_t c) { pending_.pivots.push_back(Pivot{r, c}); }
 
-    // The matrix as entered: its texts are no larger than the input, which is read whole.
+    // The matrix as entered is printed whatever comes; its texts are no larger than the
+    // input, which is read whole.
     void firstBlock() { emit(false); }
 
     void beginStep() {
@@ -150,6 +156,13 @@ public:
     }
 
 private:
+    // Inside a row of large numbers, every few cells: only the flag, which costs a load.
+    // The row is left half changed; the run ends with it.
+    void checkStopWithin(std::int32_t c) const {
+        if (c % 16 == 0 && control_.stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+    }
+
     void checkStop() {
         if (budget_.spent()) {
             control_.stop.store(true);
@@ -198,6 +211,7 @@ private:
         return bytes;
     }
 
+    // Every block after the first is held against the budget and may be stopped.
     void emit(bool budgeted) {
         // The block's texts, and the copy a sink may keep of them (the last block for
         // the solution, the inverse or the determinant), must fit in the budget before
@@ -212,8 +226,11 @@ private:
         pending_.cells.clear();
         pending_.cells.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
         for (const Row& row : m_)
-            for (const compl &v : row)
-                pending_.cells.push_back(formatValue(v));
+            for (std::int32_t c = 0; c < cols_; ++c) {
+                if (budgeted)
+                    checkStopWithin(c);
+                pending_.cells.push_back(formatValue(row[c]));
+            }
         sink_.step(pending_);
         pending_ = Step{};
         // A block's texts and what the sink keeps of it are memory GMP does not count.
@@ -544,6 +561,8 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     try {
         MethodRun(e, choice).run();
     } catch (const Stopped&) {
+        return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
+    } catch (const Interrupted&) { // by the sink, in the middle of a block
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
     if (options.lastValues)

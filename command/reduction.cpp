@@ -4,6 +4,7 @@
 #include "arith/exceptions.h"
 #include "command/memory_budget.h"
 #include "command/messages.h"
+#include "engine/interrupted.h"
 #include "engine/matstream.h"
 
 #include <algorithm>
@@ -196,11 +197,19 @@ std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
     run.observe(&writer);
     try {
         writer.firstBlock();
+        // The matrix as entered is printed whatever comes; from here a stop ends the run
+        // inside any long operation too.
+        m.stopWhen(&control.stop);
         run.forwardPass();
         const std::int64_t rank = writer.pivotsSoFar();
         control.total.store(run.count() + 1 + (rank >= 2 ? rank : 0));
         run.backwardPass();
     } catch (const Stopped&) {
+        run.observe(nullptr);
+        return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
+    } catch (const Interrupted&) {
+        // Inside a row operation or a block's texts: the matrix is half changed, and
+        // nothing of it is read again.
         run.observe(nullptr);
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }

@@ -67,6 +67,9 @@ struct Step {
 class StepSink {
 public:
     virtual ~StepSink() = default;
+    // May throw Interrupted (engine/interrupted.h) once the run's stop is raised: a
+    // block of large numbers takes a while to write out, and the run then ends as a
+    // stop between row operations would.
     virtual void step(const Step& step) = 0;
     // Whether the blocks must carry their row operations (Step::ops); a sink that
     // never reads them says no, and a tall matrix's run keeps no list of a factor and
@@ -75,7 +78,8 @@ public:
 };
 
 // Shared with a worker thread: the caller raises `stop` to cancel; the passes read it
-// between row operations and raise it themselves when the memory budget is spent.
+// between row operations (and every few cells inside the long ones) and raise it
+// themselves when the memory budget is spent.
 // `done` counts elimination steps finished, `total` the steps that can at most come
 // (two per pivot).
 struct RunControl {

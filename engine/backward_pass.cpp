@@ -64,8 +64,10 @@ void matrix::eliminateAbove(rasm position) {
     const std::int32_t p = position.row;
     const std::int32_t q = position.col;
     std::vector<RowUpdate> rowsAbove;
-    for (std::int32_t i = p - 1; i >= 0; --i)
+    for (std::int32_t i = p - 1; i >= 0; --i) {
+        throwIfStopped();
         rowsAbove.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
+    }
     addRowMultiples(p, rowsAbove);
 }
 

@@ -61,8 +61,10 @@ void matrix::eliminateBelow(rasm& position) {
         const std::int32_t end = std::min(last + 1, first + rowsPerBatch);
         rowsBelow.clear();
         rowsBelow.reserve(static_cast<std::size_t>(end - first));
-        for (std::int32_t i = first; i < end; ++i)
+        for (std::int32_t i = first; i < end; ++i) {
+            throwIfStopped(); // a factor of large numbers is a division and a gcd
             rowsBelow.push_back(RowUpdate{i, zero - at(i, q) / at(p, q)});
+        }
         if (fractionFree_)
             eliminateFractionFree(p, q, rowsBelow);
         else

@@ -1,5 +1,6 @@
 #include "engine/matrix.h"
 
+#include "engine/interrupted.h"
 #include "engine/row_workers.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ void matrix::set(std::int32_t r, std::int32_t c, compl value) {
     positionChanged(r);
 }
 
+void matrix::throwIfStopped() const {
+    if (stop_ && stop_->load(std::memory_order_relaxed))
+        throw Interrupted{};
+}
+
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
     const std::size_t i = place(r, c);
     if (textStale_[i]) {
@@ -56,7 +62,10 @@ void matrix::forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
     const auto job = [&](std::size_t j) {
         const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
         for (std::size_t r = j * perJob; r < end; ++r)
+        for (std::size_t r = j * perJob; r < end; ++r) {
+            throwIfStopped(); // a row of large numbers takes a while to write out
             each(static_cast<std::int32_t>(r));
+        }
     };
     if (work < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
@@ -155,6 +164,8 @@ void matrix::addRowMultiple(std::int32_t src, std::int32_t dst, const compl &k) 
     compl *to = &cells_[index(dst, 0)];
     char* stale = &textStale_[place(dst, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
+        if (c % cellsPerStopCheck == 0)
+            throwIfStopped();
         if (from[c].isZero())
             continue;
         const bool wasZero = to[c].isZero();
@@ -210,6 +221,8 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         compl *to = &cells_[index(work[w]->dst, 0)];
         char* stale = &textStale_[place(work[w]->dst, 0)];
         for (std::int32_t c = 0; c < cols_; ++c) {
+            if (c % cellsPerStopCheck == 0)
+                throwIfStopped();
             if (from[c].isZero())
                 continue;
             const bool wasZero = to[c].isZero();
@@ -257,6 +270,8 @@ void matrix::scaleRow(std::int32_t r, const compl &k) {
     compl *cells = &cells_[index(r, 0)];
     char* stale = &textStale_[place(r, 0)];
     for (std::int32_t c = 0; c < cols_; ++c) {
+        if (c % cellsPerStopCheck == 0)
+            throwIfStopped();
         if (cells[c].isZero())
             continue;
         cells[c].multiplyBy(k);

@@ -12,6 +12,7 @@
 #include "engine/observer.h"
 #include "engine/rasm.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,14 @@ public:
 
     // Told of every row operation and pivot; not owned, may be null.
     void observe(observer* o) { observer_ = o; }
+    // A flag another thread sets to end the run: the long loops (a row's cells, the
+    // factors of a step, a block's texts) look at it every few cells and throw
+    // Interrupted (engine/interrupted.h). Not owned, may be null.
+    void stopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
+    // How many cells a loop handles between two looks at the flag: a relaxed load costs
+    // far less than one cell's arithmetic, and even cells of thousands of digits each
+    // leave the flag unread for a millisecond or two at most.
+    static constexpr std::int32_t cellsPerStopCheck = 16;
     observer* watcher() const { return observer_; }
 
     void swapRows(std::int32_t a, std::int32_t b);
@@ -105,6 +114,7 @@ public:
     void eliminateAbove(rasm position);
 
 private:
+    void throwIfStopped() const;
     std::size_t index(std::int32_t r, std::int32_t c) const {
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]) * cols_ +
                static_cast<std::size_t>(c);
@@ -182,6 +192,7 @@ private:
     mutable std::vector<char> valueStale_;
 
     observer* observer_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
     mpq_class scratch_;
     std::size_t shareFrom_ = 4096;
 };

@@ -1,5 +1,7 @@
 #include "engine/row_workers.h"
 
+#include "engine/background_priority.h"
+
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -78,6 +80,7 @@ void RowWorkers::drain() {
 // never waits for a helper that has not started a job (on a busy machine it may not
 // get a processor for a while).
 void RowWorkers::work() {
+    runInBackground();
     std::unique_lock lock(mutex_);
     std::uint64_t seen = 0;
     for (;;) {

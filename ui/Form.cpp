@@ -47,6 +47,7 @@
 #include "ui/report/PaneClear.h"
 #include "ui/report/PaneText.h"
 #include "ui/report/SpreadsheetExport.h"
+#include "ui/steps/CancelKey.h"
 #include "ui/steps/DoneMessage.h"
 #include "ui/steps/MethodRuns.h"
 #include "ui/steps/ReductionWorker.h"
@@ -70,7 +71,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -312,10 +312,7 @@ void TForm2::createStatusBar() {
 
     // Esc stops a run from anywhere in the window; off between runs, so that Esc keeps
     // its meaning in the cell editor.
-    cancelShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancelShortcut_->setContext(Qt::WindowShortcut);
-    cancelShortcut_->setEnabled(false);
-    connect(cancelShortcut_, &QShortcut::activated, this, &TForm2::cancelReduction);
+    cancelKey_ = new CancelKey(*this, [this] { cancelReduction(); });
 
     worker_ = std::make_unique<ReductionWorker>();
     connect(worker_.get(), &ReductionWorker::progressed, this, [this](qint64 done, qint64 total) {
@@ -532,6 +529,7 @@ void TForm2::startRun(RunKind kind) {
     runningKind_ = kind;
     const MethodChoice choice = methodChoice();
     auto refuse = [this](const QString& why) {
+        results_->refused(); // what the views show would pass for this matrix's answer
         prompts_.showMessage(this, QString(), why, Prompts::Icon::None);
         throw EAbort();
     };
@@ -634,7 +632,7 @@ void TForm2::setReducing(bool reducing) {
     }
     ReductionProgress->setVisible(reducing);
     ReductionCancel->setVisible(reducing);
-    cancelShortcut_->setEnabled(reducing);
+    cancelKey_->setActive(reducing);
     if (!reducing && editedBeforeRun_.isValid()) {
         const bool editorHadFocus = !focusBeforeRun_ || s->isAncestorOf(focusBeforeRun_);
         s->setCurrentIndex(editedBeforeRun_);
@@ -708,6 +706,7 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
                           runningChoice_, outcome.summary ? &*outcome.summary : nullptr);
         return;
     case End::refused:
+        results_->refused();
         findChild<Announcer*>()->announce(QString::fromStdString(outcome.refusal.message));
         prompts_.showMessage(this, QString(), QString::fromStdString(outcome.refusal.message),
                              Prompts::Icon::None);

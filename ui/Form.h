@@ -23,7 +23,6 @@ class QFileDialog;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
-class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTableWidget;
@@ -38,6 +37,7 @@ class GridCheck;
 class GridClipboard;
 class GridHistory;
 class MatrixFiles;
+class CancelKey;
 class CheckSolution;
 class PracticeDock;
 class TForm1;
@@ -194,7 +194,7 @@ private:
     std::int32_t runningOrder_ = 0;
     MethodChoice runningChoice_; // of the reduction under way
     std::size_t memoryLimit_ = 0;
-    QShortcut* cancelShortcut_ = nullptr;
+    CancelKey* cancelKey_ = nullptr;
     QPointer<QWidget> focusBeforeRun_; // given the focus back when the run ends
     // The cell whose editor was open when the run started (disabling the grid closes
     // it), and its caret: the editor opens again as it was.

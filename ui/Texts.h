@@ -215,6 +215,14 @@ inline constexpr char stepPosition[] = "шаг %1 из %2";
 inline constexpr char stepNone[] = "приведения ещё не было";
 inline constexpr char stepEntered[] = "исходная матрица";
 inline constexpr char stepWas[] = "было: %1";
+// A run's results once the grid has changed after it: greyed, and saying so.
+inline constexpr char resultsStale[] = "матрица изменена — нажмите Ctrl+Enter";
+inline constexpr char resultFieldStale[] = "%1 (матрица изменена)";
+// The key to the step view's tints, in the tooltip of its "?".
+inline constexpr char tintLegendMark[] = "?";
+inline constexpr char tintPivot[] = "ведущий элемент";
+inline constexpr char tintChanged[] = "изменённые ячейки";
+inline constexpr char tintPivotLine[] = "ведущие строка и столбец";
 
 // What the window remembers between runs.
 inline constexpr char recentMatricesCaption[] = "Недавние матрицы";

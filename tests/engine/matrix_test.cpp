@@ -1,5 +1,8 @@
 #include "tests/matrices.h"
 
+#include "engine/interrupted.h"
+
+#include <atomic>
 #include <functional>
 
 namespace korvalen {
@@ -97,6 +100,60 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"1/-1", "2/-1", "3/-1"}, start[1], start[2]},
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stop asked for from another thread ends each long operation inside it, the shared
+// batches of rows included; with the flag clear the same operations run as before.
+struct StopRow {
+    const char* name;
+    std::function<void(matrix&)> op;
+};
+
+void PrintTo(const StopRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StopInside : public ::testing::TestWithParam<StopRow> {};
+
+TEST_P(StopInside, EndsTheOperationWithInterrupted) {
+    Rows rows(40, std::vector<std::string>(40));
+    for (std::size_t r = 0; r < 40; ++r)
+        for (std::size_t c = 0; c < 40; ++c)
+            rows[r][c] = std::to_string(r * c + r + 1) + "/7";
+    auto run = runOf(rows);
+    matrix& m = run->current();
+    m.shareFrom(0); // the batches go to the pool's threads too
+    std::atomic<bool> stop{false};
+    m.stopWhen(&stop);
+    EXPECT_NO_THROW(GetParam().op(m));
+    stop = true;
+    EXPECT_THROW(GetParam().op(m), Interrupted);
+    m.stopWhen(nullptr);
+    EXPECT_NO_THROW(GetParam().op(m));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, StopInside,
+    ::testing::Values(StopRow{"addRowMultiple",
+                              [](matrix& m) { m.addRowMultiple(0, 1, value("2")); }},
+                      StopRow{"addRowMultiples",
+                              [](matrix& m) {
+                                  std::vector<matrix::RowUpdate> rows;
+                                  for (std::int32_t r = 1; r < 40; ++r)
+                                      rows.push_back({r, value("-1/3")});
+                                  m.addRowMultiples(0, rows);
+                              }},
+                      StopRow{"scaleRow", [](matrix& m) { m.scaleRow(2, value("5")); }},
+                      StopRow{"makeTexts",
+                              [](matrix& m) {
+                                  m.scaleRow(3, value("7")); // texts to make again
+                                  m.makeTexts(40, 40);
+                              }},
+                      StopRow{"eliminateBelow",
+                              [](matrix& m) {
+                                  rasm at{0, 0};
+                                  m.eliminateBelow(at);
+                              }}),
+    [](const ::testing::TestParamInfo<StopRow>& info) { return std::string(info.param.name); });
 
 TEST(Matrix, ExchangingEqualRowsIsNoChange) {
     auto run = runOf({{"1", "2"}, {"1", "2"}, {"0", "0"}});

@@ -1,4 +1,11 @@
+#include "engine/background_priority.h"
 #include "engine/row_workers.h"
+
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +92,34 @@ TEST(RowWorkers, EveryJobThrowingGivesOneExceptionAndThePoolStillWorks) {
     EXPECT_GE(started.load(), 1);
     expectPoolWorks(pool);
     expectPoolWorks(pool);
+}
+
+} // namespace
+} // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+int niceOf(long thread) {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+}
+
+// A run's thread gives way to the window's: a few steps of nice below the process's main
+// thread, and no further on a second call.
+TEST(BackgroundPriority, LowersTheCallingThreadOnly) {
+    const int main = niceOf(getpid());
+    int first = 0, second = 0, other = 0;
+    std::thread([&] {
+        runInBackground();
+        first = niceOf(syscall(SYS_gettid));
+        runInBackground();
+        second = niceOf(syscall(SYS_gettid));
+    }).join();
+    std::thread([&] { other = niceOf(syscall(SYS_gettid)); }).join();
+    EXPECT_EQ(first, std::min(19, main + 5));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(other, main) << "a new thread starts at the process's priority";
+    EXPECT_EQ(niceOf(getpid()), main);
 }
 
 } // namespace

@@ -130,16 +130,35 @@ private slots:
     }
 
     void cancel_data() {
-        QTest::addColumn<bool>("byButton");
-        QTest::newRow("Esc") << false;
-        QTest::newRow("Отмена") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Отмена") << "button";
+        // Opened from the keyboard and closed with Esc, "Файл" leaves the menu bar in its
+        // keyboard mode, which takes Esc for itself unless the window looks first.
+        QTest::newRow("Esc after a menu was opened and closed") << "menu";
+        QTest::newRow("Esc with the focus in the pane") << "pane";
     }
     void cancel() {
-        QFETCH(bool, byButton);
+        QFETCH(QString, how);
         const QStringList before = window->form2.resultLines();
         QVERIFY(startHardRun());
         QSignalSpy messages(window->form2.statusBar(), &QStatusBar::messageChanged);
-        if (byButton)
+        if (how == QLatin1String("menu")) {
+            QTest::keyClick(&window->form2, Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), waitLimitMs);
+            QCOMPARE(QApplication::activePopupWidget(), part<QMenu>(window->form2, "N4"));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), waitLimitMs);
+            // As a window manager gives the window back its activation once the menu is
+            // gone (the offscreen platform does not).
+            window->form2.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window->form2, waitLimitMs));
+            // Closing a menu is not cancelling.
+            QVERIFY(window->form2.reductionRunning());
+        } else if (how == QLatin1String("pane")) {
+            window->pane()->setFocus();
+        }
+        if (how == QLatin1String("button"))
             QTest::mouseClick(cancelButton(), Qt::LeftButton);
         else
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()

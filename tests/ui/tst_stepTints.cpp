@@ -1,10 +1,16 @@
 // The step view's tints against a light and a dark palette: each stands out from an
-// unmarked cell by a contrast ratio of at least 3, and the three differ.
+// unmarked cell by a contrast ratio of at least 3, and the three differ; the step view's
+// "?" is their key.
 #include "tests/ui/support.h"
 
 #include "ui/steps/StepTints.h"
+#include "ui/steps/StepView.h"
+
+#include <QLabel>
+#include <QTableWidget>
 
 using namespace korvalen::ui;
+using namespace korvalen::ui::testing;
 
 class TestStepTints : public QObject {
     Q_OBJECT
@@ -36,6 +42,23 @@ private slots:
         QVERIFY(tints.pivot != tints.changed);
         QVERIFY(tints.changed != tints.pivotLine);
         QVERIFY(tints.pivot != tints.pivotLine);
+    }
+
+    // Each tint's swatch beside its meaning, in the colours the table uses.
+    void theKeyNamesEachTint() {
+        StepView view;
+        const QString key = part<QLabel>(view, "tintLegend")->toolTip();
+        const StepTints tints =
+            stepTints(part<QTableWidget>(view, "stepTable")->palette().color(QPalette::Base));
+        const std::pair<QColor, const char*> rows[] = {
+            {tints.pivot, "ведущий элемент"},
+            {tints.changed, "изменённые ячейки"},
+            {tints.pivotLine, "ведущие строка и столбец"}};
+        for (const auto& [colour, meaning] : rows) {
+            const qsizetype swatch = key.indexOf(colour.name());
+            QVERIFY2(swatch >= 0, qPrintable(colour.name()));
+            QVERIFY2(key.indexOf(QString::fromUtf8(meaning)) > swatch, meaning);
+        }
     }
 };
 

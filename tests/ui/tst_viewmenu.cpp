@@ -7,9 +7,13 @@
 #include "tests/ui/support.h"
 
 #include "command/report_writer.h"
+#include "ui/program/FittedLabel.h"
+#include "ui/program/Greyed.h"
 #include "ui/steps/StepView.h"
 
+#include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
@@ -175,7 +179,9 @@ private slots:
             QVERIFY(a->isCheckable());
             QVERIFY2(!a->isChecked(), qPrintable(a->objectName()));
         }
-        QVERIFY(!part<QAction>(window->form2, "stepwise")->isCheckable());
+        // Checked while the step view shows.
+        QVERIFY(part<QAction>(window->form2, "stepwise")->isCheckable());
+        QVERIFY(!part<QAction>(window->form2, "stepwise")->isChecked());
         QVERIFY(stepView()->isHidden());
         QCOMPARE(resultField()->text(), QString());
         // The result field is a permanent one of the window's status bar.
@@ -285,13 +291,17 @@ private slots:
         reduce();
         QCOMPARE(resultField()->text(), summary);
         QCOMPARE(resultField()->toolTip(), pivots);
-        // A refused entry leaves the last result standing, with the report.
+        // A refused entry clears the result, which would pass for the new matrix's; the
+        // report stays in the pane.
+        const QStringList report = window->form2.resultLines();
         window->grid()->setItem(5, 5, new QTableWidgetItem(QStringLiteral("x")));
         part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         QCOMPARE(window->prompts.boxes.size(), std::size_t(1));
         window->prompts.boxes.clear();
-        QCOMPARE(resultField()->text(), summary);
+        QCOMPARE(resultField()->text(), QString());
+        QCOMPARE(stepView()->count(), 0);
+        QCOMPARE(window->form2.resultLines(), report);
     }
 
     void rightSideWritesTheSolutionUnderTheReport_data() {
@@ -599,6 +609,107 @@ private slots:
         reduce();
         QCOMPARE(stepView()->count(), int(window->form2.lastSteps().size()));
         QCOMPARE(resultField()->text(), QStringLiteral("ранг 2; det = 8"));
+    }
+
+    // Every kind of change of the grid after a run marks what the run left in the step
+    // view and the status bar as the previous matrix's; the report stays as it is, and
+    // the next run shows its own, unmarked.
+    void staleAfterEveryKindOfChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a cell typed") << "edit";
+        QTest::newRow("a paste") << "paste";
+        QTest::newRow("a matrix file opened") << "open";
+        QTest::newRow("a new size") << "resize";
+        QTest::newRow("an undo of the edit before the run") << "undo";
+        QTest::newRow("очистить ввод") << "clear";
+    }
+    void staleAfterEveryKindOfChange() {
+        QFETCH(QString, change);
+        part<QAction>(window->form2, "rightSide")->setChecked(true);
+        part<QAction>(window->form2, "stepwise")->trigger();
+        fill({{"1", "2"}, {"3", "4"}});
+        QVERIFY(typeIntoCell(window->grid(), 1, 1, "5")); // an undoable edit: 3 5
+        reduce();
+        auto* solution = part<FittedLabel>(*stepView(), "solution");
+        auto* note = part<QLabel>(*stepView(), "staleNote");
+        const QString result = resultField()->text();
+        const QStringList report = window->form2.resultLines();
+        QCOMPARE(result, QStringLiteral("ранг 2; det = -1"));
+        QVERIFY(!solution->text().isEmpty());
+        QVERIFY(!stepView()->isStale());
+        QVERIFY(!note->isVisible());
+        QVERIFY(!looksGreyed(*solution));
+        QVERIFY(!looksGreyed(*resultField()));
+
+        QTemporaryDir folder;
+        if (change == QLatin1String("edit")) {
+            QVERIFY(typeIntoCell(window->grid(), 0, 0, "7"));
+        } else if (change == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("8\t9\n"));
+            window->grid()->setCurrentCell(0, 0);
+            part<QAction>(window->form2, "editPaste")->trigger();
+        } else if (change == QLatin1String("open")) {
+            const QString path = folder.filePath(QStringLiteral("m.tsv"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("2\t0\n0\t3\n");
+            file.close();
+            QVERIFY(window->form2.openMatrixFile(path));
+        } else if (change == QLatin1String("resize")) {
+            window->form2.setGridRowCount(3);
+        } else if (change == QLatin1String("undo")) {
+            window->grid()->setFocus();
+            part<QAction>(window->form2, "editUndo")->trigger();
+            QCOMPARE(window->grid()->item(1, 1)->text(), QStringLiteral("4"));
+        } else {
+            part<QAction>(window->form2, "clS")->trigger();
+        }
+        QVERIFY(stepView()->isStale());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("матрица изменена — нажмите Ctrl+Enter"));
+        QVERIFY(looksGreyed(*solution));
+        QVERIFY(looksGreyed(*part<QTableWidget>(*stepView(), "stepTable")));
+        QCOMPARE(resultField()->text(), result + QStringLiteral(" (матрица изменена)"));
+        QVERIFY(looksGreyed(*resultField()));
+        QVERIFY(resultField()->toolTip().endsWith(QStringLiteral("нажмите Ctrl+Enter")));
+        QCOMPARE(window->form2.resultLines(), report);
+
+        reduce();
+        QVERIFY(!stepView()->isStale());
+        QVERIFY(!note->isVisible());
+        QVERIFY(!looksGreyed(*solution));
+        QVERIFY(!looksGreyed(*resultField()));
+        QVERIFY(!resultField()->text().contains(QStringLiteral("изменена")));
+    }
+
+    // Before any run nothing is marked, whatever changes.
+    void nothingStaleBeforeTheFirstRun() {
+        part<QAction>(window->form2, "stepwise")->trigger();
+        QVERIFY(typeIntoCell(window->grid(), 0, 0, "7"));
+        QVERIFY(!stepView()->isStale());
+        QVERIFY(!part<QLabel>(*stepView(), "staleNote")->isVisible());
+        QCOMPARE(resultField()->text(), QString());
+    }
+
+    // "Пошагово" opens the step view and closes it again, checked while it shows, and
+    // follows the dock's own close box.
+    void stepwiseToggles() {
+        QAction* stepwise = part<QAction>(window->form2, "stepwise");
+        QVERIFY(stepView()->isHidden());
+        stepwise->trigger();
+        QVERIFY(stepView()->isVisible());
+        QVERIFY(stepwise->isChecked());
+        stepwise->trigger();
+        QVERIFY(stepView()->isHidden());
+        QVERIFY(!stepwise->isChecked());
+        auto* button = window->form2.findChild<QToolButton*>("stepwiseButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(stepView()->isVisible());
+        QVERIFY(button->isChecked());
+        stepView()->close(); // its close box
+        QVERIFY(stepView()->isHidden());
+        QVERIFY(!stepwise->isChecked());
+        QVERIFY(!button->isChecked());
     }
 
     void inverseOfASingularMatrix() {

@@ -5,13 +5,16 @@
 #include "ui/files/ProgramSettings.h"
 #include "ui/grid/GridHistory.h"
 #include "ui/izmRazm.h"
+#include "ui/program/WindowPlacement.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace korvalen::ui {
 
@@ -46,9 +49,19 @@ void WindowMemory::restore() {
     window_.widget().restoreState(settings.value(stateKey).toByteArray());
     for (QDockWidget* dock : hidden)
         dock->hide();
+    // A kept dock width comes back when the dock shows, from a window that may have been
+    // larger: it is narrowed then, once the window has laid the dock out.
+    for (QDockWidget* dock : window_.widget().findChildren<QDockWidget*>())
+        dock->installEventFilter(this);
     splitter_.restoreState(settings.value(splitterKey).toByteArray());
     if (restoreMatrixAction->isChecked())
         restoreGrid();
+}
+
+bool WindowMemory::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && qobject_cast<QDockWidget*>(watched))
+        QTimer::singleShot(0, this, [this] { keepDocksNarrow(window_.widget()); });
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowMemory::restoreGrid() {

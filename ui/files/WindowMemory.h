@@ -8,6 +8,7 @@
 #include <QObject>
 
 class QAction;
+class QEvent;
 class QSplitter;
 
 namespace korvalen::ui {
@@ -28,6 +29,9 @@ public:
     void save();
 
     QAction* restoreMatrixAction;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void restore();

@@ -1,6 +1,8 @@
 #include "ui/program/WindowPlacement.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -60,6 +62,23 @@ void keepOnScreen(QWidget& window) {
 void placeBeside(QWidget& window, const QWidget& owner) {
     setFrame(window, besideOwner(owner.frameGeometry(), window.frameGeometry().size(),
                                  availableFor(owner)));
+}
+
+void keepDocksNarrow(QMainWindow& window) {
+    const int widest = static_cast<int>(window.width() * widestDockShare);
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
+        const Qt::DockWidgetArea area = window.dockWidgetArea(dock);
+        if (dock->isVisible() && !dock->isFloating() &&
+            (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) &&
+            dock->width() > widest) {
+            docks << dock;
+            widths << widest;
+        }
+    }
+    if (!docks.isEmpty())
+        window.resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 } // namespace korvalen::ui

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMainWindow;
 class QWidget;
 
 namespace korvalen::ui {
@@ -23,5 +24,11 @@ void keepOnScreen(QWidget& window);
 
 // Puts the window beside its owner on the owner's screen.
 void placeBeside(QWidget& window, const QWidget& owner);
+
+// The widest share of the window a dock beside the grid and the pane may take.
+inline constexpr double widestDockShare = 0.4;
+// Narrows each dock on the window's left or right that is wider than that share of it
+// (a width kept from a larger screen, or from a dock that once held a long line).
+void keepDocksNarrow(QMainWindow& window);
 
 } // namespace korvalen::ui

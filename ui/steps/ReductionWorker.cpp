@@ -6,6 +6,8 @@
 #include "command/result_summary.h"
 #include "ui/Texts.h"
 #include "ui/report/ReportSpool.h"
+#include "engine/background_priority.h"
+#include "engine/interrupted.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,6 +28,18 @@ constexpr int pollMs = 50;
 
 // The pieces a report's text goes to the pane in, in characters.
 constexpr qsizetype textPieceChars = qsizetype(1) << 20;
+
+// What the outcome kept of the run, put aside to be freed later.
+void discardKept(ReductionOutcome& outcome) {
+    auto kept = std::make_shared<DiscardedRun>();
+    kept->lines.swap(outcome.lines);
+    kept->textPieces.swap(outcome.textPieces);
+    std::swap(kept->steps, outcome.steps);
+    outcome.steps.clear();
+    std::swap(kept->lastValues, outcome.lastValues);
+    std::swap(kept->enteredValues, outcome.enteredValues);
+    outcome.discarded = std::move(kept);
+}
 
 // Runs the job and turns every way out of it into an outcome: nothing thrown on the
 // worker thread ever reaches Qt's frames or another thread.
@@ -56,6 +70,7 @@ ReductionOutcome runGuarded(const ReductionJob& job, RunControl& control) {
 } // namespace
 
 ReductionWorker::ReductionWorker(QObject* parent) : QObject(parent) {
+    pool_.setMaxThreadCount(1);
     poll_.setInterval(pollMs);
     connect(&poll_, &QTimer::timeout, this, [this] {
         const std::int64_t d = done(), t = total();
@@ -85,8 +100,11 @@ void ReductionWorker::start(ReductionJob job) {
     shownDone_ = shownTotal_ = -1;
     // Shared with the job, which holds it until it returns.
     control_ = std::make_shared<RunControl>();
-    watcher_.setFuture(QtConcurrent::run(
-        [job = std::move(job), control = control_] { return runGuarded(job, *control); }));
+    watcher_.setFuture(QtConcurrent::run(&pool_, [job = std::move(job), control = control_] {
+        // A busy machine slows the run, not the window.
+        runInBackground();
+        return runGuarded(job, *control);
+    }));
     poll_.start();
 }
 
@@ -109,13 +127,18 @@ void ReductionWorker::finish() {
     poll_.stop();
     outcome_ = watcher_.future().takeResult();
     // Once the user has cancelled, a run that happened to end anyway shows nothing.
-    if (cancelled_) {
-        const std::int64_t elapsed = outcome_.elapsedMs;
-        outcome_ = ReductionOutcome{};
+    if (cancelled_ && outcome_.end != ReductionOutcome::End::cancelled) {
+        discardKept(outcome_);
         outcome_.end = ReductionOutcome::End::cancelled;
-        outcome_.elapsedMs = elapsed;
+        outcome_.refusal = Refusal{};
+        outcome_.failure.clear();
     }
     running_ = false;
+    // Freed on the runs' thread, behind the next run's start if one comes at once.
+    if (outcome_.discarded)
+        (void)QtConcurrent::run(
+            &pool_, [](std::shared_ptr<DiscardedRun> kept) { kept.reset(); },
+            std::move(outcome_.discarded));
     emit ended();
 }
 
@@ -139,16 +162,26 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
         // Each block goes into the report and is recorded for the views that read it.
         class Sink final : public StepSink {
         public:
-            Sink(PaneReport& pane, StepRecord& record) : pane_(pane), record_(record) {}
+            // A cancelled run keeps nothing: once the stop is asked for, the block under
+            // way is dropped, even half written, so that the run ends at once.
+            Sink(PaneReport& pane, StepRecord& record, const RunControl& control)
+                : pane_(pane), record_(record), control_(control) {}
             void step(const Step& step) override {
+                throwIfStopped(control_);
                 pane_.step(step);
+                throwIfStopped(control_);
                 record_.step(step);
+            }
+            static void throwIfStopped(const RunControl& control) {
+                if (control.stop.load(std::memory_order_relaxed))
+                    throw Interrupted{};
             }
 
         private:
             PaneReport& pane_;
             StepRecord& record_;
-        } sink(pane, outcome.steps);
+            const RunControl& control_;
+        } sink(pane, outcome.steps, control);
         options.control = &control;
         options.lastValues = &outcome.lastValues;
         options.enteredValues = &outcome.enteredValues;
@@ -212,12 +245,8 @@ void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome)
     }
     // Only a finished run shows anything of its report.
     if (outcome.end != ReductionOutcome::End::finished) {
-        outcome.lines.clear();
-        outcome.textPieces.clear();
-        outcome.steps.clear();
+        discardKept(outcome);
         outcome.spooled.reset();
-        outcome.lastValues = ExactBlock();
-        outcome.enteredValues = ExactBlock();
         outcome.cramer.reset();
     }
 }

@@ -15,6 +15,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,16 @@
 #include <vector>
 
 namespace korvalen::ui {
+
+// What a run kept of its report and blocks when none of it is shown. Freeing the blocks
+// of a deep run of large numbers takes a tenth of a second: the worker's thread frees
+// them once the window is idle again, rather than make a cancel wait for it.
+struct DiscardedRun {
+    QStringList lines;
+    std::vector<QString> textPieces;
+    StepRecord steps;
+    ExactBlock enteredValues, lastValues;
+};
 
 // What one reduction ended with.
 struct ReductionOutcome {
@@ -55,6 +66,8 @@ struct ReductionOutcome {
     std::int64_t elapsedMs = 0;
     // Cramer's rule's determinants, when finished.
     std::optional<CramerAnswer> cramer;
+    // Of a run that shows nothing: what it had kept, to be freed later.
+    std::shared_ptr<DiscardedRun> discarded;
 };
 
 // The work itself, run on the worker thread: it reads the stop flag and reports
@@ -80,7 +93,7 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
                          MethodChoice choice = {}, RunKeeping keeping = {});
 
 // How a run's end becomes its outcome: a refusal, a cancel or a spent budget keep
-// nothing of what was written.
+// nothing of what was written (it goes to `discarded`).
 void endRun(const std::variant<Refusal, RunEnd>& end, ReductionOutcome& outcome);
 
 class ReductionWorker final : public QObject {
@@ -116,6 +129,9 @@ private:
     void finish();
 
     std::shared_ptr<RunControl> control_;
+    // The runs' own thread, below the window's in priority: no other work shares it.
+    // Before the watcher, so that it outlives the run the watcher waits for.
+    QThreadPool pool_;
     QFutureWatcher<ReductionOutcome> watcher_;
     QTimer poll_;
     ReductionOutcome outcome_;

@@ -13,9 +13,13 @@
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/Texts.h"
+#include "ui/grid/GridHistory.h"
+#include "ui/program/FittedLabel.h"
+#include "ui/program/Greyed.h"
 #include "ui/steps/StepView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
@@ -30,6 +34,9 @@ QString tr8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// The result field's widest, in digits.
+constexpr int resultFieldChars = 36;
+
 QStringList qLines(const std::vector<std::string>& lines) {
     QStringList out;
     for (const std::string& line : lines)
@@ -43,16 +50,31 @@ ResultViews::ResultViews(MainWindow& window)
     : QObject(&window.widget()), window_(window), actions_(window.windowActions()),
       paneFont_(window.pane().font()) {
     setObjectName("resultViews");
-    actions_.on("stepwise", [this] { openStepView(); });
+    // Checked while the step view shows: the item opens and closes it.
+    QAction* stepwise = actions_.action("stepwise");
+    stepwise->setCheckable(true);
+    actions_.on("stepwise", [this] { toggleStepView(); });
     connect(actions_.action("monospace"), &QAction::toggled, this, &ResultViews::applyMonospace);
 
     stepView = new StepView(&window.widget());
     window.widget().addDockWidget(Qt::RightDockWidgetArea, stepView);
     stepView->hide();
+    stepView->installEventFilter(this);
 
-    resultField = new QLabel(&window.widget());
+    // Elided in the middle, and never wider than a few dozen digits: the status bar's
+    // messages on its left stay visible whatever the determinant.
+    resultField = new FittedLabel(FittedLabel::Fit::elide, &window.widget());
     resultField->setObjectName("resultField");
+    resultField->setMaximumWidth(resultField->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                                 resultFieldChars);
     window.addStatusField(resultField);
+
+    // Any change of the grid after a run: an edit, a paste, an opened file, a new size,
+    // an undo, a clear.
+    connect(&window.gridHistory(), &GridHistory::changed, this, [this] {
+        if (shown_)
+            setStale(true);
+    });
 
     applyMonospace(actions_.action("monospace")->isChecked());
 }
@@ -75,6 +97,55 @@ void ResultViews::openStepView() {
     stepView->show();
     stepView->raise();
     stepView->setFocus();
+    actions_.action("stepwise")->setChecked(true);
+}
+
+void ResultViews::toggleStepView() {
+    QAction* stepwise = actions_.action("stepwise");
+    // Tabbed behind another dock it is open but not seen: it comes to the front.
+    const bool behindAnother = !stepView->isHidden() && !stepView->isVisible() &&
+                               window_.widget().isVisible() && !stepView->isFloating();
+    if (stepwise->isChecked() || behindAnother)
+        openStepView();
+    else
+        stepView->hide();
+}
+
+bool ResultViews::eventFilter(QObject* watched, QEvent* event) {
+    // However it was opened or closed (its close box, a tab's menu): the item follows.
+    if (watched == stepView && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        actions_.action("stepwise")->setChecked(!stepView->isHidden());
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultViews::showResult(const QString& text, const QString& tip) {
+    resultText_ = text;
+    resultTip_ = tip;
+    shown_ = true;
+    setStale(false);
+}
+
+void ResultViews::setStale(bool stale) {
+    stale_ = stale;
+    stepView->setStale(stale);
+    const bool greyed = stale && !resultText_.isEmpty();
+    resultField->setText(greyed ? QString::fromUtf8(texts::resultFieldStale).arg(resultText_)
+                                : resultText_);
+    resultField->setToolTip(greyed ? resultTip_ + (resultTip_.isEmpty() ? "" : "\n") +
+                                         QString::fromUtf8(texts::resultsStale)
+                                   : resultTip_);
+    // Greyed, not turned off: its tooltip and its copy still work.
+    showGreyed(*resultField, greyed);
+}
+
+void ResultViews::refused() {
+    stepView->setSteps(nullptr);
+    stepView->setSolution({});
+    stepView->setSolutionVectors({}, {});
+    inverseSteps_.clear();
+    methodSteps_.clear();
+    showResult({});
+    shown_ = false;
 }
 
 void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
@@ -91,24 +162,22 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
     // eliminations end in their form whenever they finish (only the Gauss method's is
     // not the reduced one), and an unfinished run brings no blocks.
     if (steps.empty() || last.empty() || (choice.isClassic() && !isReducedEchelon(last))) {
-        resultField->clear();
-        resultField->setToolTip(QString());
+        showResult({});
         return;
     }
     const rasm size = typedPart(grid).size;
     const RankProfile profile = rankProfile(reducedRowEchelon(last));
+    std::string shown;
     if (choice.isClassic())
-        resultField->setText(QString::fromStdString(
-            summary ? *summary : resultSummary(steps.skeleton(), last, size)));
+        shown = summary ? *summary : resultSummary(steps.skeleton(), last, size);
     else if (size.row != size.col)
-        resultField->setText(QString::fromStdString(rankLine(profile)));
+        shown = rankLine(profile);
     else
         // Read off the blocks' operations: the last block need not be the identity.
-        resultField->setText(QString::fromStdString(
-            explain::rank + std::to_string(profile.rank) + explain::determinant +
-            plainValue(streamDeterminant(steps.skeleton(), size.row))));
+        shown = explain::rank + std::to_string(profile.rank) + explain::determinant +
+                plainValue(streamDeterminant(steps.skeleton(), size.row));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    resultField->setToolTip(QString::fromStdString(rankLine(profile)));
+    showResult(QString::fromStdString(shown), QString::fromStdString(rankLine(profile)));
     const bool zeroRightSide = homogeneous();
     if (!rightSide() && !zeroRightSide)
         return;
@@ -168,12 +237,11 @@ void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock last
     stepView->setSteps(&inverseSteps_);
     stepView->setSolution({});
     stepView->setSolutionVectors({}, {});
-    resultField->setToolTip(QString());
     if (!whole) {
-        resultField->clear();
+        showResult({});
         return;
     }
-    resultField->setText(QString::fromStdString(inverseSummary(inverseSteps_.skeleton(), last, n)));
+    showResult(QString::fromStdString(inverseSummary(inverseSteps_.skeleton(), last, n)));
     const auto inverse = inverseValues(last, n);
     if (!inverse) {
         stepView->setSolution({tr8(explain::singular)});
@@ -202,15 +270,14 @@ void ResultViews::determined(QStringList report, StepRecord steps, std::int32_t 
     stepView->setSolutionVectors({}, {});
     // The derivation's own last line, "det A = VALUE", under the step view's table.
     stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
-    resultField->setToolTip(QString());
     if (methodSteps_.empty()) {
-        resultField->clear();
+        showResult({});
         return;
     }
     const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
-    resultField->setText(
-        QString::fromStdString(explain::rank + std::to_string(profile.rank) + explain::determinant +
-                               plainValue(streamDeterminant(methodSteps_.skeleton(), n))));
+    showResult(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
+                                      explain::determinant +
+                                      plainValue(streamDeterminant(methodSteps_.skeleton(), n))));
 }
 
 void ResultViews::cramerSolved(QStringList lines) {
@@ -221,8 +288,7 @@ void ResultViews::cramerSolved(QStringList lines) {
     methodSteps_.clear();
     stepView->setSolution(lines);
     stepView->setSolutionVectors({}, {});
-    resultField->clear();
-    resultField->setToolTip(QString());
+    showResult({});
 }
 
 } // namespace korvalen::ui

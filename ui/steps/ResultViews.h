@@ -19,9 +19,11 @@
 
 class QLabel;
 class QMenu;
+class QEvent;
 
 namespace korvalen::ui {
 
+class FittedLabel;
 class MainWindow;
 class StepView;
 class WindowActions;
@@ -58,6 +60,13 @@ public:
     void determined(QStringList report, StepRecord steps, std::int32_t n);
     // After Cramer's rule: its lines into the pane and under the step view's table.
     void cramerSolved(QStringList lines);
+    // After a run that was refused: the step view, its solution and the result field
+    // show nothing; they would describe another matrix.
+    void refused();
+    // Whether the step view and the result field describe a matrix the grid no longer
+    // holds (it changed after the run): greyed, saying so, until the next run.
+    bool stale() const { return stale_; }
+
     // The inverse's blocks while the step view shows them (the last run was the
     // inverse's), else empty; and the order of that inverse.
     const StepRecord& inverseSteps() const { return inverseSteps_; }
@@ -75,13 +84,20 @@ public:
     const ExactBlock& lastValues() const { return lastValues_; }
 
     StepView* stepView;
-    QLabel* resultField;
+    FittedLabel* resultField;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyMonospace(bool on);
     void openStepView();
     // X0 and the ФСР of a consistent system as columns under the step view's lines.
     void showVectors(const SystemAnalysis& analysis);
+    void toggleStepView();
+    // The result field's text and its tooltip; a new result is not stale.
+    void showResult(const QString& text, const QString& tip = {});
+    void setStale(bool stale);
 
     MainWindow& window_;
     WindowActions& actions_;
@@ -92,6 +108,9 @@ private:
     std::optional<SystemAnalysis> analysis_;
     rasm systemSize_{0, 0};
     ExactBlock lastValues_;
+    QString resultText_, resultTip_;
+    bool shown_ = false; // something of a run is shown
+    bool stale_ = false;
 };
 
 } // namespace korvalen::ui

@@ -3,6 +3,8 @@
 #include "command/display_text.h"
 #include "command/op_typography.h"
 #include "ui/Texts.h"
+#include "ui/program/FittedLabel.h"
+#include "ui/program/Greyed.h"
 #include "ui/steps/StepTints.h"
 
 #include <QEvent>
@@ -49,6 +51,18 @@ QString textbookText(const std::string& display) {
 // Rows of the table of vectors shown at once; more scroll.
 constexpr int shownVectorRows = 8;
 
+// The key to the tints, as the tooltip of the bar's "?": a swatch of each and its meaning.
+QString tintLegend(const StepTints& tints) {
+    auto row = [](const QColor& colour, const char* meaning) {
+        return QStringLiteral("<tr><td style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"
+                              "</td><td>&nbsp;%2</td></tr>")
+            .arg(colour.name(), QString::fromUtf8(meaning).toHtmlEscaped());
+    };
+    return QStringLiteral("<table>") + row(tints.pivot, texts::tintPivot) +
+           row(tints.changed, texts::tintChanged) + row(tints.pivotLine, texts::tintPivotLine) +
+           QStringLiteral("</table>");
+}
+
 } // namespace
 
 StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepViewTitle), parent) {
@@ -71,10 +85,19 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     position_ = new QLabel(content);
     position_->setObjectName("position");
 
+    legend_ = new QLabel(QString::fromUtf8(texts::tintLegendMark), content);
+    legend_->setObjectName("tintLegend");
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(previous_);
     bar->addWidget(next_);
     bar->addWidget(position_, 1);
+    bar->addWidget(legend_);
+
+    staleNote_ = new QLabel(QString::fromUtf8(texts::resultsStale), content);
+    staleNote_->setObjectName("staleNote");
+    staleNote_->setWordWrap(true);
+    staleNote_->hide();
 
     operations_ = new QWidget(content);
     operations_->setObjectName("operations");
@@ -89,9 +112,12 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     table_->setFocusPolicy(Qt::NoFocus);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-    solution_ = new QLabel(content);
+    // Against the palette in use, light or dark.
+    legend_->setToolTip(tintLegend(stepTints(table_->palette().color(QPalette::Base))));
+
+    // Its lines wrap anywhere: a value of hundreds of digits never widens the dock.
+    solution_ = new FittedLabel(FittedLabel::Fit::wrap, content);
     solution_->setObjectName("solution");
-    solution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     solution_->hide();
 
     vectors_ = new QTableWidget(content);
@@ -104,6 +130,7 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
 
     auto* layout = new QVBoxLayout(content);
     layout->addLayout(bar);
+    layout->addWidget(staleNote_);
     layout->addWidget(operations_);
     layout->addWidget(table_, 1);
     layout->addWidget(solution_);
@@ -179,6 +206,15 @@ void StepView::setSolutionVectors(const QStringList& names,
     vectors_->setVisible(!names.isEmpty());
 }
 
+void StepView::setStale(bool stale) {
+    stale_ = stale;
+    staleNote_->setVisible(stale);
+    showGreyed(*operations_, stale);
+    showGreyed(*table_, stale);
+    showGreyed(*solution_, stale);
+    showGreyed(*vectors_, stale);
+}
+
 void StepView::setMonospace(bool on) {
     const QFont font = on ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
     table_->setFont(font);
@@ -214,7 +250,9 @@ void StepView::showOperations(const std::vector<RowOp>& ops) {
         delete item;
     }
     auto add = [this](const QString& text, const QString& tip) {
-        auto* label = new QLabel(text, operations_);
+        // One line each, elided in the middle: a block may bring dozens of them.
+        auto* label = new FittedLabel(FittedLabel::Fit::elide, operations_);
+        label->setText(text);
         label->setObjectName("operation");
         label->setToolTip(tip);
         operationsLayout_->addWidget(label);

@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace korvalen::ui {
 
+class FittedLabel;
+
 class StepView : public QDockWidget {
     Q_OBJECT
 
@@ -54,6 +56,10 @@ public:
     // x₁ … xₙ. No names hide them.
     void setSolutionVectors(const QStringList& names, const std::vector<QStringList>& columns);
     void setMonospace(bool on);
+    // Whether what it shows is of a matrix the grid no longer holds: greyed, under a line
+    // that says so, until the next run.
+    void setStale(bool stale);
+    bool isStale() const { return stale_; }
 
     int count() const { return steps_ ? static_cast<int>(steps_->size()) : 0; }
     int currentIndex() const { return current_; }
@@ -88,10 +94,13 @@ private:
     QToolButton* previous_;
     QToolButton* next_;
     QLabel* position_;
+    QLabel* legend_;
+    QLabel* staleNote_;
+    bool stale_ = false;
     QWidget* operations_;
     QVBoxLayout* operationsLayout_;
     QTableWidget* table_;
-    QLabel* solution_;
+    FittedLabel* solution_;
     QTableWidget* vectors_;
 };
 
