@@ -51,9 +51,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <sys/resource.h>
 #include <thread>
-#include <random>
 #include <vector>
 
 namespace {

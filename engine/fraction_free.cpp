@@ -164,6 +164,8 @@ void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
         if (clear)
             factor = to[q];
         for (std::size_t c = 0; c < cols; ++c) {
+            if (c % cellsPerStopCheck == 0)
+                throwIfStopped(); // a row of large integers takes a while
             if (!clear || sgn(from[c]) == 0) {
                 // The value stays; its integer moves to the new level.
                 if (sgn(to[c]) == 0)

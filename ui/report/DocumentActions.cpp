@@ -138,8 +138,8 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
     case RunKind::reduction:
         break;
     case RunKind::inverse:
-        return QString::fromStdString(
-            latexInverse(results_->inverseSteps().all(), inverseEntered_, inverseLast_, order_, options));
+        return QString::fromStdString(latexInverse(results_->inverseSteps().all(), inverseEntered_,
+                                                   inverseLast_, order_, options));
     case RunKind::determinant:
         return QString::fromStdString(
             latexDeterminant(results_->determinantSteps().all(), order_, options));

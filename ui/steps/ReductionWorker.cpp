@@ -4,10 +4,10 @@
 #include "command/pane_report.h"
 #include "command/report_writer.h"
 #include "command/result_summary.h"
-#include "ui/Texts.h"
-#include "ui/report/ReportSpool.h"
 #include "engine/background_priority.h"
 #include "engine/interrupted.h"
+#include "ui/Texts.h"
+#include "ui/report/ReportSpool.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>

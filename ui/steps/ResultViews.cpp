@@ -142,8 +142,7 @@ void ResultViews::refused() {
     stepView->setSteps(nullptr);
     stepView->setSolution({});
     stepView->setSolutionVectors({}, {});
-    inverseSteps_.clear();
-    methodSteps_.clear();
+    // The blocks stay: the LaTeX export, like the pane, is of the last run that finished.
     showResult({});
     shown_ = false;
 }
@@ -167,17 +166,17 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
     }
     const rasm size = typedPart(grid).size;
     const RankProfile profile = rankProfile(reducedRowEchelon(last));
-    std::string shown;
+    std::string result;
     if (choice.isClassic())
-        shown = summary ? *summary : resultSummary(steps.skeleton(), last, size);
+        result = summary ? *summary : resultSummary(steps.skeleton(), last, size);
     else if (size.row != size.col)
-        shown = rankLine(profile);
+        result = rankLine(profile);
     else
         // Read off the blocks' operations: the last block need not be the identity.
-        shown = explain::rank + std::to_string(profile.rank) + explain::determinant +
-                plainValue(streamDeterminant(steps.skeleton(), size.row));
+        result = explain::rank + std::to_string(profile.rank) + explain::determinant +
+                 plainValue(streamDeterminant(steps.skeleton(), size.row));
     // A square matrix shows its determinant; its pivot columns are a hover away.
-    showResult(QString::fromStdString(shown), QString::fromStdString(rankLine(profile)));
+    showResult(QString::fromStdString(result), QString::fromStdString(rankLine(profile)));
     const bool zeroRightSide = homogeneous();
     if (!rightSide() && !zeroRightSide)
         return;
