@@ -411,14 +411,15 @@ int run(int argc, char** argv) {
              {"an input file", havePath}});
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
+    // A chain is read as a stream, a matrix at a time: the cap bounds each matrix.
+    if (check)
+        return korvalen::cli::runCheck(path, inputName, {separator, memoryLimit, maxInput});
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO, maxInput)
                              : korvalen::cli::readFileBytes(path, maxInput);
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail(failure->tooLarge ? failure->reason
                                       : "cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    if (check)
-        return korvalen::cli::runCheck(bytes, inputName, {separator, memoryLimit});
     // A file may be a workbook or CSV as any spreadsheet writes it; standard input is a
     // paste's text.
     auto read = path == "-" ? korvalen::readGridText(bytes, inputName)
