@@ -1,27 +1,27 @@
 #include "cli/check_mode.h"
 
+#include "cli/chain_input.h"
 #include "cli/checked_output.h"
-#include "cli/grid_input.h"
+#include "cli/input_bytes.h"
 #include "command/chain_check.h"
 #include "command/chain_text.h"
 #include "command/memory_budget.h"
-#include "command/text_decoding.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <variant>
 
 namespace korvalen::cli {
 
-int runCheck(std::string_view bytes, std::string_view inputName, const CheckRequest& request) {
-    auto decoded = decodeText(bytes);
-    if (std::holds_alternative<NotText>(decoded)) {
-        std::cerr << "korvalen-cli: " << inputName
-                  << " is not a text file: " << *notTextReason(bytes) << '\n';
+int runCheck(const std::string& path, std::string_view inputName, const CheckRequest& request) {
+    auto opened = ChainInput::open(path, inputName, request.maxInput);
+    if (auto* failure = std::get_if<ChainInputFailure>(&opened)) {
+        std::cerr << "korvalen-cli: " << failure->message << '\n';
         return 2;
     }
-    const std::string& text = std::get<DecodedText>(decoded).utf8;
+    ChainInput& input = *std::get<std::unique_ptr<ChainInput>>(opened);
 
     const MemoryBudget budget(request.memoryLimit);
     CheckedOutput out(STDOUT_FILENO);
@@ -32,7 +32,8 @@ int runCheck(std::string_view bytes, std::string_view inputName, const CheckRequ
 
     ChainOptions options;
     options.decimalSeparator = request.decimalSeparator;
-    ChainReader reader(text, options);
+    options.maxMatrixBytes = request.maxInput;
+    ChainReader reader(input, input.layout(), options);
     const bool severalChains = reader.chainCount() > 1;
 
     std::optional<ChainChecker> checker;
@@ -61,7 +62,11 @@ int runCheck(std::string_view bytes, std::string_view inputName, const CheckRequ
             ChainItem item = reader.next();
             if (auto* error = std::get_if<ChainError>(&item)) {
                 out.flush();
-                const std::string message = describeChainError(*error);
+                // A matrix beyond the cap is refused as a whole input beyond it is.
+                const std::string message =
+                    error->kind == ChainError::Kind::textTooLong
+                        ? "input is too large (over " + byteCount(request.maxInput) + ")"
+                        : describeChainError(*error);
                 std::cerr << (error->kind == ChainError::Kind::refusedCell ? "" : "korvalen-cli: ")
                           << message << '\n';
                 out.close();

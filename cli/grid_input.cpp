@@ -9,9 +9,13 @@ namespace korvalen {
 std::optional<std::string> notTextReason(std::string_view bytes) {
     auto decoded = decodeText(bytes);
     if (const NotText* why = std::get_if<NotText>(&decoded))
-        return *why == NotText::utf16 ? "it starts with a UTF-16 byte-order mark (save it as UTF-8)"
-                                      : "it holds NUL bytes";
+        return notTextReason(*why);
     return std::nullopt;
+}
+
+std::string notTextReason(NotText why) {
+    return why == NotText::utf16 ? "it starts with a UTF-16 byte-order mark (save it as UTF-8)"
+                                 : "it holds NUL bytes";
 }
 
 std::variant<GridTexts, GridInputFailure> readGridText(std::string_view bytes,

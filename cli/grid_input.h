@@ -6,6 +6,7 @@
 #pragma once
 
 #include "command/reduction.h"
+#include "command/text_decoding.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace korvalen {
 // a binary or UTF-16 file gets that message rather than "Неверный ввод" for its first
 // cell; nothing when they are text.
 std::optional<std::string> notTextReason(std::string_view bytes);
+// The same for a reason found by reading the bytes a part at a time.
+std::string notTextReason(NotText why);
 
 // Why the input gives no grid, as korvalen-cli says it.
 struct GridInputFailure {

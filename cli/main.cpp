@@ -112,7 +112,10 @@ constexpr const char* usage =
     "                         memory ran out, before it holds much more than BYTES\n"
     "                         (default: half of physical memory)\n"
     "  --max-input BYTES      the largest input read (default: 16 MiB, as the program's\n"
-    "                         matrix files); a larger one is refused\n"
+    "                         matrix files); a larger one is refused. --check reads its\n"
+    "                         chain as a stream: there BYTES bounds each line and each\n"
+    "                         matrix's text (its rows and the operations before it),\n"
+    "                         and the chain may be any length\n"
     "  --no-bound             accept any integer or decimal exactly (at most 9 places;\n"
     "                         an exponent beyond +-1000 is too large); by default a\n"
     "                         number above 46340 is refused\n"
@@ -450,14 +453,15 @@ int run(int argc, char** argv) {
              {"an input file", havePath}});
 
     const std::string inputName = path == "-" ? "standard input" : "'" + path + "'";
+    // A chain is read as a stream, a matrix at a time: the cap bounds each matrix.
+    if (check)
+        return korvalen::cli::runCheck(path, inputName, {separator, memoryLimit, maxInput});
     auto input = path == "-" ? korvalen::cli::readAllBytes(STDIN_FILENO, maxInput)
                              : korvalen::cli::readFileBytes(path, maxInput);
     if (auto* failure = std::get_if<korvalen::cli::ReadFailure>(&input))
         return fail(failure->tooLarge ? failure->reason
                                       : "cannot read " + inputName + ": " + failure->reason);
     const std::string& bytes = std::get<std::string>(input);
-    if (check)
-        return korvalen::cli::runCheck(bytes, inputName, {separator, memoryLimit});
     // A file may be a workbook or CSV as any spreadsheet writes it; standard input is a
     // paste's text.
     auto read = path == "-" ? korvalen::readGridText(bytes, inputName)

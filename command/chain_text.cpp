@@ -5,7 +5,10 @@
 #include "command/messages.h"
 #include "command/row_operation_text.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace korvalen {
@@ -341,6 +344,58 @@ std::int32_t linesIn(std::string_view s) {
     return n;
 }
 
+// Whether argumentAt at `at` ends inside the text read so far, so that more text would
+// not change it (a group must be closed; blanks alone may still be followed by one).
+bool argumentComplete(std::string_view s, std::size_t at) {
+    while (at < s.size() && (isBlank(s[at]) || s[at] == '\n'))
+        ++at;
+    if (at >= s.size())
+        return false;
+    if (s[at] != '{')
+        return true;
+    int depth = 0;
+    for (; at < s.size(); ++at) {
+        if (s[at] == '\\') {
+            ++at;
+            continue;
+        }
+        if (s[at] == '{')
+            ++depth;
+        else if (s[at] == '}' && --depth == 0)
+            return true;
+    }
+    return false;
+}
+
+// The same for optionalAt: a "[" must be closed, and blanks may still be followed by one.
+bool optionalComplete(std::string_view s, std::size_t at) {
+    while (at < s.size() && (isBlank(s[at]) || s[at] == '\n'))
+        ++at;
+    if (at >= s.size())
+        return false;
+    return s[at] != '[' || s.find(']', at) != std::string_view::npos;
+}
+
+// The lines of a text held whole.
+class TextLines final : public ChainLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+
+    bool next(std::string& line) override {
+        if (at_ >= text_.size())
+            return false;
+        const std::size_t eol = text_.find('\n', at_);
+        const std::size_t stop = eol == std::string_view::npos ? text_.size() : eol + 1;
+        line.assign(text_.substr(at_, stop - at_));
+        at_ = stop;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 std::string describeChainError(const ChainError& e) {
@@ -379,18 +434,30 @@ std::string describeChainError(const ChainError& e) {
         return where + ", " + line + ": " + e.detail;
     case ChainError::Kind::tooLarge:
         return where + ", " + line + ": " + e.detail;
+    case ChainError::Kind::textTooLong:
+        return where + ", " + line + ": " + e.detail;
     }
     return where;
 }
 
 struct ChainReader::Impl {
-    std::string_view text;
+    std::unique_ptr<TextLines> ownLines; // when the reader was given the whole text
+    ChainLines* lines = nullptr;
     ChainOptions options;
     bool latex = false;
     bool done = false;
+    bool linesDone = false; // `lines` has given its last line
 
-    std::size_t pos = 0;   // where reading goes on
-    std::int32_t line = 1; // the line at pos
+    std::string lineBuf;         // the line last taken from `lines`
+    std::size_t lineBytes = 0;   // the bytes of the plain line nextLine gave last
+    std::size_t consumed = 0;    // plain text: bytes of the lines taken
+    std::size_t matrixBytes = 0; // plain text: the matrix's lines and its operations'
+    std::int32_t line = 1;       // plain text: the next line's number; LaTeX: the line at pos
+
+    // LaTeX: the text from where reading goes on, a line at a time as it is needed.
+    std::string window;
+    std::size_t pos = 0;     // where reading goes on, in window
+    std::size_t dropped = 0; // the bytes of text before window
 
     std::int32_t chain = 1;
     std::int32_t index = 0;     // matrices finished in this chain
@@ -407,7 +474,33 @@ struct ChainReader::Impl {
     std::vector<mpq_class> rowValues; // scratch for one row line
 
     // A line read but belonging to what comes after the matrix just finished.
-    std::optional<std::pair<std::string_view, std::int32_t>> pushed;
+    struct Pushed {
+        std::string text;
+        std::int32_t line = 0;
+        std::size_t bytes = 0;
+    };
+    std::optional<Pushed> pushed;
+
+    void push(std::string_view s, std::int32_t at) {
+        pushed = Pushed{std::string(s), at, lineBytes};
+    }
+
+    // Counts a plain line that belongs to the matrix being read (a row, or operations
+    // before it); past the bound, the error.
+    std::optional<ChainError> countLine(std::int32_t at) {
+        if (rowsRead == 0 && opTexts.empty())
+            matrixBytes = 0;
+        matrixBytes += lineBytes;
+        if (options.maxMatrixBytes == 0 || matrixBytes <= options.maxMatrixBytes)
+            return std::nullopt;
+        return tooLong(at);
+    }
+
+    ChainError tooLong(std::int32_t at) {
+        ChainError e = error(ChainError::Kind::textTooLong, at);
+        e.detail = "its text is over " + std::to_string(options.maxMatrixBytes) + " bytes";
+        return e;
+    }
 
     ChainError error(ChainError::Kind kind, std::int32_t at) {
         done = true;
@@ -568,18 +661,23 @@ struct ChainReader::Impl {
     // The next line of plain text, its line end gone.
     bool nextLine(std::string_view& out, std::int32_t& at) {
         if (pushed) {
-            out = pushed->first;
-            at = pushed->second;
+            lineBuf = std::move(pushed->text);
+            at = pushed->line;
+            lineBytes = pushed->bytes;
             pushed.reset();
+            out = lineBuf;
             return true;
         }
-        if (pos >= text.size())
+        if (linesDone || !lines->next(lineBuf)) {
+            linesDone = true;
             return false;
-        const std::size_t end = text.find('\n', pos);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        out = text.substr(pos, stop - pos);
+        }
+        consumed += lineBuf.size();
+        lineBytes = lineBuf.size();
+        out = lineBuf;
+        if (!out.empty() && out.back() == '\n')
+            out.remove_suffix(1);
         at = line++;
-        pos = stop == text.size() ? stop : stop + 1;
         return true;
     }
 
@@ -600,7 +698,7 @@ struct ChainReader::Impl {
             std::string_view s = trim(raw);
             if (isAsteriskLine(s)) {
                 if (rowsRead > 0) {
-                    pushed.emplace(raw, at);
+                    push(raw, at);
                     return finishMatrix();
                 }
                 if (!opTexts.empty())
@@ -618,7 +716,7 @@ struct ChainReader::Impl {
             }
             if (isCommentLine(s)) {
                 if (rowsRead > 0) {
-                    pushed.emplace(raw, at);
+                    push(raw, at);
                     return finishMatrix();
                 }
                 // After a report's blocks come what they mean (a solution, an inverse),
@@ -629,7 +727,7 @@ struct ChainReader::Impl {
             }
             if (takeRelation(s)) {
                 if (rowsRead > 0) {
-                    pushed.emplace(s, at);
+                    push(s, at);
                     return finishMatrix();
                 }
                 if (s.empty())
@@ -637,9 +735,11 @@ struct ChainReader::Impl {
             }
             if (s.front() == '>') {
                 if (rowsRead > 0) {
-                    pushed.emplace(s, at);
+                    push(s, at);
                     return finishMatrix();
                 }
+                if (auto failure = countLine(at))
+                    return *failure;
                 if (auto failure = addOperations(s.substr(1), at))
                     return *failure;
                 continue;
@@ -652,20 +752,26 @@ struct ChainReader::Impl {
                 continue;
             }
             if (allCellsRead(cells, rowValues)) {
+                if (auto failure = countLine(at))
+                    return *failure;
                 if (auto failure = addRow(cells, at, nullptr, &rowValues))
                     return *failure;
                 continue;
             }
             if (!looksLikeOperation(s) && !readsAsOperation(s)) {
                 // A row of the matrix being read with a refused cell.
+                if (auto failure = countLine(at))
+                    return *failure;
                 if (auto failure = addRow(cells, at))
                     return *failure;
                 continue;
             }
             if (rowsRead > 0) {
-                pushed.emplace(s, at);
+                push(s, at);
                 return finishMatrix();
             }
+            if (auto failure = countLine(at))
+                return *failure;
             if (auto failure = addOperations(s, at))
                 return *failure;
         }
@@ -675,13 +781,41 @@ struct ChainReader::Impl {
     // ---- LaTeX ----
 
     void advanceTo(std::size_t to) {
-        line += linesIn(text.substr(pos, to - pos));
+        line += linesIn(std::string_view(window).substr(pos, to - pos));
         pos = to;
     }
 
-    ChainItem readEnvironment(std::string_view env, std::size_t bodyStart, std::int32_t at) {
+    enum class Fill {
+        read, // one more line is in the window
+        end,  // the text has no more
+        full, // the window has grown beyond one matrix's bound
+    };
+
+    // Takes one more line into the window, for a matrix or a label that goes on past it.
+    Fill fill() {
+        if (linesDone || !lines->next(lineBuf)) {
+            linesDone = true;
+            return Fill::end;
+        }
+        window += lineBuf;
+        if (options.maxMatrixBytes != 0 && window.size() - pos > options.maxMatrixBytes)
+            return Fill::full;
+        return Fill::read;
+    }
+
+    // Lets go of the text read, so that the window holds only what is being read.
+    void dropRead() {
+        dropped += pos;
+        window.erase(0, pos);
+        pos = 0;
+    }
+
+    ChainItem readEnvironment(const std::string& env, std::size_t bodyStart, std::int32_t at) {
+        const std::string closing = "\\end{" + env + "}";
+        const std::string_view text = window;
         std::size_t bodyAt = bodyStart;
-        if (env == "array" || env.back() == '*') {
+        const bool columns = env == "array" || env.back() == '*';
+        if (columns) {
             optionalAt(text, bodyAt);
             std::size_t probe = bodyAt;
             while (probe < text.size() && (isBlank(text[probe]) || text[probe] == '\n'))
@@ -691,7 +825,6 @@ struct ChainReader::Impl {
                 argumentAt(text, bodyAt);
             }
         }
-        const std::string closing = "\\end{" + std::string(env) + "}";
         const std::size_t end = text.find(closing, bodyAt);
         if (end == std::string_view::npos) {
             ChainError e = error(ChainError::Kind::latex, at);
@@ -787,10 +920,84 @@ struct ChainReader::Impl {
         return finishMatrix();
     }
 
+    // Whether the environment from bodyStart (its column spec, its closing) is in the
+    // window whole; `searched` is where the closing has been looked for up to.
+    bool environmentInWindow(const std::string& env, std::size_t bodyStart,
+                             std::size_t& searched) const {
+        const std::string_view text = window;
+        std::size_t bodyAt = bodyStart;
+        if (env == "array" || env.back() == '*') {
+            if (!optionalComplete(text, bodyAt))
+                return false;
+            optionalAt(text, bodyAt);
+            std::size_t probe = bodyAt;
+            while (probe < text.size() && (isBlank(text[probe]) || text[probe] == '\n'))
+                ++probe;
+            if (probe >= text.size())
+                return false;
+            if (text[probe] == '{') {
+                if (!argumentComplete(text, probe))
+                    return false;
+                bodyAt = probe;
+                argumentAt(text, bodyAt);
+            }
+        }
+        const std::string closing = "\\end{" + env + "}";
+        const std::size_t from = std::max(bodyAt, searched);
+        if (text.find(closing, from) != std::string_view::npos)
+            return true;
+        searched = std::max(from, text.size() - std::min(text.size(), closing.size() - 1));
+        return false;
+    }
+
+    // Whether the arguments of a label command at `after` are in the window whole.
+    bool labelInWindow(std::string_view name, std::size_t after) const {
+        const std::string_view text = window;
+        if (name.front() == 'x') {
+            if (!optionalComplete(text, after))
+                return false;
+            optionalAt(text, after);
+        }
+        if (!argumentComplete(text, after))
+            return false;
+        if (name.front() == 'x')
+            return true;
+        argumentAt(text, after);
+        return argumentComplete(text, after);
+    }
+
     ChainItem nextLatex() {
-        while (pos < text.size()) {
+        // Where the closing of the environment at pos has been looked for up to.
+        std::size_t searched = 0;
+        for (;;) {
+            if (pos >= window.size()) {
+                dropRead();
+                const Fill filled = fill();
+                if (filled == Fill::end)
+                    break;
+                if (filled == Fill::full)
+                    return tooLong(line);
+                continue;
+            }
+            if (pos >= (std::size_t(1) << 16) && pos * 2 >= window.size()) {
+                searched -= std::min(searched, pos);
+                dropRead();
+            }
+            const std::string_view text = window;
+            // The construct at pos goes on past the window: one more line, and again.
+            auto more = [&]() -> std::optional<ChainItem> {
+                const Fill filled = fill();
+                if (filled == Fill::full)
+                    return tooLong(line);
+                return std::nullopt;
+            };
             const char ch = text[pos];
             if (ch == '%') {
+                if (text.find('\n', pos) == std::string_view::npos && !linesDone) {
+                    if (auto failure = more())
+                        return *failure;
+                    continue;
+                }
                 const std::size_t eol = text.find('\n', pos);
                 const std::size_t stop = eol == std::string_view::npos ? text.size() : eol;
                 const std::string_view comment = trim(text.substr(pos + 1, stop - pos - 1));
@@ -810,9 +1017,18 @@ struct ChainReader::Impl {
             const std::int32_t at = line;
             std::size_t after = pos + 1 + name.size();
             if (name == "begin") {
+                if (!linesDone && !argumentComplete(text, after)) {
+                    if (auto failure = more())
+                        return *failure;
+                    continue;
+                }
                 const std::string env(argumentAt(text, after));
                 if (isMatrixEnvironment(env)) {
-                    advanceTo(pos);
+                    if (!linesDone && !environmentInWindow(env, after, searched)) {
+                        if (auto failure = more())
+                            return *failure;
+                        continue;
+                    }
                     return readEnvironment(env, after, at);
                 }
                 advanceTo(after);
@@ -820,6 +1036,11 @@ struct ChainReader::Impl {
             }
             if (name == "xrightarrow" || name == "xlongrightarrow" || name == "xRightarrow" ||
                 name == "overset" || name == "stackrel" || name == "underset") {
+                if (!linesDone && !labelInWindow(name, after)) {
+                    if (auto failure = more())
+                        return *failure;
+                    continue;
+                }
                 const std::string_view below =
                     name.front() == 'x' ? optionalAt(text, after) : std::string_view();
                 const std::string_view above = argumentAt(text, after);
@@ -844,32 +1065,54 @@ struct ChainReader::Impl {
     }
 };
 
+void ChainLayoutScan::add(std::string_view line) {
+    const std::string_view s = trim(line);
+    if (s.find("\\begin{") != std::string_view::npos)
+        latex_ = true;
+    if (startsWith(s, "%") && startsWith(trim(s.substr(1)), "Korvalen"))
+        ++latexHeaders_;
+    if (isAsteriskLine(s))
+        ++asteriskLines_;
+    else if (asteriskLines_ == 0 && !s.empty() && !isCommentLine(s))
+        rowsBeforeFirst_ = true;
+}
+
+ChainLayout ChainLayoutScan::layout() const {
+    ChainLayout layout;
+    layout.latex = latex_;
+    // Rows before the first report are a chain of their own; LaTeX has no report header.
+    const std::int32_t chains =
+        latex_ ? latexHeaders_ : asteriskLines_ + (rowsBeforeFirst_ && asteriskLines_ > 0 ? 1 : 0);
+    layout.chains = std::max<std::int32_t>(1, chains);
+    return layout;
+}
+
 ChainReader::ChainReader(std::string_view text, ChainOptions options)
     : impl_(std::make_unique<Impl>()) {
-    impl_->text = text;
+    ChainLayoutScan scan;
+    TextLines ahead(text);
+    for (std::string line; ahead.next(line);)
+        scan.add(line);
+    const ChainLayout layout = scan.layout();
+    impl_->ownLines = std::make_unique<TextLines>(text);
+    impl_->lines = impl_->ownLines.get();
     impl_->options = std::move(options);
-    impl_->latex = text.find("\\begin{") != std::string_view::npos;
-    // Chains ahead: asterisk lines, or the LaTeX fragments' comments.
-    std::int32_t headers = 0;
-    bool rowsBeforeFirst = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t eol = text.find('\n', at);
-        const std::size_t stop = eol == std::string_view::npos ? text.size() : eol;
-        const std::string_view s = trim(text.substr(at, stop - at));
-        if (impl_->latex ? startsWith(s, "%") && startsWith(trim(s.substr(1)), "Korvalen")
-                         : isAsteriskLine(s))
-            ++headers;
-        else if (headers == 0 && !s.empty() && !impl_->latex && !isCommentLine(s))
-            rowsBeforeFirst = true;
-        at = stop + 1;
-    }
-    chainCount_ = std::max<std::int32_t>(1, headers + (rowsBeforeFirst && headers > 0 ? 1 : 0));
+    impl_->latex = layout.latex;
+    chainCount_ = layout.chains;
+}
+
+ChainReader::ChainReader(ChainLines& lines, ChainLayout layout, ChainOptions options)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->lines = &lines;
+    impl_->options = std::move(options);
+    impl_->latex = layout.latex;
+    chainCount_ = std::max<std::int32_t>(1, layout.chains);
 }
 
 ChainReader::~ChainReader() = default;
 
 std::size_t ChainReader::consumed() const {
-    return impl_->pos;
+    return impl_->latex ? impl_->dropped + impl_->pos : impl_->consumed;
 }
 
 ChainItem ChainReader::next() {

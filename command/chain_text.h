@@ -1,6 +1,7 @@
 // A worked solution as text: a chain of matrices in the order they were written, each
 // optionally preceded by the row operations that were meant to lead to it. The chain
-// checker reads it one matrix at a time, so a long chain never has to be held whole.
+// checker reads it one matrix at a time, and the reader takes its text a line at a time,
+// keeping only the matrix being read, so a long chain never has to be held whole.
 //
 // Plain text (a notebook copy, a spreadsheet paste, a saved report):
 //   - a matrix is consecutive row lines; cells are separated by tabs or ";" when the
@@ -76,6 +77,7 @@ struct ChainError {
         operationsLast,  // operations with no matrix after them
         latex,           // a LaTeX environment that is not closed, or holds no row
         tooLarge,        // a matrix beyond the reader's limits
+        textTooLong,     // a matrix's text beyond ChainOptions::maxMatrixBytes
     };
     Kind kind = Kind::refusedCell;
     std::int32_t chain = 1;
@@ -100,6 +102,42 @@ struct ChainOptions {
     NumberBound numberBound = NumberBound::unbounded;
     // Cells of one matrix at most; a matrix beyond is tooLarge.
     std::size_t maxCells = std::size_t(1) << 22;
+    // Bytes of one matrix's text at most (0: no bound), a matrix beyond is textTooLong:
+    // in plain text its row lines with the operation lines before it, line ends
+    // included; in LaTeX the text from where a matrix or a label begins to the end of the
+    // line it ends on. What lies between matrices is read and let go, so it counts
+    // for none.
+    std::size_t maxMatrixBytes = 0;
+};
+
+// Where the text comes from, a line at a time.
+class ChainLines {
+public:
+    virtual ~ChainLines() = default;
+    // Replaces `line` with the next line of the text, UTF-8, its "\n" kept (the last line
+    // may have none); false at the end.
+    virtual bool next(std::string& line) = 0;
+};
+
+// What only the whole text tells, found by a quick first pass over its lines: whether it
+// is LaTeX (it holds "\begin{" somewhere) and how many chains it starts (asterisk lines or
+// LaTeX fragments' "% Korvalen" comments); the reader needs both before its first matrix.
+struct ChainLayout {
+    bool latex = false;
+    std::int32_t chains = 1; // at least 1
+};
+
+class ChainLayoutScan {
+public:
+    // Each line of the text in order, as ChainLines gives it.
+    void add(std::string_view line);
+    ChainLayout layout() const;
+
+private:
+    bool latex_ = false;
+    std::int32_t asteriskLines_ = 0;
+    std::int32_t latexHeaders_ = 0;
+    bool rowsBeforeFirst_ = false; // a line that can be a row before the first asterisk line
 };
 
 // The end of the text.
@@ -109,8 +147,11 @@ using ChainItem = std::variant<ChainMatrix, ChainError, ChainEnd>;
 
 class ChainReader {
 public:
-    // The text must outlive the reader (it is read in place, UTF-8).
+    // The text must outlive the reader (UTF-8).
     ChainReader(std::string_view text, ChainOptions options = {});
+    // The text from `lines`, which must outlive the reader, with the layout a first pass
+    // over the same lines found.
+    ChainReader(ChainLines& lines, ChainLayout layout, ChainOptions options = {});
     ~ChainReader();
     ChainReader(const ChainReader&) = delete;
     ChainReader& operator=(const ChainReader&) = delete;

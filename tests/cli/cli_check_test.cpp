@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -39,7 +40,9 @@ struct Outcome {
 
 // Runs the program with standard input from `input` (a file) and its two output
 // streams into files of a scratch folder, in the C locale.
-Outcome runCli(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+// With `piped`, standard input is a pipe the bytes are written into instead.
+Outcome runCli(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+               const std::string* piped = nullptr) {
     char folder[] = "/tmp/korvalen-check-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("mkdtemp");
@@ -47,7 +50,16 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
     const std::string err = std::string(folder) + "/err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    int pipeEnds[2] = {-1, -1};
+    if (piped) {
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> argStore{KORVALEN_CLI};
@@ -63,6 +75,18 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("posix_spawn");
+    if (piped) {
+        // The program may stop reading early (a refused input): a failed write ends it.
+        close(pipeEnds[0]);
+        signal(SIGPIPE, SIG_IGN);
+        for (std::size_t at = 0; at < piped->size();) {
+            const ssize_t n = write(pipeEnds[1], piped->data() + at, piped->size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        close(pipeEnds[1]);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     Outcome o;
@@ -166,6 +190,138 @@ TEST(CheckInput, BinaryIsNoText) {
     unlink(path);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "korvalen-cli: '" + name + "' is not a text file: it holds NUL bytes\n");
+}
+
+// A chain of `steps` 2 x 2 steps, each row operation undoing the one before, that ends in
+// the reduced form; a title line before every matrix makes the text long (a notebook's
+// copy has them), the matrices short. The verdicts it must give, in `verdicts`.
+std::string longChain(int steps, std::string& verdicts) {
+    const std::string title =
+        "Шаг: вычитаем из второй строки первую, умноженную на три" + std::string(900, '.') + "\n";
+    std::string text = title + "1 2\n3 4\n";
+    verdicts.clear();
+    int step = 0;
+    auto add = [&](const std::string& op, const std::string& rows) {
+        text += "\n" + title + "> " + op + "\n" + rows;
+        verdicts += "шаг " + std::to_string(++step) + ": верно (" + op + ")\n";
+    };
+    for (int i = 0; i < steps; ++i) {
+        if (i % 2 == 0)
+            add("R2 - 3R1", "1 2\n0 -2\n");
+        else
+            add("R2 + 3R1", "1 2\n3 4\n");
+    }
+    if (steps % 2 == 0)
+        add("R2 - 3R1", "1 2\n0 -2\n");
+    add("R2 * (-1/2)", "1 2\n0 1\n");
+    add("R1 - 2R2", "1 0\n0 1\n");
+    verdicts += "итог: главный ступенчатый вид; ответ верен\n";
+    return text;
+}
+
+std::string writeTemp(const std::string& bytes) {
+    char path[] = "/tmp/korvalen-chain-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp");
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0)
+            throw std::runtime_error("write");
+        at += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return path;
+}
+
+// The cap bounds one matrix's text, not the chain: megabytes of chain check in full,
+// from a file and from a pipe, within a cap of 64 KiB.
+TEST(CheckInput, ChainLongerThanTheCapChecksInFull) {
+    std::string verdicts;
+    const std::string text = longChain(3000, verdicts);
+    ASSERT_GT(text.size(), std::size_t(40) * 65536);
+    const std::string path = writeTemp(text);
+    const Outcome fromFile = runCli({"--max-input", "65536", "--check", path});
+    unlink(path.c_str());
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromFile.err, "");
+    EXPECT_EQ(fromFile.out, verdicts);
+    const Outcome fromPipe = runCli({"--max-input", "65536", "--check"}, "", &text);
+    EXPECT_EQ(fromPipe.status, 0);
+    EXPECT_EQ(fromPipe.err, "");
+    EXPECT_EQ(fromPipe.out, verdicts);
+}
+
+struct CapCase {
+    const char* name;
+    std::string text;
+    std::string maxInput;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheckCap : public ::testing::TestWithParam<CapCase> {};
+
+// From a file and from a pipe alike.
+TEST_P(CheckCap, BoundsOneMatrix) {
+    const CapCase& c = GetParam();
+    const std::string path = writeTemp(c.text);
+    const Outcome fromFile = runCli({"--max-input", c.maxInput, "--check", path});
+    unlink(path.c_str());
+    const Outcome fromPipe = runCli({"--max-input", c.maxInput, "--check"}, "", &c.text);
+    for (const Outcome& o : {fromFile, fromPipe}) {
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
+// The second matrix's text: its operation line (11 bytes) and its rows (4 and 5).
+const std::string oneStep = "1 2\n3 4\n\n> R2 - 3R1\n1 2\n0 -2\n";
+const std::string oneVerdict = "шаг 1: верно (R2 - 3R1)\nитог: ступенчатый вид, ранг 2\n";
+// A matrix of 2000 short rows (16000 bytes) after a right step.
+const std::string tallThird = [] {
+    std::string text = "1 2\n3 4\n\n1 2\n0 -2\n\n";
+    for (int r = 0; r < 2000; ++r)
+        text += "1 2 3\n";
+    return text;
+}();
+// The same in LaTeX, its rows on lines of their own.
+const std::string tallLatex = [] {
+    std::string text = "\\begin{pmatrix}1 & 2\\\\ 3 & 4\\end{pmatrix}\n\\sim\n"
+                       "\\begin{pmatrix}1 & 2\\\\ 0 & -2\\end{pmatrix}\n\\sim\n"
+                       "\\begin{pmatrix}\n";
+    for (int r = 0; r < 2000; ++r)
+        text += "1 & 2 & 3 \\\\\n";
+    return text + "\\end{pmatrix}\n";
+}();
+const std::string tooLarge4096 = "korvalen-cli: input is too large (over 4096 bytes)\n";
+// The step the checker recovers: R2 - 3R1 turns the first matrix into the second.
+const std::string firstStepRight = "шаг 1: верно (R2 - 3R1)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, CheckCap,
+    ::testing::Values(
+        CapCase{"matrixAtTheCap", oneStep, "20", 1, oneVerdict, ""},
+        CapCase{"matrixOneByteOver", oneStep, "19", 2, "",
+                "korvalen-cli: input is too large (over 19 bytes)\n"},
+        CapCase{"tallMatrixAfterARightStep", tallThird, "4096", 2, firstStepRight, tooLarge4096},
+        CapCase{"tallLatexMatrix", tallLatex, "4096", 2, firstStepRight, tooLarge4096},
+        CapCase{"lineOverTheCap", "1 2\n3 4\n\n" + std::string(5000, '1') + "\n", "4096", 2, "",
+                tooLarge4096}),
+    [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
+// An endless input ends at its first line past the cap, not with all of memory or disk.
+TEST(CheckInput, EndlessInputIsRefused) {
+    const Outcome o = runCli({"--max-input", "4096", "--check", "/dev/zero"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, tooLarge4096);
 }
 
 } // namespace
