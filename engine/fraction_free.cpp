@@ -213,19 +213,10 @@ void matrix::eliminateFractionFree(std::int32_t p, std::int32_t q,
         for (std::size_t w = 0; w < updates.size(); ++w)
             job(w);
 
-    const auto count = [this](std::int32_t f) {
-        if (f > 0)
-            cellBecameNonzero(f - 1);
-        else
-            cellBecameZero(-f - 1);
-    };
     for (std::size_t w = 0; w < updates.size(); ++w) {
         if (updates[w].k.isZero())
             continue;
-        if (firstFlip[w] != 0)
-            count(firstFlip[w]);
-        for (std::int32_t f : moreFlips[w])
-            count(f);
+        countFlips(firstFlip[w], &moreFlips[w]);
         rowValuesChanged(updates[w].dst);
         valuesChanged_ = true;
     }

@@ -243,21 +243,25 @@ void matrix::addRowMultiples(std::int32_t src, const std::vector<RowUpdate>& upd
         for (std::size_t w = 0; w < work.size(); ++w)
             job(w);
 
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        countFlips(firstFlip[w], moreFlips.empty() ? nullptr : &moreFlips[w]);
+        rowValuesChanged(work[w]->dst);
+    }
+    valuesChanged_ = true;
+}
+
+void matrix::countFlips(std::int32_t first, const std::vector<std::int32_t>* more) {
     const auto count = [this](std::int32_t f) {
         if (f > 0)
             cellBecameNonzero(f - 1);
         else
             cellBecameZero(-f - 1);
     };
-    for (std::size_t w = 0; w < work.size(); ++w) {
-        if (firstFlip[w] != 0)
-            count(firstFlip[w]);
-        if (!moreFlips.empty())
-            for (std::int32_t f : moreFlips[w])
-                count(f);
-        rowValuesChanged(work[w]->dst);
-    }
-    valuesChanged_ = true;
+    if (first != 0)
+        count(first);
+    if (more)
+        for (std::int32_t f : *more)
+            count(f);
 }
 
 // Multiplying by 1 leaves every value as it is, the sign's place included.

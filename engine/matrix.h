@@ -155,6 +155,9 @@ private:
     void initExtent();
     void cellBecameNonzero(std::int32_t c);
     void cellBecameZero(std::int32_t c);
+    // The cells of one row that a shared batch turned zero (-(column + 1)) or nonzero
+    // (column + 1), the first of them apart so that most rows need no vector; 0 is none.
+    void countFlips(std::int32_t first, const std::vector<std::int32_t>* more);
     void rowValuesChanged(std::int32_t r);
     void positionChanged(std::int32_t r);
 

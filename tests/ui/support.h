@@ -179,6 +179,16 @@ inline QStringList wholeRunOf1234() {
     });
 }
 
+// The grid's top rows, each given as its cells parted by a blank ("1 2 3"), set cell by
+// cell as a program sets them (no keys typed).
+inline void setRows(QTableWidget* grid, const QStringList& rows) {
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList row = rows[r].split(QLatin1Char(' '));
+        for (int c = 0; c < row.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(row[c]));
+    }
+}
+
 // 60 x 60 fractions near 1 with five-digit sides: every elimination step multiplies
 // the sizes of the numbers, so a whole run takes minutes even optimised, while its
 // first step is done at once. Filled as one change of the grid, as a paste or an

@@ -74,13 +74,7 @@ private:
         return copied;
     }
 
-    void fillGrid(const QStringList& rows) {
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList row = rows[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
-    }
+    void fillGrid(const QStringList& rows) { setRows(window->grid(), rows); }
 
     void reduce1234() {
         QVERIFY(!part<QAction>(window->form2, "showOperations")->isChecked());
@@ -181,11 +175,7 @@ private slots:
         QFETCH(bool, operations);
         part<QAction>(window->form2, homogeneous ? "homogeneous" : "rightSide")->setChecked(true);
         part<QAction>(window->form2, "showOperations")->setChecked(operations);
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         const QString file = exportTo(dir.filePath("system.tex"), filter);

@@ -233,11 +233,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, numbers);
         part<QAction>(window->form2, "noBound")->setChecked(true);
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         part<QAction>(window->form2, "GSV")->trigger();
         QVERIFY(waitForReduction(window->form2));
         part<QAction>(window->form2, "noBound")->setChecked(false);

@@ -283,11 +283,7 @@ private slots:
         QFETCH(QStringList, cells);
         QFETCH(QString, summary);
         QFETCH(QString, pivots);
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         reduce();
         QCOMPARE(resultField()->text(), summary);
         QCOMPARE(resultField()->toolTip(), pivots);
@@ -382,11 +378,7 @@ private slots:
         QFETCH(QStringList, solution);
         QFETCH(QString, textbook);
         part<QAction>(window->form2, "rightSide")->trigger();
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         reduce();
         QStringList expected{QString()};
         for (const std::string& l : reportLines(window->form2.lastGrid()))
@@ -451,11 +443,7 @@ private slots:
         const QString methodItem =
             QStringLiteral("method") + method.left(1).toUpper() + method.mid(1);
         part<QAction>(window->form2, methodItem.toLatin1().constData())->trigger();
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         reduce();
         QVERIFY(window->prompts.boxes.empty());
         const QByteArray cli = cliOutput({"--solve", "--homogeneous", "--method", method}, cells);
@@ -572,11 +560,7 @@ private slots:
     void inverseRefusals() {
         QFETCH(QStringList, cells);
         QFETCH(QString, message);
-        for (int r = 0; r < cells.size(); ++r) {
-            const QStringList row = cells[r].split(QLatin1Char(' '));
-            for (int c = 0; c < row.size(); ++c)
-                window->grid()->setItem(r, c, new QTableWidgetItem(row[c]));
-        }
+        setRows(window->grid(), cells);
         const QStringList before = window->form2.resultLines();
         window->form2.findChild<QAction*>("inverse")->trigger();
         QVERIFY(waitForReduction(window->form2));
