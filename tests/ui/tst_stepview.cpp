@@ -247,6 +247,29 @@ private slots:
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("7/3"));
     }
 
+    // A value of hundreds of digits does not make its column hundreds of digits wide: it
+    // is elided, the whole of it in its tooltip; short values keep columns to contents.
+    void longValuesAreElidedAndWholeInTheirTooltips() {
+        StepView view;
+        Step s;
+        s.rows = 1;
+        s.cols = 2;
+        const std::string digits(600, '7');
+        s.cells = {digits + "/3", "5"};
+        const std::vector<Step> steps{s};
+        const StepRecord record = recordOf(steps);
+        view.setSteps(&record);
+        view.show();
+        auto* table = view.findChild<QTableWidget*>("stepTable");
+        QCOMPARE(table->item(0, 0)->text(), QString::fromStdString(digits + "/3"));
+        QCOMPARE(table->item(0, 0)->toolTip(), table->item(0, 0)->text());
+        const int digitWidth = table->fontMetrics().horizontalAdvance(QLatin1Char('7'));
+        QVERIFY2(table->columnWidth(0) < 60 * digitWidth,
+                 qPrintable(QString::number(table->columnWidth(0))));
+        QVERIFY(table->columnWidth(0) > 20 * digitWidth);
+        QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
+    }
+
     void everyBlockOfARandomStreamReplays() {
         // Whatever the stream, each block shown is the one after, and its changed
         // marks are exactly the cells that differ from the block before.

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,6 +48,9 @@ QString textbookText(const std::string& display) {
     }
     return text;
 }
+
+// The characters of a value the blocks' table shows at most; a longer value is elided.
+constexpr qsizetype widestShownChars = 30;
 
 // Rows of the table of vectors shown at once; more scroll.
 constexpr int shownVectorRows = 8;
@@ -111,6 +115,7 @@ StepView::StepView(QWidget* parent) : QDockWidget(QString::fromUtf8(texts::stepV
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::NoFocus);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->setTextElideMode(Qt::ElideMiddle);
 
     // Against the palette in use, light or dark.
     legend_->setToolTip(tintLegend(stepTints(table_->palette().color(QPalette::Base))));
@@ -343,6 +348,7 @@ void StepView::fillTableWith(const Step& step, const Step* before) {
     if (before && (before->rows != step.rows || before->cols != step.cols))
         before = nullptr;
 
+    bool longValues = false;
     std::set<std::pair<int, int>> pivots;
     std::set<int> pivotRows, pivotCols;
     for (const Pivot& p : step.pivots) {
@@ -405,10 +411,33 @@ void StepView::fillTableWith(const Step& step, const Step* before) {
                 item->setToolTip(was);
                 item->setData(Qt::AccessibleDescriptionRole, was);
             }
+            if (item->text().size() > widestShownChars) {
+                longValues = true;
+                if (item->toolTip().isEmpty())
+                    item->setToolTip(item->text());
+            }
             table_->setItem(r, c, item);
         }
-    // Measured once, not at every insertion.
-    table_->resizeColumnsToContents();
+    if (!longValues) {
+        // Measured once, not at every insertion.
+        table_->resizeColumnsToContents();
+    } else {
+        // Measuring values of thousands of digits whole took seconds for a block of a
+        // large matrix: each column is as wide as its widest value's first digits, and a
+        // longer value is elided in the middle, the whole of it in its tooltip.
+        QFont bold = table_->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int padding = 2 * metrics.averageCharWidth();
+        for (int c = 0; c < step.cols; ++c) {
+            int width = table_->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < step.rows; ++r)
+                width = std::max(width, metrics.horizontalAdvance(
+                                            table_->item(r, c)->text().left(widestShownChars)) +
+                                            padding);
+            table_->setColumnWidth(c, width);
+        }
+    }
     table_->setUpdatesEnabled(true);
 }
 
