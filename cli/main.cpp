@@ -534,7 +534,7 @@ int run(int argc, char** argv) {
             if (solve && choice.method == korvalen::Method::gauss && !latex)
                 // The Gauss method ends in an echelon form: its back substitution comes
                 // before the solution, which is read from that block's reduced form.
-                after = korvalen::backSubstitutionLines(*keeper.last(), grid.size);
+                after = korvalen::backSubstitutionLines(lastValues, grid.size);
             if (solve && latex) {
                 after =
                     korvalen::latexSystemLines(enteredValues, lastValues, grid.size, homogeneous);
@@ -563,15 +563,13 @@ int run(int argc, char** argv) {
         }
         if (xlsxPath && keeper.last()) {
             korvalen::XlsxResult result;
-            result.last = *keeper.last();
+            result.last = lastValues;
             result.report = keeper.all();
             if (solve)
                 result.solution =
                     korvalen::solveSystem(korvalen::reducedRowEchelon(lastValues), grid.size);
-            if (inverse) {
-                result.inverse = korvalen::inverseTexts(*keeper.last(), lastValues, order);
-                result.order = order;
-            }
+            if (inverse)
+                result.inverse = korvalen::inverseValues(lastValues, order);
             if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))
                 return fail("cannot write '" + *xlsxPath + "': " + *problem);
         }

@@ -192,6 +192,12 @@ private:
         for (const Row& row : m_)
             for (const compl &v : row)
                 pending_.cells.push_back(formatValue(v));
+        if (sink_.wantsValues()) {
+            pending_.values = ExactBlock(rasm{rows_, cols_});
+            for (std::int32_t r = 0; r < rows_; ++r)
+                for (std::int32_t c = 0; c < cols_; ++c)
+                    pending_.values.set(r, c, m_[r][c].value());
+        }
         sink_.step(pending_);
         pending_ = Step{};
     }
@@ -494,8 +500,9 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     };
     ExactBlock entered;
     if (options.enteredValues)
-        entered = valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return rows[r][c]; },
-                           bottom + 1, right + 1);
+        entered =
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return rows[r][c]; },
+                     bottom + 1, right + 1);
     Elimination e(std::move(rows), sink, control, budget);
     const std::int64_t rankBound = std::min(e.rows(), e.cols());
     control.done.store(0);
@@ -518,7 +525,7 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     }
     if (options.lastValues)
         *options.lastValues =
-            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return e.at(r, c); },
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return e.at(r, c); },
                      e.rows(), e.cols());
     if (options.enteredValues)
         *options.enteredValues = std::move(entered);

@@ -1,8 +1,8 @@
 #include "command/variant_generator.h"
 
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
+#include "command/method_reduction.h"
 #include "command/result_summary.h"
 #include "command/seeded_random.h"
 #include "command/solution.h"
@@ -51,6 +51,8 @@ class Collector final : public StepSink {
 public:
     explicit Collector(std::vector<Step>& steps) : steps_(steps) {}
     void step(const Step& step) override { steps_.push_back(step); }
+    // The checks, the keys and the handouts read every block's values.
+    bool wantsValues() const override { return true; }
 
 private:
     std::vector<Step>& steps_;
@@ -314,11 +316,16 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     steps.clear();
     if (grid.size.row != p.rows || grid.size.col != p.cols)
         return "размер " + sizeText(grid.size.row, grid.size.col);
+    // The matrix written is read as the grid is: a text that is no entry is refused.
+    auto read = readGridValues(grid, ReduceOptions{});
+    if (const auto* refusal = std::get_if<Refusal>(&read))
+        return "элемент " + refusal->text;
     std::vector<mpq_class> entries;
-    for (const std::string& text : grid.texts) {
-        const mpq_class v = exactValue(text);
+    const auto& values = std::get<std::vector<compl >>(read);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const mpq_class& v = values[i].value();
         if (v.get_den() != 1 || abs(v) > p.maxEntry)
-            return "элемент " + text;
+            return "элемент " + grid.texts[i];
         entries.push_back(v);
     }
     // What a student sees first must not already be the answer's shape: a zero row (a
@@ -372,9 +379,10 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         return "приведение не закончилось";
 
     for (const Step& step : steps) {
-        for (const std::string& text : step.cells)
-            if (exactValue(text).get_den() > p.maxDenominator)
-                return "знаменатель " + text;
+        for (std::int32_t r = 0; r < step.rows; ++r)
+            for (std::int32_t c = 0; c < step.cols; ++c)
+                if (step.values.at(r, c).get_den() > p.maxDenominator)
+                    return "знаменатель " + step.cell(r, c);
         // The normalisation divides each pivot row by its leading entry, the pivot the
         // forward pass left there: its factor is 1 / pivot (a pivot 1 needs none).
         for (const RowOp& op : step.ops)
@@ -386,12 +394,13 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
 
     const Step& last = steps.back();
-    const ExactBlock lastValues = exactBlock(last);
+    const ExactBlock& lastValues = last.values;
     // The answer in a key should be as small as the problem: no value of the reduced
     // form (a solution, an inverse) beyond twice the entries' bound.
-    for (const std::string& text : last.cells)
-        if (abs(exactValue(text)) > answerBound(p))
-            return "ответ " + text;
+    for (std::int32_t r = 0; r < last.rows; ++r)
+        for (std::int32_t c = 0; c < last.cols; ++c)
+            if (abs(lastValues.at(r, c)) > answerBound(p))
+                return "ответ " + last.cell(r, c);
     const std::int32_t r = *p.rank;
     auto integral = [&](const SystemSolution& s) {
         for (const auto& u : s.unknowns) {
@@ -427,12 +436,13 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
             return "ранг " + std::to_string(rankProfile(lastValues).rank);
         break;
     case VariantKind::inverse: {
-        const auto inverse = inverseTexts(last, lastValues, n);
+        const auto inverse = inverseValues(lastValues, n);
         if (!inverse)
             return "вырождена";
-        for (const std::string& text : *inverse)
-            if (exactValue(text).get_den() != 1)
-                return "обратная не целая";
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t c = 0; c < n; ++c)
+                if (inverse->at(r, c).get_den() != 1)
+                    return "обратная не целая";
         break;
     }
     case VariantKind::determinant:

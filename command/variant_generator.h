@@ -65,7 +65,8 @@ std::optional<std::string> parameterProblem(const VariantParams& params);
 
 struct Variant {
     GridTexts grid;          // the matrix written: integers, b as the last column
-    std::vector<Step> steps; // its reduction (for an inverse, of A|I), every block
+    std::vector<Step> steps; // its reduction (for an inverse, of A|I), every block with
+                             // its values (Step::values)
 };
 
 struct GeneratedVariants {
@@ -85,7 +86,7 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
 
 // Why the matrix does not meet the parameters when reduced (its kind, size, rank, free
 // unknowns, bound, denominators, pivots), or nothing when it does. `steps` receives the
-// reduction's blocks. params must be complete (withDefaults) and possible.
+// reduction's blocks with their values. params must be complete (withDefaults) and possible.
 std::optional<std::string> variantDefect(const VariantParams& params, const GridTexts& grid,
                                          std::vector<Step>& steps);
 

@@ -1,6 +1,5 @@
 #include "command/variant_key.h"
 
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/report.h"
 #include "command/result_summary.h"
@@ -32,12 +31,14 @@ std::vector<std::string> variantMatrixLines(const GeneratedVariants& generated) 
 
 namespace {
 
-// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines.
-std::string equationLine(const GridTexts& grid, std::int32_t r) {
+// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines: the coefficients
+// from the values of the matrix as entered, the right side as written.
+std::string equationLine(const Variant& variant, std::int32_t r) {
+    const GridTexts& grid = variant.grid;
     const std::int32_t n = grid.size.col - 1;
     std::string line;
     for (std::int32_t c = 0; c < n; ++c) {
-        const mpq_class k = exactValue(grid.text(r, c));
+        const mpq_class k = variant.steps.at(0).values.valueOr0(r, c);
         if (k == 0)
             continue;
         const mpq_class size = abs(k);
@@ -57,13 +58,14 @@ std::string equationLine(const GridTexts& grid, std::int32_t r) {
 std::vector<std::string> problemLines(const GeneratedVariants& generated) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < generated.variants.size(); ++i) {
-        const GridTexts& grid = generated.variants[i].grid;
+        const Variant& variant = generated.variants[i];
+        const GridTexts& grid = variant.grid;
         if (i > 0)
             lines.emplace_back();
         lines.push_back("Вариант " + std::to_string(i + 1));
         for (std::int32_t r = 0; r < grid.size.row; ++r) {
             if (isSystem(generated.params.kind)) {
-                lines.push_back(equationLine(grid, r));
+                lines.push_back(equationLine(variant, r));
                 continue;
             }
             std::vector<std::string_view> row;
@@ -83,14 +85,13 @@ std::vector<std::string> withoutEmptyLines(std::vector<std::string> lines) {
 }
 
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
-    return withoutEmptyLines(systemLines(exactBlock(variant.steps.front()),
-                                         exactBlock(variant.steps.back()), variant.grid.size,
-                                         false));
+    return withoutEmptyLines(systemLines(variant.steps.front().values, variant.steps.back().values,
+                                         variant.grid.size, false));
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
     const Step& last = variant.steps.back();
-    std::vector<std::string> lines{rankLine(rankProfile(exactBlock(last)))};
+    std::vector<std::string> lines{rankLine(rankProfile(last.values))};
     for (std::int32_t r = 0; r < last.rows; ++r) {
         std::vector<std::string_view> row;
         for (std::int32_t c = 0; c < last.cols; ++c)
@@ -101,8 +102,8 @@ std::vector<std::string> rankAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> inverseAnswerLines(const Variant& variant) {
-    const ExactBlock entered = exactBlock(variant.steps.front());
-    const ExactBlock last = exactBlock(variant.steps.back());
+    const ExactBlock& entered = variant.steps.front().values;
+    const ExactBlock& last = variant.steps.back().values;
     const std::int32_t n = variant.grid.size.row;
     std::vector<std::string> lines = inverseLines(variant.steps.back(), last, n);
     for (std::string& line : inverseCheckLines(entered, last, n))
@@ -111,7 +112,7 @@ std::vector<std::string> inverseAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {
-    return {"det A = " + plainValue(determinant(variant.steps, exactBlock(variant.steps.back()),
+    return {"det A = " + plainValue(determinant(variant.steps, variant.steps.back().values,
                                                 variant.grid.size.row))};
 }
 

@@ -1,6 +1,5 @@
 #include "command/variant_latex.h"
 
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -108,7 +107,7 @@ void closeVariant(std::vector<std::string>& out) {
 
 // The answer of one variant, per kind.
 void systemAnswer(std::vector<std::string>& out, const Variant& v) {
-    const SystemSolution s = solveSystem(exactBlock(v.steps.back()), v.grid.size);
+    const SystemSolution s = solveSystem(v.steps.back().values, v.grid.size);
     const std::int32_t n = v.grid.size.col - 1;
     std::int32_t rankA = 0;
     for (std::int32_t c : s.profile.pivotCols)
@@ -140,9 +139,8 @@ void systemAnswer(std::vector<std::string>& out, const Variant& v) {
 
 void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const Step& last = v.steps.back();
-    out.push_back(
-        "$\\operatorname{rank} A = " + std::to_string(rankProfile(exactBlock(last)).rank) +
-        "$, главный ступенчатый вид:");
+    out.push_back("$\\operatorname{rank} A = " + std::to_string(rankProfile(last.values).rank) +
+                  "$, главный ступенчатый вид:");
     out.push_back("\\[");
     matrixLines(out, env, last.rows, last.cols, last.cells);
     out.push_back("\\]");
@@ -150,7 +148,7 @@ void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::stri
 
 void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const std::int32_t n = v.grid.size.row;
-    const auto inverse = inverseTexts(v.steps.back(), exactBlock(v.steps.back()), n);
+    const auto inverse = inverseTexts(v.steps.back(), v.steps.back().values, n);
     if (!inverse) {
         out.push_back("Матрица вырождена.");
         return;
@@ -165,13 +163,13 @@ void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
     out.push_back("\\[");
     out.push_back(
         "\\det A = " +
-        latexValue(determinant(v.steps, exactBlock(v.steps.back()), v.grid.size.row).get_str()));
+        latexValue(determinant(v.steps, v.steps.back().values, v.grid.size.row).get_str()));
     out.push_back("\\]");
 }
 
 } // namespace
 
-std::vector<std::string> latexEquations(const GridTexts& system) {
+std::vector<std::string> latexEquations(const GridTexts& system, const ExactBlock& entered) {
     // One column per unknown, as a textbook prints a system: the terms right-aligned,
     // the signs between them in columns of their own.
     std::vector<std::string> lines;
@@ -180,7 +178,7 @@ std::vector<std::string> latexEquations(const GridTexts& system) {
         std::string line;
         bool any = false;
         for (std::int32_t c = 0; c < n; ++c) {
-            const mpq_class k = exactValue(system.text(r, c));
+            const mpq_class k = entered.valueOr0(r, c);
             if (c > 0)
                 line += k != 0 && any ? (k < 0 ? " &{}-{}& " : " &{}+{}& ") : " && ";
             if (k == 0)
@@ -214,7 +212,7 @@ std::vector<std::string> latexProblems(const GeneratedVariants& g, LatexBrackets
             out.push_back("\\left\\{");
             const std::string columns = std::to_string(v.grid.size.col - 1);
             out.push_back("\\begin{alignedat}{" + columns + "}");
-            for (std::string& line : latexEquations(v.grid))
+            for (std::string& line : latexEquations(v.grid, v.steps.at(0).values))
                 out.push_back(std::move(line));
             out.push_back("\\end{alignedat}");
             out.push_back("\\right.");

@@ -24,9 +24,12 @@ inline Step blockOf(const QMatrix& m) {
     Step step;
     step.rows = static_cast<std::int32_t>(m.size());
     step.cols = static_cast<std::int32_t>(m.at(0).size());
-    for (const auto& row : m)
-        for (const mpq_class& v : row)
-            step.cells.push_back(v.get_str(10));
+    step.values = ExactBlock(rasm{step.rows, step.cols});
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c) {
+            step.cells.push_back(m[r][c].get_str(10));
+            step.values.set(r, c, m[r][c]);
+        }
     return step;
 }
 

@@ -547,7 +547,8 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     }
     // So do the determinant's and Cramer's derivations.
     if (runningKind_ == RunKind::determinant && outcome.end == End::finished) {
-        results_->determined(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
+        results_->determined(std::move(outcome.lines), std::move(outcome.steps), outcome.lastValues,
+                             runningOrder_);
         return;
     }
     if (runningKind_ == RunKind::cramer && outcome.end == End::finished) {

@@ -11,11 +11,11 @@
 
 #include "arith/compl.h"
 #include "command/determinant_steps.h"
-#include "command/exact_value.h"
 #include "command/method.h"
 #include "command/method_reduction.h"
 #include "command/reduction.h"
 #include "command/result_summary.h"
+#include "tests/exact_matrix.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
@@ -55,16 +55,21 @@ GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
     return grid;
 }
 
+// Keeps every block with its values, which must be what its texts show.
 struct Collector : StepSink {
     std::vector<Step> steps;
-    void step(const Step& s) override { steps.push_back(s); }
+    void step(const Step& s) override {
+        check(s.values == testing::exactBlockOf(s));
+        steps.push_back(s);
+    }
+    bool wantsValues() const override { return true; }
 };
 
 Rational valuesOf(const Step& block) {
     Rational m(static_cast<std::size_t>(block.rows), std::vector<mpq_class>(block.cols));
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c)
-            m[r][c] = exactValue(block.cell(r, c));
+            m[r][c] = testing::displayValue(block.cell(r, c));
     return m;
 }
 
@@ -122,13 +127,13 @@ Rational replay(Rational a, const std::vector<RowOp>& ops) {
             break;
         case RowOp::Kind::addMultiple:
             check(op.row != op.other && sgn(op.factor) != 0);
-            check(exactValue(op.factorText) == op.factor);
+            check(testing::displayValue(op.factorText) == op.factor);
             for (std::size_t c = 0; c < a[0].size(); ++c)
                 a[op.row][c] += op.factor * a[op.other][c];
             break;
         case RowOp::Kind::scale:
             check(sgn(op.factor) != 0 && op.factor != 1);
-            check(exactValue(op.factorText) == op.factor);
+            check(testing::displayValue(op.factorText) == op.factor);
             for (auto& v : a[op.row])
                 v *= op.factor;
             break;
@@ -175,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         check(last == rref(first));
     if (grid.size.row == grid.size.col)
-        check(streamDeterminant(own.steps, grid.size.row) ==
-              determinant(engine.steps, exactBlock(engine.steps.back()), grid.size.row));
+        check(streamDeterminant(own.steps, own.steps.back().values, grid.size.row) ==
+              determinant(engine.steps, engine.steps.back().values, grid.size.row));
     return 0;
 }

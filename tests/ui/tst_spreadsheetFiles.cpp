@@ -153,7 +153,7 @@ private slots:
         const std::vector<korvalen::Step>& steps = window->form2.lastSteps();
         QVERIFY(!steps.empty());
         korvalen::XlsxResult result;
-        result.last = steps.back();
+        result.last = steps.back().values;
         result.report = steps;
         const QString path = dir.filePath("result.xlsx");
         const std::optional<QString> failed = exportXlsx(path, result);

@@ -1,8 +1,6 @@
 #include "ui/report/SpreadsheetExport.h"
 
 #include "arith/exceptions.h"
-#include "command/back_substitution.h"
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -56,17 +54,16 @@ void SpreadsheetExport::exportExecute() {
         return;
 
     XlsxResult result;
-    result.last = steps.back();
+    result.last = steps.back().values;
     if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
         result.report = steps;
     if (!inverse.empty()) {
-        result.order = results_.inverseOrder();
-        result.inverse = inverseTexts(result.last, exactBlock(result.last), result.order);
+        result.inverse = inverseValues(result.last, results_.inverseOrder());
     } else if (results_.rightSide()) {
         // What the pane shows under the report: the system's solution, read off the
         // reduced form (the Gauss method's last block is an echelon form).
-        result.solution = solveSystem(reducedRowEchelon(exactBlock(result.last)),
-                                      typedPart(window_.lastGrid()).size);
+        result.solution =
+            solveSystem(reducedRowEchelon(result.last), typedPart(window_.lastGrid()).size);
     }
     if (const std::optional<QString> reason = exportXlsx(fileName, result))
         throw Exception(tr8(texts::exportXlsxFailed)

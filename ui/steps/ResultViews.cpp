@@ -3,7 +3,6 @@
 #include "command/back_substitution.h"
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
@@ -98,7 +97,7 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
         // Read off the blocks' operations: the last block need not be the identity.
         resultField->setText(QString::fromStdString(
             explain::rank + std::to_string(profile.rank) + explain::determinant +
-            plainValue(streamDeterminant(steps, size.row))));
+            plainValue(streamDeterminant(steps, last, size.row))));
     // A square matrix shows its determinant; its pivot columns are a hover away.
     resultField->setToolTip(QString::fromStdString(rankLine(profile)));
     if (!rightSide())
@@ -108,7 +107,7 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     const SystemAnalysis analysis = SystemAnalysis::of(entered, last, size, false);
     QStringList block;
     if (choice.method == Method::gauss)
-        block << qLines(backSubstitutionLines(steps.back(), size));
+        block << qLines(backSubstitutionLines(last, size));
     block << qLines(systemLines(analysis, last, size, Notation::plain));
     QStringList textbook = qLines(systemLines(analysis, last, size, Notation::textbook));
     textbook.removeFirst(); // the empty line that parts it from the report
@@ -158,7 +157,8 @@ void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlo
 
 namespace korvalen::ui {
 
-void ResultViews::determined(QStringList report, std::vector<Step> steps, std::int32_t n) {
+void ResultViews::determined(QStringList report, std::vector<Step> steps, const ExactBlock& last,
+                             std::int32_t n) {
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
     methodSteps_ = std::move(steps);
@@ -167,14 +167,14 @@ void ResultViews::determined(QStringList report, std::vector<Step> steps, std::i
     // The derivation's own last line, "det A = VALUE", under the step view's table.
     stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
     resultField->setToolTip(QString());
-    if (methodSteps_.empty()) {
+    if (methodSteps_.empty() || last.empty()) {
         resultField->clear();
         return;
     }
-    const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
-    resultField->setText(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
-                                                explain::determinant +
-                                                plainValue(streamDeterminant(methodSteps_, n))));
+    const RankProfile profile = rankProfile(reducedRowEchelon(last));
+    resultField->setText(
+        QString::fromStdString(explain::rank + std::to_string(profile.rank) + explain::determinant +
+                               plainValue(streamDeterminant(methodSteps_, last, n))));
 }
 
 void ResultViews::cramerSolved(QStringList lines) {

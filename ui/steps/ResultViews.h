@@ -44,8 +44,10 @@ public:
     // step view with the inverse under its table.
     void inverted(QStringList report, std::vector<Step> steps, ExactBlock last, std::int32_t n);
     // After the determinant's run of an n x n matrix: its derivation into the pane, the
-    // result field, and the blocks into the step view.
-    void determined(QStringList report, std::vector<Step> steps, std::int32_t n);
+    // result field (from `last`, the last block's values), and the blocks into the step
+    // view.
+    void determined(QStringList report, std::vector<Step> steps, const ExactBlock& last,
+                    std::int32_t n);
     // After Cramer's rule: its lines into the pane and under the step view's table.
     void cramerSolved(QStringList lines);
     // The inverse's blocks while the step view shows them (the last run was the
