@@ -12,6 +12,7 @@
 #include "cli/refused_cell.h"
 #include "cli/xlsx_file.h"
 #include "command/back_substitution.h"
+#include "command/block_values.h"
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
@@ -565,6 +566,7 @@ int run(int argc, char** argv) {
             korvalen::XlsxResult result;
             result.last = lastValues;
             result.report = keeper.all();
+            korvalen::fillBlockValues(result.report, enteredValues, lastValues);
             if (solve)
                 result.solution =
                     korvalen::solveSystem(korvalen::reducedRowEchelon(lastValues), grid.size);

@@ -11,11 +11,9 @@ namespace korvalen {
 
 class LastStepKeeper : public StepSink {
 public:
-    // keepAll: every block is kept too, with its values (a spreadsheet's copy of the
-    // whole report).
+    // keepAll: every block is kept too (a spreadsheet's copy of the whole report).
     explicit LastStepKeeper(StepSink& next, bool keepAll = false)
         : next_(next), keepAll_(keepAll) {}
-    bool wantsValues() const override { return keepAll_ || next_.wantsValues(); }
     void step(const Step& step) override {
         next_.step(step);
         last_ = step;

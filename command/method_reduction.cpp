@@ -192,12 +192,6 @@ private:
         for (const Row& row : m_)
             for (const compl &v : row)
                 pending_.cells.push_back(formatValue(v));
-        if (sink_.wantsValues()) {
-            pending_.values = ExactBlock(rasm{rows_, cols_});
-            for (std::int32_t r = 0; r < rows_; ++r)
-                for (std::int32_t c = 0; c < cols_; ++c)
-                    pending_.values.set(r, c, m_[r][c].value());
-        }
         sink_.step(pending_);
         pending_ = Step{};
     }

@@ -20,15 +20,6 @@ namespace {
 // Thrown between row operations once the run must end.
 struct Stopped {};
 
-// The values of the block the report prints.
-ExactBlock valuesOf(const matrix& m, rasm printed) {
-    ExactBlock block(printed);
-    for (std::int32_t r = 0; r < printed.row; ++r)
-        for (std::int32_t c = 0; c < printed.col; ++c)
-            block.set(r, c, m.at(r, c).value());
-    return block;
-}
-
 // Turns what the passes do into printed blocks, as they happen: a step that leaves
 // the matrix as it found it is not printed, and its operations and pivots go with
 // the next block that is.
@@ -37,7 +28,7 @@ public:
     BlockWriter(const matrix& m, rasm extent, StepSink& sink, RunControl& control,
                 const MemoryBudget& budget)
         : matrix_(m), extent_(extent), sink_(sink), control_(control), budget_(budget),
-          keepOperations_(sink.wantsOperations()), keepValues_(sink.wantsValues()) {}
+          keepOperations_(sink.wantsOperations()) {}
 
     // The matrix as entered: its texts are no larger than the input, which is read whole.
     void firstBlock() { emit(false); }
@@ -104,8 +95,6 @@ private:
         for (std::int32_t r = 0; r < extent_.row; ++r)
             for (std::int32_t c = 0; c < extent_.col; ++c)
                 pending_.cells.push_back(matrix_.lendText(r, c));
-        if (keepValues_)
-            pending_.values = valuesOf(matrix_, extent_);
         struct Return {
             BlockWriter& w;
             ~Return() {
@@ -133,10 +122,18 @@ private:
     RunControl& control_;
     const MemoryBudget& budget_;
     const bool keepOperations_;
-    const bool keepValues_;
     Step pending_;
     std::int64_t pivots_ = 0;
 };
+
+// The values of the block the report prints.
+ExactBlock valuesOf(const matrix& m, rasm printed) {
+    ExactBlock block(printed);
+    for (std::int32_t r = 0; r < printed.row; ++r)
+        for (std::int32_t c = 0; c < printed.col; ++c)
+            block.set(r, c, m.at(r, c).value());
+    return block;
+}
 
 } // namespace
 

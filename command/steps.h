@@ -56,9 +56,9 @@ struct Step {
     // The pivots of the elimination steps this block stands for (several steps can
     // lead to one printed block; the normalisation scales every pivot row at once).
     std::vector<Pivot> pivots;
-    // The block's exact values, the same rows and columns as its texts, when the sink
-    // asked for them (StepSink::wantsValues); empty otherwise. Whatever reads a number
-    // of a block reads it here, never from its texts.
+    // The block's exact values, the same rows and columns as its texts, once a reader of
+    // every block's numbers has filled them in (command/block_values.h); empty as a run
+    // hands the block over. A number of a block is read here, never from its texts.
     ExactBlock values;
 
     const std::string& cell(std::int32_t r, std::int32_t c) const {
@@ -76,10 +76,6 @@ public:
     // never reads them says no, and a tall matrix's run keeps no list of a factor and
     // its text per row. The pivots come either way.
     virtual bool wantsOperations() const { return true; }
-    // Whether the blocks must carry their exact values (Step::values): a sink that keeps
-    // the blocks for a reader of their numbers says yes (a spreadsheet's copy of the
-    // report, the variants' checks); the report and the views of texts copy no value.
-    virtual bool wantsValues() const { return false; }
 };
 
 // Shared with a worker thread: the caller raises `stop` to cancel; the passes read it

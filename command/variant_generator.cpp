@@ -1,5 +1,6 @@
 #include "command/variant_generator.h"
 
+#include "command/block_values.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/method_reduction.h"
@@ -51,8 +52,6 @@ class Collector final : public StepSink {
 public:
     explicit Collector(std::vector<Step>& steps) : steps_(steps) {}
     void step(const Step& step) override { steps_.push_back(step); }
-    // The checks, the keys and the handouts read every block's values.
-    bool wantsValues() const override { return true; }
 
 private:
     std::vector<Step>& steps_;
@@ -373,10 +372,15 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     Collector collector(steps);
     ReduceOptions options;
     options.memoryLimit = p.memoryLimit;
+    ExactBlock entered, lastValues;
+    options.enteredValues = &entered;
+    options.lastValues = &lastValues;
     const auto outcome = reduce(reduced, options, collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished ||
         steps.empty())
         return "приведение не закончилось";
+    // The checks below, the keys and the handouts read every block's values.
+    fillBlockValues(steps, entered, lastValues);
 
     for (const Step& step : steps) {
         for (std::int32_t r = 0; r < step.rows; ++r)
@@ -394,7 +398,6 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     }
 
     const Step& last = steps.back();
-    const ExactBlock& lastValues = last.values;
     // The answer in a key should be as small as the problem: no value of the reduced
     // form (a solution, an inverse) beyond twice the entries' bound.
     for (std::int32_t r = 0; r < last.rows; ++r)

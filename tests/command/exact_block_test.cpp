@@ -1,5 +1,8 @@
-// The exact values a finished run leaves its caller.
+// The exact values a finished run leaves its caller, and every block's values filled in
+// from its operations.
+#include "command/block_values.h"
 #include "command/exact_block.h"
+#include "command/method.h"
 #include "command/reduction.h"
 #include "tests/exact_matrix.h"
 
@@ -97,6 +100,79 @@ TEST(LastValues, UntouchedByARefusedOrStoppedRun) {
     ASSERT_TRUE(std::holds_alternative<RunEnd>(end));
     EXPECT_EQ(std::get<RunEnd>(end), RunEnd::cancelled);
     EXPECT_EQ(values, before);
+}
+
+// Keeps every block, with its operations unless told otherwise.
+struct Keeper : StepSink {
+    std::vector<Step> steps;
+    bool operations = true;
+    void step(const Step& s) override { steps.push_back(s); }
+    bool wantsOperations() const override { return operations; }
+};
+
+struct KeptRun {
+    std::vector<Step> steps;
+    ExactBlock entered, last;
+};
+
+KeptRun keptRun(const GridTexts& grid, const MethodChoice& choice, bool operations = true) {
+    Keeper keeper;
+    keeper.operations = operations;
+    KeptRun run;
+    ReduceOptions options;
+    options.enteredValues = &run.entered;
+    options.lastValues = &run.last;
+    const auto end = reduceBy(grid, options, choice, keeper);
+    if (!std::holds_alternative<RunEnd>(end) || std::get<RunEnd>(end) != RunEnd::finished)
+        throw std::runtime_error("the reduction did not finish");
+    run.steps = std::move(keeper.steps);
+    return run;
+}
+
+// Every method and pivot rule on random grids, some typed with the sign in the
+// denominator ("1/-2"): each block's values, from the first block's and the operations,
+// are what the block's texts show.
+TEST(BlockValues, AreWhatEveryBlockShowsForEveryMethod) {
+    std::mt19937 rng(1225);
+    std::size_t blocks = 0;
+    for (Method method : {Method::classic, Method::gauss, Method::jordan})
+        for (PivotRule rule : {PivotRule::first, PivotRule::unit, PivotRule::integer})
+            for (int i = 0; i < 40; ++i) {
+                const std::size_t rows = 1 + rng() % 4, cols = 1 + rng() % 5;
+                GridTexts grid = testing::gridOf(testing::randomMatrix(rng, rows, cols));
+                if (i % 4 == 0)
+                    grid.text(0, 0) = "1/-2";
+                KeptRun run = keptRun(grid, {method, rule});
+                fillBlockValues(run.steps, run.entered, run.last);
+                for (std::size_t s = 0; s < run.steps.size(); ++s, ++blocks)
+                    ASSERT_EQ(run.steps[s].values, testing::exactBlockOf(run.steps[s]))
+                        << nameOf(method) << " " << nameOf(rule) << " grid " << i << " block " << s;
+                EXPECT_EQ(run.steps.back().values, run.last);
+            }
+    EXPECT_GT(blocks, 1000u);
+}
+
+TEST(BlockValues, RefuseAStreamWithoutItsOperationsOrOfAnotherSize) {
+    GridTexts grid(rasm{2, 2});
+    grid.text(0, 0) = "2";
+    grid.text(0, 1) = "1";
+    grid.text(1, 0) = "4";
+    grid.text(1, 1) = "3";
+    // The plain report's sink keeps no operations: they cannot lead to the last block.
+    KeptRun bare = keptRun(grid, {}, false);
+    ASSERT_GT(bare.steps.size(), 1u);
+    EXPECT_THROW(fillBlockValues(bare.steps, bare.entered, bare.last), std::logic_error);
+    for (const Step& step : bare.steps)
+        EXPECT_TRUE(step.values.empty());
+
+    KeptRun run = keptRun(grid, {});
+    EXPECT_THROW(fillBlockValues(run.steps, ExactBlock(rasm{1, 2}), run.last),
+                 std::invalid_argument);
+    EXPECT_THROW(fillBlockValues(run.steps, run.entered, ExactBlock(rasm{2, 3})),
+                 std::invalid_argument);
+    std::vector<Step> none;
+    fillBlockValues(none, run.entered, run.last);
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

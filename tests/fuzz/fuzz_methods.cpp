@@ -2,14 +2,16 @@
 // Classic with the first pivot must make the engine's very stream (the same refusal, or
 // the same blocks, operations and pivots); every method and pivot rule must write a
 // chain whose operations replay exactly from block to block, that ends in the reduced
-// row echelon form (the Gauss method: in an echelon form with the same row space), and
-// whose determinant, for a square grid, is the engine's.
+// row echelon form (the Gauss method: in an echelon form with the same row space), whose
+// blocks' values filled in from their operations are what their texts show, and whose
+// determinant, for a square grid, is the engine's.
 //
 // Input: byte 0 gives the rows (1 + b % 5), byte 1 the columns (1 + b % 5), byte 2 the
 // method and pivot rule (b % 9); the rest, split at '|', are the cell texts row by row,
 // each cut to 12 bytes; cells without a text are empty.
 
 #include "arith/compl.h"
+#include "command/block_values.h"
 #include "command/determinant_steps.h"
 #include "command/method.h"
 #include "command/method_reduction.h"
@@ -55,14 +57,22 @@ GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
     return grid;
 }
 
-// Keeps every block with its values, which must be what its texts show.
 struct Collector : StepSink {
     std::vector<Step> steps;
-    void step(const Step& s) override {
-        check(s.values == testing::exactBlockOf(s));
-        steps.push_back(s);
+    ExactBlock entered, last;
+    void step(const Step& s) override { steps.push_back(s); }
+    ReduceOptions options() {
+        ReduceOptions o;
+        o.enteredValues = &entered;
+        o.lastValues = &last;
+        return o;
     }
-    bool wantsValues() const override { return true; }
+    // Every block's values as its operations give them: what its texts show.
+    void checkValues() {
+        fillBlockValues(steps, entered, last);
+        for (const Step& s : steps)
+            check(s.values == testing::exactBlockOf(s));
+    }
 };
 
 Rational valuesOf(const Step& block) {
@@ -152,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MethodChoice choice{static_cast<Method>(pick / 3), static_cast<PivotRule>(pick % 3)};
 
     Collector engine, own;
-    const auto engineEnd = reduce(grid, {}, engine);
-    const auto ownEnd = reduceByMethod(grid, {}, choice, own);
+    const auto engineEnd = reduce(grid, engine.options(), engine);
+    const auto ownEnd = reduceByMethod(grid, own.options(), choice, own);
     check(engineEnd.index() == ownEnd.index());
     if (const auto* refusal = std::get_if<Refusal>(&engineEnd)) {
         check(*refusal == std::get<Refusal>(ownEnd));
@@ -170,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   own.steps[s].pivots == engine.steps[s].pivots);
     }
     check(own.steps.front().ops.empty());
+    engine.checkValues();
+    own.checkValues();
     for (std::size_t s = 1; s < own.steps.size(); ++s) {
         check(own.steps[s].cells != own.steps[s - 1].cells);
         check(replay(valuesOf(own.steps[s - 1]), own.steps[s].ops) == valuesOf(own.steps[s]));
@@ -180,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         check(last == rref(first));
     if (grid.size.row == grid.size.col)
-        check(streamDeterminant(own.steps, own.steps.back().values, grid.size.row) ==
-              determinant(engine.steps, engine.steps.back().values, grid.size.row));
+        check(streamDeterminant(own.steps, own.last, grid.size.row) ==
+              determinant(engine.steps, engine.last, grid.size.row));
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "ui/Form.h"
 #include "ui/files/MatrixFiles.h"
 #include "ui/report/XlsxExport.h"
+#include "ui/steps/ResultViews.h"
 
+#include "command/block_values.h"
 #include "command/matrix_file.h"
 
 #include <QComboBox>
@@ -152,9 +154,13 @@ private slots:
         QVERIFY(waitForReduction(window->form2));
         const std::vector<korvalen::Step>& steps = window->form2.lastSteps();
         QVERIFY(!steps.empty());
+        const auto* results = window->form2.findChild<ResultViews*>("resultViews");
+        QVERIFY(results);
+        const ResultViews::RunValues& values = results->reductionValues();
         korvalen::XlsxResult result;
-        result.last = steps.back().values;
+        result.last = values.last;
         result.report = steps;
+        korvalen::fillBlockValues(result.report, values.entered, values.last);
         const QString path = dir.filePath("result.xlsx");
         const std::optional<QString> failed = exportXlsx(path, result);
         QVERIFY2(!failed, qPrintable(failed.value_or(QString())));

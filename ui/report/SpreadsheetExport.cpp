@@ -1,6 +1,7 @@
 #include "ui/report/SpreadsheetExport.h"
 
 #include "arith/exceptions.h"
+#include "command/block_values.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -36,6 +37,8 @@ SpreadsheetExport::SpreadsheetExport(MainWindow& window, const ResultViews& resu
 void SpreadsheetExport::exportExecute() {
     const std::vector<Step>& inverse = results_.inverseSteps();
     const std::vector<Step>& steps = inverse.empty() ? window_.lastSteps() : inverse;
+    const ResultViews::RunValues& values =
+        inverse.empty() ? results_.reductionValues() : results_.inverseRunValues();
     if (steps.empty())
         throw Exception(tr8(texts::noReduction).toStdString());
     if (!dialog_) {
@@ -54,9 +57,11 @@ void SpreadsheetExport::exportExecute() {
         return;
 
     XlsxResult result;
-    result.last = steps.back().values;
-    if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
+    result.last = values.last;
+    if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport)) {
         result.report = steps;
+        fillBlockValues(result.report, values.entered, values.last);
+    }
     if (!inverse.empty()) {
         result.inverse = inverseValues(result.last, results_.inverseOrder());
     } else if (results_.rightSide()) {

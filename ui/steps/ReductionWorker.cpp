@@ -131,8 +131,6 @@ ReductionJob reductionOf(GridTexts grid, ReduceOptions options, bool withOperati
                 writer_.step(step);
                 outcome_.steps.push_back(step);
             }
-            // The kept blocks are what a workbook of the report reads its numbers from.
-            bool wantsValues() const override { return true; }
 
         private:
             ReductionOutcome& outcome_;

@@ -77,7 +77,9 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
                           const MethodChoice& choice) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_.clear();
+    reductionValues_ = {entered, last};
     stepView->setSolution({});
     // A run stopped before its end says nothing about the matrix. The methods' own
     // eliminations end in their form whenever they finish (only the Gauss method's is
@@ -119,12 +121,13 @@ void ResultViews::reduced(const std::vector<Step>& steps, const ExactBlock& ente
     stepView->setSolution(textbook);
 }
 
-void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock last,
-                           std::int32_t n) {
+void ResultViews::inverted(QStringList report, std::vector<Step> steps, ExactBlock entered,
+                           ExactBlock last, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     methodSteps_.clear();
     inverseSteps_ = std::move(steps);
     inverseOrder_ = n;
+    inverseRunValues_ = {std::move(entered), last};
     const bool whole = !inverseSteps_.empty() && !last.empty() && isReducedEchelon(last);
     if (whole)
         for (const std::string& line : inverseLines(inverseSteps_.back(), last, n))
@@ -161,6 +164,7 @@ void ResultViews::determined(QStringList report, std::vector<Step> steps, const 
                              std::int32_t n) {
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_ = std::move(steps);
     window_.appendResultLines(report);
     stepView->setSteps(&methodSteps_);
@@ -182,6 +186,7 @@ void ResultViews::cramerSolved(QStringList lines) {
     // No blocks of its own: the step view shows the derivation's values alone.
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_.clear();
     stepView->setSolution(lines);
     resultField->clear();

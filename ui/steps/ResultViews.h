@@ -42,7 +42,8 @@ public:
     // After the inverse's run of A|I, A being n x n: its report and the inverse (or
     // "матрица вырождена") into the pane, the result field, and the blocks into the
     // step view with the inverse under its table.
-    void inverted(QStringList report, std::vector<Step> steps, ExactBlock last, std::int32_t n);
+    void inverted(QStringList report, std::vector<Step> steps, ExactBlock entered, ExactBlock last,
+                  std::int32_t n);
     // After the determinant's run of an n x n matrix: its derivation into the pane, the
     // result field (from `last`, the last block's values), and the blocks into the step
     // view.
@@ -54,6 +55,16 @@ public:
     // inverse's), else empty; and the order of that inverse.
     const std::vector<Step>& inverseSteps() const { return inverseSteps_; }
     std::int32_t inverseOrder() const { return inverseOrder_; }
+
+    // The exact values of the first and the last block of a run: what the readers of
+    // its numbers take (the workbook), never the blocks' texts.
+    struct RunValues {
+        ExactBlock entered, last;
+    };
+    // Of the last reduction of the grid (the window's lastSteps()), and of the inverse
+    // while its blocks are shown (inverseSteps()).
+    const RunValues& reductionValues() const { return reductionValues_; }
+    const RunValues& inverseRunValues() const { return inverseRunValues_; }
 
     StepView* stepView;
     QLabel* resultField;
@@ -67,6 +78,7 @@ private:
     QFont paneFont_;
     std::vector<Step> inverseSteps_; // of the last inverse, while the step view shows them
     std::int32_t inverseOrder_ = 0;
+    RunValues reductionValues_, inverseRunValues_;
     std::vector<Step> methodSteps_; // of the last determinant, while the step view shows them
 };
 
