@@ -3,6 +3,7 @@
 // script there); broken, encrypted and inflating archives are made here.
 #include "command/matrix_file.h"
 #include "command/xlsx_export.h"
+#include "tests/display_value.h"
 #include "tests/support/zip_maker.h"
 
 #include <gtest/gtest.h>
@@ -422,31 +423,28 @@ TEST_P(ExportedCell, IsExactOrAFormula) {
     }
 }
 
-mpq_class value(const char* text) {
-    mpq_class v(text, 10);
-    v.canonicalize();
-    return v;
-}
-
 using CellKind = XlsxCell::Kind;
+using testing::displayValue;
 INSTANTIATE_TEST_SUITE_P(
     Entries, ExportedCell,
-    ::testing::Values(
-        ExportCase{"empty", std::monostate{}, CellKind::empty, 0, "", ""},
-        ExportCase{"integer", value("-12"), CellKind::number, -12, "", ""},
-        ExportCase{"zero", value("0"), CellKind::number, 0, "", ""},
-        ExportCase{"half", value("3/2"), CellKind::number, 1.5, "", ""},
-        ExportCase{"tenthIsWrittenAsTheDecimal", value("-7/20"), CellKind::number, -0.35, "", ""},
-        ExportCase{"uncanonicalQuarter", mpq_class(mpz_class(2), mpz_class(-8)), CellKind::number,
-                   -0.25, "", ""},
-        ExportCase{"third", value("1/3"), CellKind::fraction, 0, "=1/3", "1/3"},
-        ExportCase{"negativeFraction", value("-22/7"), CellKind::fraction, 0, "=-22/7", "-22/7"},
-        // Beyond 16 digits a double cannot hold the integer: kept as text.
-        ExportCase{"longInteger", value("12345678901234567"), CellKind::text, 0, "",
-                   "12345678901234567"},
-        ExportCase{"longDenominator", value("1/12345678901234567"), CellKind::text, 0, "",
-                   "1/12345678901234567"},
-        ExportCase{"label", std::string("x1"), CellKind::text, 0, "", "x1"}),
+    ::testing::Values(ExportCase{"empty", std::monostate{}, CellKind::empty, 0, "", ""},
+                      ExportCase{"integer", displayValue("-12"), CellKind::number, -12, "", ""},
+                      ExportCase{"zero", displayValue("0"), CellKind::number, 0, "", ""},
+                      ExportCase{"half", displayValue("3/2"), CellKind::number, 1.5, "", ""},
+                      ExportCase{"tenthIsWrittenAsTheDecimal", displayValue("-7/20"),
+                                 CellKind::number, -0.35, "", ""},
+                      ExportCase{"uncanonicalQuarter", mpq_class(mpz_class(2), mpz_class(-8)),
+                                 CellKind::number, -0.25, "", ""},
+                      ExportCase{"third", displayValue("1/3"), CellKind::fraction, 0, "=1/3",
+                                 "1/3"},
+                      ExportCase{"negativeFraction", displayValue("-22/7"), CellKind::fraction, 0,
+                                 "=-22/7", "-22/7"},
+                      // Beyond 16 digits a double cannot hold the integer: kept as text.
+                      ExportCase{"longInteger", displayValue("12345678901234567"), CellKind::text,
+                                 0, "", "12345678901234567"},
+                      ExportCase{"longDenominator", displayValue("1/12345678901234567"),
+                                 CellKind::text, 0, "", "1/12345678901234567"},
+                      ExportCase{"label", std::string("x1"), CellKind::text, 0, "", "x1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
