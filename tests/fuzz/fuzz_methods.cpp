@@ -83,30 +83,6 @@ Rational valuesOf(const Step& block) {
     return m;
 }
 
-Rational rref(Rational m) {
-    const std::size_t rows = m.size(), cols = m[0].size();
-    std::size_t lead = 0;
-    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
-        std::size_t p = lead;
-        while (p < rows && sgn(m[p][c]) == 0)
-            ++p;
-        if (p == rows)
-            continue;
-        std::swap(m[p], m[lead]);
-        const mpq_class pivot = m[lead][c];
-        for (auto& v : m[lead])
-            v /= pivot;
-        for (std::size_t r = 0; r < rows; ++r)
-            if (r != lead && sgn(m[r][c]) != 0) {
-                const mpq_class f = m[r][c];
-                for (std::size_t j = 0; j < cols; ++j)
-                    m[r][j] -= f * m[lead][j];
-            }
-        ++lead;
-    }
-    return m;
-}
-
 bool isEchelon(const Rational& m) {
     long previous = -1;
     bool zeroSeen = false;
@@ -188,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Rational first = valuesOf(own.steps.front()), last = valuesOf(own.steps.back());
     if (choice.method == Method::gauss)
-        check(isEchelon(last) && rref(last) == rref(first));
+        check(isEchelon(last) && testing::referenceRref(last) == testing::referenceRref(first));
     else
-        check(last == rref(first));
+        check(last == testing::referenceRref(first));
     if (grid.size.row == grid.size.col)
         check(streamDeterminant(own.steps, own.last, grid.size.row) ==
               determinant(engine.steps, engine.last, grid.size.row));
