@@ -494,9 +494,8 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     };
     ExactBlock entered;
     if (options.enteredValues)
-        entered =
-            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return rows[r][c]; },
-                     bottom + 1, right + 1);
+        entered = valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return rows[r][c]; },
+                           bottom + 1, right + 1);
     Elimination e(std::move(rows), sink, control, budget);
     const std::int64_t rankBound = std::min(e.rows(), e.cols());
     control.done.store(0);
@@ -519,7 +518,7 @@ std::variant<Refusal, RunEnd> reduceByMethod(const GridTexts& grid, const Reduce
     }
     if (options.lastValues)
         *options.lastValues =
-            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl &{ return e.at(r, c); },
+            valuesOf([&](std::int32_t r, std::int32_t c) -> const compl& { return e.at(r, c); },
                      e.rows(), e.cols());
     if (options.enteredValues)
         *options.enteredValues = std::move(entered);

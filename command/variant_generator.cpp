@@ -442,9 +442,9 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
         const auto inverse = inverseValues(lastValues, n);
         if (!inverse)
             return "вырождена";
-        for (std::int32_t r = 0; r < n; ++r)
-            for (std::int32_t c = 0; c < n; ++c)
-                if (inverse->at(r, c).get_den() != 1)
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                if (inverse->at(i, j).get_den() != 1)
                     return "обратная не целая";
         break;
     }
