@@ -12,7 +12,6 @@
 #include "cli/refused_cell.h"
 #include "cli/xlsx_file.h"
 #include "command/back_substitution.h"
-#include "command/block_values.h"
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
@@ -564,9 +563,9 @@ int run(int argc, char** argv) {
         }
         if (xlsxPath && keeper.last()) {
             korvalen::XlsxResult result;
+            result.entered = enteredValues;
             result.last = lastValues;
             result.report = keeper.all();
-            korvalen::fillBlockValues(result.report, enteredValues, lastValues);
             if (solve)
                 result.solution =
                     korvalen::solveSystem(korvalen::reducedRowEchelon(lastValues), grid.size);

@@ -53,7 +53,9 @@ void apply(Rows& rows, const RowOp& op) {
 
 } // namespace
 
-void fillBlockValues(std::vector<Step>& steps, const ExactBlock& first, const ExactBlock& last) {
+void forEachBlockValues(const std::vector<Step>& steps, const ExactBlock& first,
+                        const ExactBlock& last,
+                        const std::function<void(std::size_t, const ExactBlock&)>& each) {
     if (steps.empty())
         return;
     const rasm size{steps.front().rows, steps.front().cols};
@@ -61,19 +63,30 @@ void fillBlockValues(std::vector<Step>& steps, const ExactBlock& first, const Ex
         if (block->rows() != size.row || block->cols() != size.col)
             throw std::invalid_argument("the values are not of the blocks' size");
     Rows rows = rowsOf(first);
+    ExactBlock values;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        Step& step = steps[i];
+        const Step& step = steps[i];
         if (step.rows != size.row || step.cols != size.col)
             throw std::invalid_argument("the blocks of a stream differ in size");
         if (i > 0)
             for (const RowOp& op : step.ops)
                 apply(rows, op);
-        step.values = blockOf(rows, size);
+        values = blockOf(rows, size);
+        each(i, values);
     }
-    if (!(steps.back().values == last)) {
+    if (!(values == last))
+        throw std::logic_error("internal error: the row operations do not lead to the last block");
+}
+
+void fillBlockValues(std::vector<Step>& steps, const ExactBlock& first, const ExactBlock& last) {
+    try {
+        forEachBlockValues(steps, first, last, [&steps](std::size_t i, const ExactBlock& values) {
+            steps[i].values = values;
+        });
+    } catch (const std::logic_error&) {
         for (Step& step : steps)
             step.values = ExactBlock();
-        throw std::logic_error("internal error: the row operations do not lead to the last block");
+        throw;
     }
 }
 

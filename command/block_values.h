@@ -8,16 +8,23 @@
 #include "command/exact_block.h"
 #include "command/steps.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace korvalen {
 
-// Fills in Step::values of every block: the first block's are `first`, each later
-// block's are the block before it with the block's operations applied in their order.
-// The operations must be the stream's own (its sink wanted them, as by default).
-// Throws std::invalid_argument when `first` or `last` is not of the blocks' size, and
-// std::logic_error with an internal-error message when the operations do not end in
-// `last` (the values are then left empty).
+// Hands `each` every block's index and values in order, one block's values at a time:
+// the first block's are `first`, each later block's are the block before it with the
+// block's operations applied in their order. The operations must be the stream's own
+// (its sink wanted them, as by default). Throws std::invalid_argument when `first` or
+// `last` is not of the blocks' size, and, after the last block, std::logic_error with
+// an internal-error message when the operations did not end in `last`.
+void forEachBlockValues(const std::vector<Step>& steps, const ExactBlock& first,
+                        const ExactBlock& last,
+                        const std::function<void(std::size_t, const ExactBlock&)>& each);
+
+// The same, kept in Step::values of every block (left empty on a failure).
 void fillBlockValues(std::vector<Step>& steps, const ExactBlock& first, const ExactBlock& last);
 
 } // namespace korvalen

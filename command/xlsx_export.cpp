@@ -1,5 +1,6 @@
 #include "command/xlsx_export.h"
 
+#include "command/block_values.h"
 #include "command/operations.h"
 
 #include <cerrno>
@@ -107,12 +108,13 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
     sheets.push_back({"результат", {blockOf(result.last)}});
     if (!result.report.empty()) {
         XlsxSheet report{"отчёт", {}};
-        for (const Step& step : result.report) {
-            std::string ops;
-            for (const RowOp& op : step.ops)
-                ops += (ops.empty() ? "" : "; ") + explainLine(op);
-            report.blocks.push_back(blockOf(step.values, ops));
-        }
+        forEachBlockValues(result.report, result.entered, result.last,
+                           [&](std::size_t i, const ExactBlock& values) {
+                               std::string ops;
+                               for (const RowOp& op : result.report[i].ops)
+                                   ops += (ops.empty() ? "" : "; ") + explainLine(op);
+                               report.blocks.push_back(blockOf(values, ops));
+                           });
         sheets.push_back(std::move(report));
     }
     if (result.solution) {

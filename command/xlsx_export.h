@@ -34,8 +34,10 @@ struct XlsxSheet {
 
 // What a run leaves for the spreadsheet: values only, never the texts of the report.
 struct XlsxResult {
-    ExactBlock last; // the last block's values: the first sheet, alone
-    // Every block with its values (Step::values), when the report is wanted.
+    ExactBlock entered; // the first block's values
+    ExactBlock last;    // the last block's values: the first sheet, alone
+    // Every block with its operations, when the report is wanted: each block's values
+    // follow from `entered` by the operations (command/block_values.h).
     std::vector<Step> report;
     std::optional<SystemSolution> solution; // with --solve
     // With --inverse: the inverse, or nothing for a singular matrix.

@@ -9,7 +9,6 @@
 #include "ui/report/XlsxExport.h"
 #include "ui/steps/ResultViews.h"
 
-#include "command/block_values.h"
 #include "command/matrix_file.h"
 
 #include <QComboBox>
@@ -158,9 +157,9 @@ private slots:
         QVERIFY(results);
         const ResultViews::RunValues& values = results->reductionValues();
         korvalen::XlsxResult result;
+        result.entered = values.entered;
         result.last = values.last;
         result.report = steps;
-        korvalen::fillBlockValues(result.report, values.entered, values.last);
         const QString path = dir.filePath("result.xlsx");
         const std::optional<QString> failed = exportXlsx(path, result);
         QVERIFY2(!failed, qPrintable(failed.value_or(QString())));

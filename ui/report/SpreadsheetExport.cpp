@@ -1,7 +1,6 @@
 #include "ui/report/SpreadsheetExport.h"
 
 #include "arith/exceptions.h"
-#include "command/block_values.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -57,11 +56,10 @@ void SpreadsheetExport::exportExecute() {
         return;
 
     XlsxResult result;
+    result.entered = values.entered;
     result.last = values.last;
-    if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport)) {
+    if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
         result.report = steps;
-        fillBlockValues(result.report, values.entered, values.last);
-    }
     if (!inverse.empty()) {
         result.inverse = inverseValues(result.last, results_.inverseOrder());
     } else if (results_.rightSide()) {
