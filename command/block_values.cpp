@@ -55,7 +55,7 @@ void apply(Rows& rows, const RowOp& op) {
 
 void forEachBlockValues(const std::vector<Step>& steps, const ExactBlock& first,
                         const ExactBlock& last,
-                        const std::function<void(std::size_t, const ExactBlock&)>& each) {
+                        const std::function<bool(std::size_t, const ExactBlock&)>& each) {
     if (steps.empty())
         return;
     const rasm size{steps.front().rows, steps.front().cols};
@@ -72,22 +72,11 @@ void forEachBlockValues(const std::vector<Step>& steps, const ExactBlock& first,
             for (const RowOp& op : step.ops)
                 apply(rows, op);
         values = blockOf(rows, size);
-        each(i, values);
+        if (!each(i, values))
+            return;
     }
     if (!(values == last))
         throw std::logic_error("internal error: the row operations do not lead to the last block");
-}
-
-void fillBlockValues(std::vector<Step>& steps, const ExactBlock& first, const ExactBlock& last) {
-    try {
-        forEachBlockValues(steps, first, last, [&steps](std::size_t i, const ExactBlock& values) {
-            steps[i].values = values;
-        });
-    } catch (const std::logic_error&) {
-        for (Step& step : steps)
-            step.values = ExactBlock();
-        throw;
-    }
 }
 
 } // namespace korvalen

@@ -3,8 +3,6 @@
 // solution, LaTeX and the step view are all formatters of this one stream.
 #pragma once
 
-#include "command/exact_block.h"
-
 #include <gmpxx.h>
 
 #include <atomic>
@@ -56,10 +54,6 @@ struct Step {
     // The pivots of the elimination steps this block stands for (several steps can
     // lead to one printed block; the normalisation scales every pivot row at once).
     std::vector<Pivot> pivots;
-    // The block's exact values, the same rows and columns as its texts, once a reader of
-    // every block's numbers has filled them in (command/block_values.h); empty as a run
-    // hands the block over. A number of a block is read here, never from its texts.
-    ExactBlock values;
 
     const std::string& cell(std::int32_t r, std::int32_t c) const {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +

@@ -310,8 +310,9 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
     return std::nullopt;
 }
 
-std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts& grid,
-                                         std::vector<Step>& steps) {
+std::optional<std::string> variantDefect(const VariantParams& p, Variant& variant) {
+    const GridTexts& grid = variant.grid;
+    std::vector<Step>& steps = variant.steps;
     steps.clear();
     if (grid.size.row != p.rows || grid.size.col != p.cols)
         return "размер " + sizeText(grid.size.row, grid.size.col);
@@ -372,30 +373,39 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     Collector collector(steps);
     ReduceOptions options;
     options.memoryLimit = p.memoryLimit;
-    ExactBlock entered, lastValues;
-    options.enteredValues = &entered;
-    options.lastValues = &lastValues;
+    options.enteredValues = &variant.entered;
+    options.lastValues = &variant.last;
     const auto outcome = reduce(reduced, options, collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished ||
         steps.empty())
         return "приведение не закончилось";
-    // The checks below, the keys and the handouts read every block's values.
-    fillBlockValues(steps, entered, lastValues);
+    const ExactBlock& lastValues = variant.last;
 
-    for (const Step& step : steps) {
-        for (std::int32_t r = 0; r < step.rows; ++r)
-            for (std::int32_t c = 0; c < step.cols; ++c)
-                if (step.values.at(r, c).get_den() > p.maxDenominator)
-                    return "знаменатель " + step.cell(r, c);
-        // The normalisation divides each pivot row by its leading entry, the pivot the
-        // forward pass left there: its factor is 1 / pivot (a pivot 1 needs none).
-        for (const RowOp& op : step.ops)
-            if (op.kind == RowOp::Kind::scale) {
-                const mpq_class pivot = 1 / op.factor;
-                if (pivot.get_den() != 1 || abs(pivot) > (smallPivots(p) ? pivotLimit(p) : 1))
-                    return "ведущий элемент " + pivot.get_str();
-            }
-    }
+    // Block by block, each one's values in its turn.
+    std::optional<std::string> defect;
+    forEachBlockValues(
+        steps, variant.entered, lastValues, [&](std::size_t i, const ExactBlock& values) {
+            const Step& step = steps[i];
+            for (std::int32_t r = 0; r < values.rows(); ++r)
+                for (std::int32_t c = 0; c < values.cols(); ++c)
+                    if (values.at(r, c).get_den() > p.maxDenominator) {
+                        defect = "знаменатель " + step.cell(r, c);
+                        return false;
+                    }
+            // The normalisation divides each pivot row by its leading entry, the pivot the
+            // forward pass left there: its factor is 1 / pivot (a pivot 1 needs none).
+            for (const RowOp& op : step.ops)
+                if (op.kind == RowOp::Kind::scale) {
+                    const mpq_class pivot = 1 / op.factor;
+                    if (pivot.get_den() != 1 || abs(pivot) > (smallPivots(p) ? pivotLimit(p) : 1)) {
+                        defect = "ведущий элемент " + pivot.get_str();
+                        return false;
+                    }
+                }
+            return true;
+        });
+    if (defect)
+        return defect;
 
     const Step& last = steps.back();
     // The answer in a key should be as small as the problem: no value of the reduced
@@ -476,7 +486,7 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
                 std::any_of(out.variants.begin(), out.variants.end(), [&](const Variant& earlier) {
                     return earlier.grid.texts == v.grid.texts;
                 });
-            if (!repeated && !variantDefect(p, v.grid, v.steps)) {
+            if (!repeated && !variantDefect(p, v)) {
                 out.variants.push_back(std::move(v));
                 made = true;
             }

@@ -4,6 +4,7 @@
 // fixes every variant on every machine.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/reduction.h"
 #include "command/steps.h"
 
@@ -65,8 +66,9 @@ std::optional<std::string> parameterProblem(const VariantParams& params);
 
 struct Variant {
     GridTexts grid;          // the matrix written: integers, b as the last column
-    std::vector<Step> steps; // its reduction (for an inverse, of A|I), every block with
-                             // its values (Step::values)
+    std::vector<Step> steps; // its reduction (for an inverse, of A|I), every block
+    ExactBlock entered;      // the values of its first block
+    ExactBlock last;         // the values of its last block
 };
 
 struct GeneratedVariants {
@@ -84,10 +86,10 @@ struct GenerationFailure {
 // when the parameters are impossible or no candidate met them within maxTriesPerVariant.
 std::variant<GenerationFailure, GeneratedVariants> generateVariants(const VariantParams& params);
 
-// Why the matrix does not meet the parameters when reduced (its kind, size, rank, free
-// unknowns, bound, denominators, pivots), or nothing when it does. `steps` receives the
-// reduction's blocks with their values. params must be complete (withDefaults) and possible.
-std::optional<std::string> variantDefect(const VariantParams& params, const GridTexts& grid,
-                                         std::vector<Step>& steps);
+// Why the variant's matrix does not meet the parameters when reduced (its kind, size,
+// rank, free unknowns, bound, denominators, pivots), or nothing when it does. The
+// variant's steps, entered and last receive the reduction's blocks and the values of its
+// first and last. params must be complete (withDefaults) and possible.
+std::optional<std::string> variantDefect(const VariantParams& params, Variant& variant);
 
 } // namespace korvalen

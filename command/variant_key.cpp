@@ -38,7 +38,7 @@ std::string equationLine(const Variant& variant, std::int32_t r) {
     const std::int32_t n = grid.size.col - 1;
     std::string line;
     for (std::int32_t c = 0; c < n; ++c) {
-        const mpq_class k = variant.steps.at(0).values.valueOr0(r, c);
+        const mpq_class k = variant.entered.valueOr0(r, c);
         if (k == 0)
             continue;
         const mpq_class size = abs(k);
@@ -85,13 +85,12 @@ std::vector<std::string> withoutEmptyLines(std::vector<std::string> lines) {
 }
 
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
-    return withoutEmptyLines(systemLines(variant.steps.front().values, variant.steps.back().values,
-                                         variant.grid.size, false));
+    return withoutEmptyLines(systemLines(variant.entered, variant.last, variant.grid.size, false));
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
     const Step& last = variant.steps.back();
-    std::vector<std::string> lines{rankLine(rankProfile(last.values))};
+    std::vector<std::string> lines{rankLine(rankProfile(variant.last))};
     for (std::int32_t r = 0; r < last.rows; ++r) {
         std::vector<std::string_view> row;
         for (std::int32_t c = 0; c < last.cols; ++c)
@@ -102,8 +101,8 @@ std::vector<std::string> rankAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> inverseAnswerLines(const Variant& variant) {
-    const ExactBlock& entered = variant.steps.front().values;
-    const ExactBlock& last = variant.steps.back().values;
+    const ExactBlock& entered = variant.entered;
+    const ExactBlock& last = variant.last;
     const std::int32_t n = variant.grid.size.row;
     std::vector<std::string> lines = inverseLines(variant.steps.back(), last, n);
     for (std::string& line : inverseCheckLines(entered, last, n))
@@ -112,8 +111,8 @@ std::vector<std::string> inverseAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {
-    return {"det A = " + plainValue(determinant(variant.steps, variant.steps.back().values,
-                                                variant.grid.size.row))};
+    return {"det A = " +
+            plainValue(determinant(variant.steps, variant.last, variant.grid.size.row))};
 }
 
 std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {

@@ -107,7 +107,7 @@ void closeVariant(std::vector<std::string>& out) {
 
 // The answer of one variant, per kind.
 void systemAnswer(std::vector<std::string>& out, const Variant& v) {
-    const SystemSolution s = solveSystem(v.steps.back().values, v.grid.size);
+    const SystemSolution s = solveSystem(v.last, v.grid.size);
     const std::int32_t n = v.grid.size.col - 1;
     std::int32_t rankA = 0;
     for (std::int32_t c : s.profile.pivotCols)
@@ -139,7 +139,7 @@ void systemAnswer(std::vector<std::string>& out, const Variant& v) {
 
 void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const Step& last = v.steps.back();
-    out.push_back("$\\operatorname{rank} A = " + std::to_string(rankProfile(last.values).rank) +
+    out.push_back("$\\operatorname{rank} A = " + std::to_string(rankProfile(v.last).rank) +
                   "$, главный ступенчатый вид:");
     out.push_back("\\[");
     matrixLines(out, env, last.rows, last.cols, last.cells);
@@ -148,7 +148,7 @@ void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::stri
 
 void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const std::int32_t n = v.grid.size.row;
-    const auto inverse = inverseTexts(v.steps.back(), v.steps.back().values, n);
+    const auto inverse = inverseTexts(v.steps.back(), v.last, n);
     if (!inverse) {
         out.push_back("Матрица вырождена.");
         return;
@@ -161,9 +161,8 @@ void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::s
 
 void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
     out.push_back("\\[");
-    out.push_back(
-        "\\det A = " +
-        latexValue(determinant(v.steps, v.steps.back().values, v.grid.size.row).get_str()));
+    out.push_back("\\det A = " +
+                  latexValue(determinant(v.steps, v.last, v.grid.size.row).get_str()));
     out.push_back("\\]");
 }
 
@@ -212,7 +211,7 @@ std::vector<std::string> latexProblems(const GeneratedVariants& g, LatexBrackets
             out.push_back("\\left\\{");
             const std::string columns = std::to_string(v.grid.size.col - 1);
             out.push_back("\\begin{alignedat}{" + columns + "}");
-            for (std::string& line : latexEquations(v.grid, v.steps.at(0).values))
+            for (std::string& line : latexEquations(v.grid, v.entered))
                 out.push_back(std::move(line));
             out.push_back("\\end{alignedat}");
             out.push_back("\\right.");

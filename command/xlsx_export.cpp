@@ -114,6 +114,7 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
                                for (const RowOp& op : result.report[i].ops)
                                    ops += (ops.empty() ? "" : "; ") + explainLine(op);
                                report.blocks.push_back(blockOf(values, ops));
+                               return true;
                            });
         sheets.push_back(std::move(report));
     }

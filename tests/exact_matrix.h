@@ -24,12 +24,9 @@ inline Step blockOf(const QMatrix& m) {
     Step step;
     step.rows = static_cast<std::int32_t>(m.size());
     step.cols = static_cast<std::int32_t>(m.at(0).size());
-    step.values = ExactBlock(rasm{step.rows, step.cols});
-    for (std::int32_t r = 0; r < step.rows; ++r)
-        for (std::int32_t c = 0; c < step.cols; ++c) {
-            step.cells.push_back(m[r][c].get_str(10));
-            step.values.set(r, c, m[r][c]);
-        }
+    for (const auto& row : m)
+        for (const mpq_class& v : row)
+            step.cells.push_back(v.get_str(10));
     return step;
 }
 
@@ -151,7 +148,7 @@ inline std::vector<Step> reducedStream(const GridTexts& grid) {
 // The reference reduction over the rationals, written plainly and apart from the
 // program's: a stream of blocks as the passes write one, forward elimination with
 // exchanges, the normalisation scaling every pivot row, back elimination; a block
-// (with its values) after each step that changed something, its operations listed.
+// after each step that changed something, its operations listed.
 // Ends in reduced row echelon form.
 inline std::vector<Step> referenceStream(QMatrix a) {
     const std::size_t rows = a.size(), cols = a.at(0).size();
@@ -223,8 +220,7 @@ inline std::vector<Step> referenceStream(QMatrix a) {
 // one reference reduction. The form is unique, so any correct elimination ends in it,
 // whatever its order of steps. `rank`, when given, receives the number of pivots.
 inline QMatrix referenceRref(QMatrix a, int* rank = nullptr) {
-    const std::vector<Step> steps = referenceStream(std::move(a));
-    const ExactBlock& last = steps.back().values;
+    const ExactBlock last = lastValuesOf(referenceStream(std::move(a)));
     QMatrix m(static_cast<std::size_t>(last.rows()),
               std::vector<mpq_class>(static_cast<std::size_t>(last.cols())));
     int pivots = 0;

@@ -142,12 +142,18 @@ TEST(BlockValues, AreWhatEveryBlockShowsForEveryMethod) {
                 GridTexts grid = testing::gridOf(testing::randomMatrix(rng, rows, cols));
                 if (i % 4 == 0)
                     grid.text(0, 0) = "1/-2";
-                KeptRun run = keptRun(grid, {method, rule});
-                fillBlockValues(run.steps, run.entered, run.last);
-                for (std::size_t s = 0; s < run.steps.size(); ++s, ++blocks)
-                    ASSERT_EQ(run.steps[s].values, testing::exactBlockOf(run.steps[s]))
-                        << nameOf(method) << " " << nameOf(rule) << " grid " << i << " block " << s;
-                EXPECT_EQ(run.steps.back().values, run.last);
+                const KeptRun run = keptRun(grid, {method, rule});
+                std::size_t seen = 0;
+                forEachBlockValues(run.steps, run.entered, run.last,
+                                   [&](std::size_t s, const ExactBlock& values) {
+                                       EXPECT_EQ(s, seen++);
+                                       EXPECT_EQ(values, testing::exactBlockOf(run.steps[s]))
+                                           << nameOf(method) << " " << nameOf(rule) << " grid " << i
+                                           << " block " << s;
+                                       return true;
+                                   });
+                EXPECT_EQ(seen, run.steps.size());
+                blocks += seen;
             }
     EXPECT_GT(blocks, 1000u);
 }
@@ -158,21 +164,31 @@ TEST(BlockValues, RefuseAStreamWithoutItsOperationsOrOfAnotherSize) {
     grid.text(0, 1) = "1";
     grid.text(1, 0) = "4";
     grid.text(1, 1) = "3";
+    const auto every = [](std::size_t, const ExactBlock&) { return true; };
     // The plain report's sink keeps no operations: they cannot lead to the last block.
-    KeptRun bare = keptRun(grid, {}, false);
+    const KeptRun bare = keptRun(grid, {}, false);
     ASSERT_GT(bare.steps.size(), 1u);
-    EXPECT_THROW(fillBlockValues(bare.steps, bare.entered, bare.last), std::logic_error);
-    for (const Step& step : bare.steps)
-        EXPECT_TRUE(step.values.empty());
+    EXPECT_THROW(forEachBlockValues(bare.steps, bare.entered, bare.last, every), std::logic_error);
 
-    KeptRun run = keptRun(grid, {});
-    EXPECT_THROW(fillBlockValues(run.steps, ExactBlock(rasm{1, 2}), run.last),
+    const KeptRun run = keptRun(grid, {});
+    EXPECT_NO_THROW(forEachBlockValues(run.steps, run.entered, run.last, every));
+    EXPECT_THROW(forEachBlockValues(run.steps, ExactBlock(rasm{1, 2}), run.last, every),
                  std::invalid_argument);
-    EXPECT_THROW(fillBlockValues(run.steps, run.entered, ExactBlock(rasm{2, 3})),
+    EXPECT_THROW(forEachBlockValues(run.steps, run.entered, ExactBlock(rasm{2, 3}), every),
                  std::invalid_argument);
-    std::vector<Step> none;
-    fillBlockValues(none, run.entered, run.last);
-    EXPECT_TRUE(none.empty());
+    // A reader that has what it wants stops the walk there.
+    std::size_t handed = 0;
+    forEachBlockValues(run.steps, run.entered, run.last, [&](std::size_t, const ExactBlock&) {
+        ++handed;
+        return false;
+    });
+    EXPECT_EQ(handed, 1u);
+    std::size_t none = 0;
+    forEachBlockValues({}, run.entered, run.last, [&](std::size_t, const ExactBlock&) {
+        ++none;
+        return true;
+    });
+    EXPECT_EQ(none, 0u);
 }
 
 } // namespace

@@ -69,9 +69,12 @@ struct Collector : StepSink {
     }
     // Every block's values as its operations give them: what its texts show.
     void checkValues() {
-        fillBlockValues(steps, entered, last);
-        for (const Step& s : steps)
-            check(s.values == testing::exactBlockOf(s));
+        std::size_t seen = 0;
+        forEachBlockValues(steps, entered, last, [&](std::size_t i, const ExactBlock& values) {
+            check(i == seen++ && values == testing::exactBlockOf(steps[i]));
+            return true;
+        });
+        check(seen == steps.size());
     }
 };
 
