@@ -59,7 +59,7 @@ void SpreadsheetExport::exportExecute() {
     result.entered = values.entered;
     result.last = values.last;
     if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
-        result.report = steps.all();
+        result.report = steps.skeleton();
     if (!inverse.empty()) {
         result.inverse = inverseValues(result.last, results_.inverseOrder());
     } else if (results_.rightSide()) {
