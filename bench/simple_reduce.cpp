@@ -5,6 +5,8 @@
 // denominators, for which GMP's canonical form is the system's.
 //
 //   simple_reduce < matrix.txt
+#include "command/report.h"
+
 #include <gmpxx.h>
 
 #include <iostream>
@@ -169,7 +171,7 @@ int main() {
             }
             out += '\n';
         }
-        out += "\n---------\n\n";
+        out += "\n" + std::string(korvalen::blockSeparator) + "\n\n";
     }
     std::cout << out;
 }

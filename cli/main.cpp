@@ -590,7 +590,7 @@ int run(int argc, char** argv) {
                 // before the solution, which is read from that block's reduced form.
                 // A homogeneous system's B is a zero column beyond the matrix.
                 after = korvalen::backSubstitutionLines(
-                    *keeper.last(),
+                    lastValues,
                     homogeneous ? korvalen::rasm{grid.size.row, grid.size.col + 1} : grid.size);
             if (solve && latex) {
                 after =
@@ -620,15 +620,14 @@ int run(int argc, char** argv) {
         }
         if (xlsxPath && keeper.last()) {
             korvalen::XlsxResult result;
-            result.last = *keeper.last();
+            result.entered = enteredValues;
+            result.last = lastValues;
             result.report = keeper.all();
             if (solve)
                 result.solution =
                     korvalen::solveSystem(korvalen::reducedRowEchelon(lastValues), grid.size);
-            if (inverse) {
-                result.inverse = korvalen::inverseTexts(*keeper.last(), lastValues, order);
-                result.order = order;
-            }
+            if (inverse)
+                result.inverse = korvalen::inverseValues(lastValues, order);
             if (auto problem = korvalen::cli::writeXlsxFile(*xlsxPath, result))
                 return fail("cannot write '" + *xlsxPath + "': " + *problem);
         }

@@ -1,13 +1,11 @@
 #include "command/back_substitution.h"
 
-#include "command/exact_value.h"
 #include "command/method_texts.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
 
 #include <gmpxx.h>
 
-#include <stdexcept>
 #include <utility>
 
 namespace korvalen {
@@ -17,11 +15,11 @@ namespace {
 using Values = std::vector<std::vector<mpq_class>>;
 
 // The whole matrix of `size`: what the block does not print is zero.
-Values valuesOf(const Step& block, rasm size) {
+Values valuesOf(const ExactBlock& block, rasm size) {
     Values m(static_cast<std::size_t>(size.row), std::vector<mpq_class>(size.col));
-    for (std::int32_t r = 0; r < block.rows; ++r)
-        for (std::int32_t c = 0; c < block.cols; ++c)
-            m[r][c] = exactValue(block.cell(r, c));
+    for (std::int32_t r = 0; r < size.row; ++r)
+        for (std::int32_t c = 0; c < size.col; ++c)
+            m[r][c] = block.valueOr0(r, c);
     return m;
 }
 
@@ -53,37 +51,7 @@ std::string expression(const mpq_class& constant,
 
 } // namespace
 
-Step reducedForm(const Step& echelon) {
-    if (isReducedEchelon(exactBlock(echelon)))
-        return echelon;
-    Values m = valuesOf(echelon, rasm{echelon.rows, echelon.cols});
-    // Each pivot row scaled to 1, then its column cleared above it.
-    for (std::size_t r = 0; r < m.size(); ++r) {
-        const std::int32_t lead = leadOf(m[r]);
-        if (lead < 0)
-            continue;
-        const mpq_class k = m[r][lead];
-        for (mpq_class& v : m[r])
-            v /= k;
-        for (std::size_t i = 0; i < r; ++i) {
-            const mpq_class f = m[i][lead];
-            if (f != 0)
-                for (std::size_t c = 0; c < m[i].size(); ++c)
-                    m[i][c] -= f * m[r][c];
-        }
-    }
-    Step reduced;
-    reduced.rows = echelon.rows;
-    reduced.cols = echelon.cols;
-    for (const auto& row : m)
-        for (const mpq_class& v : row)
-            reduced.cells.push_back(plainValue(v));
-    if (!isReducedEchelon(exactBlock(reduced)))
-        throw std::invalid_argument("the block is not in row echelon form");
-    return reduced;
-}
-
-std::vector<std::string> backSubstitutionLines(const Step& echelon, rasm size) {
+std::vector<std::string> backSubstitutionLines(const ExactBlock& echelon, rasm size) {
     const Values m = valuesOf(echelon, size);
     const std::int32_t n = size.col - 1; // the unknowns; column n is b
     std::vector<std::int32_t> pivotRow(static_cast<std::size_t>(n), -1);
@@ -100,7 +68,7 @@ std::vector<std::string> backSubstitutionLines(const Step& echelon, rasm size) {
     if (n == 0 || pivotCols.empty())
         return {};
     // Each unknown as the reduced form gives it: a constant and the free unknowns.
-    const SystemSolution solution = solveSystem(exactBlock(reducedForm(echelon)), size);
+    const SystemSolution solution = solveSystem(reducedRowEchelon(echelon), size);
 
     std::vector<std::string> lines{"", methodText::backSubstitution};
     for (auto it = pivotCols.rbegin(); it != pivotCols.rend(); ++it) {

@@ -2,7 +2,7 @@
 // last basic unknown up to its first, each one's line written as a textbook does.
 #pragma once
 
-#include "command/steps.h"
+#include "command/exact_block.h"
 #include "engine/rasm.h"
 
 #include <string>
@@ -10,15 +10,11 @@
 
 namespace korvalen {
 
-// The reduced row echelon form of a block in row echelon form, its values written
-// as the report writes them; a block already in that form comes back unchanged.
-Step reducedForm(const Step& echelon);
-
 // What follows the last block of the Gauss method for a system of `size` (the last
-// column b): an empty line, "обратный ход:", then one line per basic unknown from the
-// last to the first, "x3 = -1", "x2 = 3 - 1/2*x3 = 7/2" (the unknown from its row, then
-// with the unknowns found below put in). Nothing for a system that is inconsistent or
-// has no unknowns.
-std::vector<std::string> backSubstitutionLines(const Step& echelon, rasm size);
+// column b), read from that block's values: an empty line, "обратный ход:", then one
+// line per basic unknown from the last to the first, "x3 = -1", "x2 = 3 - 1/2*x3 = 7/2"
+// (the unknown from its row, then with the unknowns found below put in). Nothing for a
+// system that is inconsistent or has no unknowns.
+std::vector<std::string> backSubstitutionLines(const ExactBlock& echelon, rasm size);
 
 } // namespace korvalen

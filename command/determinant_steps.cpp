@@ -1,7 +1,6 @@
 #include "command/determinant_steps.h"
 
 #include "command/cramer.h"
-#include "command/exact_value.h"
 #include "command/method_reduction.h"
 #include "command/result_summary.h"
 
@@ -57,19 +56,15 @@ void DeterminantSteps::step(const Step& step) {
         if (!blocks_)
             lines_(bookkeepingLine(factor_, index_));
     }
-    last_ = step;
 }
 
-void DeterminantSteps::finish() {
-    if (!last_)
+void DeterminantSteps::finish(const ExactBlock& last) {
+    if (index_ < 0)
         throw std::logic_error("a determinant of no block");
     // The block prints the extent of the matrix as entered: beyond it every value is 0.
-    const Step& last = *last_;
-    auto valueAt = [&](std::int32_t r, std::int32_t c) {
-        return r < last.rows && c < last.cols ? exactValue(last.cell(r, c)) : mpq_class(0);
-    };
-    for (std::int32_t r = 0; r < last.rows; ++r)
-        for (std::int32_t c = 0; c < r && c < last.cols; ++c)
+    auto valueAt = [&](std::int32_t r, std::int32_t c) { return last.valueOr0(r, c); };
+    for (std::int32_t r = 0; r < last.rows(); ++r)
+        for (std::int32_t c = 0; c < r && c < last.cols(); ++c)
             if (valueAt(r, c) != 0)
                 throw std::logic_error("the last block is not triangular");
     mpq_class diagonal = 1;
@@ -90,7 +85,8 @@ void DeterminantSteps::finish() {
     lines_("det A = " + plainValue(value_));
 }
 
-mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n) {
+mpq_class streamDeterminant(const std::vector<Step>& steps, const ExactBlock& last,
+                            std::int32_t n) {
     if (steps.empty())
         throw std::invalid_argument("determinant of an empty stream");
     mpq_class factor = 1;
@@ -100,12 +96,11 @@ mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n) {
                 factor = -factor;
             else if (op.kind == RowOp::Kind::scale)
                 factor /= op.factor;
-    const Step& last = steps.back();
     std::vector<std::vector<mpq_class>> a(static_cast<std::size_t>(n),
                                           std::vector<mpq_class>(static_cast<std::size_t>(n)));
-    for (std::int32_t r = 0; r < last.rows && r < n; ++r)
-        for (std::int32_t c = 0; c < last.cols && c < n; ++c)
-            a[r][c] = exactValue(last.cell(r, c));
+    for (std::int32_t r = 0; r < n; ++r)
+        for (std::int32_t c = 0; c < n; ++c)
+            a[r][c] = last.valueOr0(r, c);
     return factor * eliminationDeterminant(std::move(a));
 }
 
@@ -124,14 +119,20 @@ std::variant<Refusal, RunEnd> writeDeterminant(const GridTexts& grid, const Redu
     if (latex)
         fragment.emplace(*latex, lines);
     DeterminantSteps steps(grid.size.row, lines, fragment ? &*fragment : nullptr);
-    const auto outcome = reduceByMethod(grid, options, determinantMethod(choice), steps);
+    // The product of the diagonal reads the last block's values.
+    ExactBlock ownLast;
+    ReduceOptions withLast = options;
+    if (!withLast.lastValues)
+        withLast.lastValues = &ownLast;
+    const ExactBlock& last = *withLast.lastValues;
+    const auto outcome = reduceByMethod(grid, withLast, determinantMethod(choice), steps);
     if (std::holds_alternative<Refusal>(outcome))
         return outcome;
     if (fragment)
         fragment->finish();
     if (std::get<RunEnd>(outcome) != RunEnd::finished)
         return outcome;
-    steps.finish();
+    steps.finish(last);
     if (fragment)
         lines(latexDeterminantLine(steps.value()));
     return outcome;
@@ -141,7 +142,7 @@ std::string latexDeterminantLine(const mpq_class& value) {
     return "\\[\\det A = " + latexValue(plainValue(value)) + "\\]";
 }
 
-std::string latexDeterminant(const std::vector<Step>& steps, std::int32_t n,
+std::string latexDeterminant(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n,
                              const LatexOptions& latex) {
     std::string text;
     auto lines = [&text](const std::string& line) {
@@ -154,7 +155,7 @@ std::string latexDeterminant(const std::vector<Step>& steps, std::int32_t n,
     for (const Step& step : steps)
         derivation.step(step);
     fragment.finish();
-    derivation.finish();
+    derivation.finish(last);
     lines(latexDeterminantLine(derivation.value()));
     return text;
 }

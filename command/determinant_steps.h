@@ -4,6 +4,7 @@
 // row keeps it), then the product of the diagonal.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/latex.h"
 #include "command/method.h"
 #include "command/reduction.h"
@@ -33,10 +34,11 @@ public:
     DeterminantSteps(std::int32_t n, LineSink lines, StepSink* blocks = nullptr);
     void step(const Step& step) override;
 
-    // After the last block: "det A2 = 1*(-2)*3 = -6" (or "det A = 1*2*3" when the
-    // matrix was triangular already), then "det A = VALUE". Throws std::logic_error
-    // without a block, or when the last one is not triangular.
-    void finish();
+    // After the last block, from its values (the run's ReduceOptions::lastValues):
+    // "det A2 = 1*(-2)*3 = -6" (or "det A = 1*2*3" when the matrix was triangular
+    // already), then "det A = VALUE". Throws std::logic_error without a block, or when
+    // the last one is not triangular.
+    void finish(const ExactBlock& last);
     // The determinant, once finish() has run.
     const mpq_class& value() const { return value_; }
 
@@ -45,7 +47,6 @@ private:
     LineSink lines_;
     StepSink* blocks_;
     std::optional<ReportWriter> report_;
-    std::optional<Step> last_;
     std::int32_t index_ = -1; // of the last block: 0 for A itself
     mpq_class factor_ = 1;    // det A = factor_ * det A<index_>
     mpq_class value_;
@@ -56,8 +57,8 @@ private:
 // factors) * det(last block), the last block's determinant by elimination (a product
 // of its diagonal when it is triangular, as every method's last block is). For the
 // status bar under a method whose last block is not the identity (determinant() of
-// command/result_summary.h reads the identity there).
-mpq_class streamDeterminant(const std::vector<Step>& steps, std::int32_t n);
+// command/result_summary.h reads the identity there). `last` holds the last block's values.
+mpq_class streamDeterminant(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n);
 
 // The steps' method for a determinant: the Jordan-Gauss method goes to the diagonal
 // form, every other one to an echelon form by the Gauss method's forward pass.
@@ -69,7 +70,7 @@ std::string latexDeterminantLine(const mpq_class& value);
 // The LaTeX of a determinant's finished run from its blocks, each line ended by LF: what
 // writeDeterminant writes with `latex`, the chain and then latexDeterminantLine. Throws
 // std::logic_error without a block, or when the last one is not triangular.
-std::string latexDeterminant(const std::vector<Step>& steps, std::int32_t n,
+std::string latexDeterminant(const std::vector<Step>& steps, const ExactBlock& last, std::int32_t n,
                              const LatexOptions& latex);
 
 // korvalen-cli --det: the report of the reduction with its operations and the

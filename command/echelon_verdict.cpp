@@ -1,6 +1,5 @@
 #include "command/echelon_verdict.h"
 
-#include "command/exact_value.h"
 #include "engine/matstream.h"
 
 #include <gmpxx.h>
@@ -49,12 +48,6 @@ EchelonVerdict verdictOf(std::int32_t rows, std::int32_t cols,
 EchelonVerdict echelonVerdict(const matrix& m) {
     return verdictOf(m.rows(), m.cols(),
                      [&m](std::int32_t r, std::int32_t c) { return m.at(r, c).value(); });
-}
-
-EchelonVerdict echelonVerdict(const Step& block) {
-    return verdictOf(block.rows, block.cols, [&block](std::int32_t r, std::int32_t c) {
-        return exactValue(block.cell(r, c));
-    });
 }
 
 matrix reducedForm(const matrix& m) {

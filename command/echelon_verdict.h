@@ -3,7 +3,6 @@
 // rank), or in reduced row echelon form; and the lines that say so.
 #pragma once
 
-#include "command/steps.h"
 #include "engine/matrix.h"
 
 #include <cstdint>
@@ -26,8 +25,6 @@ struct EchelonVerdict {
 };
 
 EchelonVerdict echelonVerdict(const matrix& m);
-// The same for a printed block, read from its display texts.
-EchelonVerdict echelonVerdict(const Step& block);
 
 // The reduced row echelon form of m as the program's own passes leave it.
 matrix reducedForm(const matrix& m);

@@ -1,12 +1,13 @@
 #include "command/variant_generator.h"
 
+#include "command/block_values.h"
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/memory_budget.h"
 #include "command/method.h"
+#include "command/method_reduction.h"
 #include "command/result_summary.h"
 #include "command/seeded_random.h"
 #include "command/solution.h"
@@ -294,8 +295,7 @@ GridTexts candidate(SeededRandom& random, const VariantParams& p) {
 // The pivots' values as the method met them: each pivot's entry in the block before the
 // step, after the step's exchanges and up to the first operation that scales its row or
 // adds its row to another (the fraction-free rule scales the other rows first).
-std::vector<mpq_class> pivotValues(const Step& before, const Step& step) {
-    const ExactBlock start = exactBlock(before);
+std::vector<mpq_class> pivotValues(const ExactBlock& start, const Step& step) {
     std::vector<std::vector<mpq_class>> m(static_cast<std::size_t>(start.rows()));
     for (std::int32_t r = 0; r < start.rows(); ++r)
         for (std::int32_t c = 0; c < start.cols(); ++c)
@@ -478,16 +478,23 @@ std::optional<std::string> parameterProblem(const VariantParams& params) {
     return std::nullopt;
 }
 
-std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts& grid,
-                                         std::vector<Step>& steps, const MemoryBudget* budget) {
+std::optional<std::string> variantDefect(const VariantParams& p, Variant& variant,
+                                         const MemoryBudget* budget) {
+    const GridTexts& grid = variant.grid;
+    std::vector<Step>& steps = variant.steps;
     steps.clear();
     if (grid.size.row != p.rows || grid.size.col != p.cols)
         return "размер " + sizeText(grid.size.row, grid.size.col);
+    // The matrix written is read as the grid is: a text that is no entry is refused.
+    auto read = readGridValues(grid, ReduceOptions{});
+    if (const auto* refusal = std::get_if<Refusal>(&read))
+        return "элемент " + refusal->text;
     std::vector<mpq_class> entries;
-    for (const std::string& text : grid.texts) {
-        const mpq_class v = exactValue(text);
+    const auto& values = std::get<std::vector<compl >>(read);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const mpq_class& v = values[i].value();
         if (v.get_den() != 1 || abs(v) > p.maxEntry)
-            return "элемент " + text;
+            return "элемент " + grid.texts[i];
         entries.push_back(v);
     }
     // What a student sees first must not already be the answer's shape: a zero row (a
@@ -546,25 +553,41 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
     ReduceOptions options;
     options.memoryLimit = p.memoryLimit;
     options.budget = budget;
+    options.enteredValues = &variant.entered;
+    options.lastValues = &variant.last;
     const auto outcome = reduceBy(reduced, options, variantMethod(p), collector);
     if (!std::holds_alternative<RunEnd>(outcome) || std::get<RunEnd>(outcome) != RunEnd::finished ||
         steps.empty())
         return "приведение не закончилось";
-
+    // Block by block, each one's values in its turn; a step's pivots are read from the
+    // values of the block before it.
     const std::int64_t pivotBound = smallPivots(p) ? pivotLimit(p) : 1;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        for (const std::string& text : steps[i].cells)
-            if (exactValue(text).get_den() > p.maxDenominator)
-                return "знаменатель " + text;
-        if (i == 0)
-            continue;
-        for (const mpq_class& pivot : pivotValues(steps[i - 1], steps[i]))
-            if (pivot.get_den() != 1 || abs(pivot) > pivotBound)
-                return "ведущий элемент " + pivot.get_str();
-    }
+    std::optional<std::string> defect;
+    ExactBlock before;
+    forEachBlockValues(steps, variant.entered, variant.last,
+                       [&](std::size_t i, const ExactBlock& values) {
+                           const Step& step = steps[i];
+                           for (std::int32_t r = 0; r < values.rows(); ++r)
+                               for (std::int32_t c = 0; c < values.cols(); ++c)
+                                   if (values.at(r, c).get_den() > p.maxDenominator) {
+                                       defect = "знаменатель " + step.cell(r, c);
+                                       return false;
+                                   }
+                           if (i > 0)
+                               for (const mpq_class& pivot : pivotValues(before, step))
+                                   if (pivot.get_den() != 1 || abs(pivot) > pivotBound) {
+                                       defect = "ведущий элемент " + pivot.get_str();
+                                       return false;
+                                   }
+                           before = values;
+                           return true;
+                       });
+    if (defect)
+        return defect;
 
-    const Step& last = steps.back();
-    const ExactBlock lastValues = reducedRowEchelon(exactBlock(last));
+    // The Gauss method stops at an echelon form: the answers are read from its reduced
+    // form.
+    const ExactBlock lastValues = reducedRowEchelon(variant.last);
     // The answer in a key should be as small as the problem: no value of the reduced
     // form (a solution, an inverse) beyond twice the entries' bound.
     for (std::int32_t row = 0; row < lastValues.rows(); ++row)
@@ -606,16 +629,17 @@ std::optional<std::string> variantDefect(const VariantParams& p, const GridTexts
             return "ранг " + std::to_string(rankProfile(lastValues).rank);
         break;
     case VariantKind::inverse: {
-        const auto inverse = inverseTexts(last, exactBlock(last), n);
+        const auto inverse = inverseValues(lastValues, n);
         if (!inverse)
             return "вырождена";
-        for (const std::string& text : *inverse)
-            if (exactValue(text).get_den() != 1)
-                return "обратная не целая";
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                if (inverse->at(i, j).get_den() != 1)
+                    return "обратная не целая";
         break;
     }
     case VariantKind::determinant:
-        if (streamDeterminant(steps, n) == 0)
+        if (streamDeterminant(steps, variant.last, n) == 0)
             return "вырождена";
         break;
     }
@@ -645,9 +669,9 @@ std::variant<GenerationFailure, GeneratedVariants> generateVariants(const Varian
                 std::any_of(out.variants.begin(), out.variants.end(), [&](const Variant& earlier) {
                     return earlier.grid.texts == v.grid.texts;
                 });
-            if (!repeated && !variantDefect(p, v.grid, v.steps, &budget)) {
-                // The key reads the first and the last block and every block's
-                // operations: a large matrix's blocks between them need not stay.
+            if (!repeated && !variantDefect(p, v, &budget)) {
+                // The key reads the first and the last block's values and every block's
+                // operations: a large matrix's blocks between them need not keep cells.
                 for (std::size_t k = 1; k + 1 < v.steps.size(); ++k)
                     std::vector<std::string>().swap(v.steps[k].cells);
                 out.variants.push_back(std::move(v));

@@ -4,6 +4,7 @@
 // fixes every variant on every machine.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/method_choice.h"
 #include "command/reduction.h"
 #include "command/steps.h"
@@ -76,6 +77,8 @@ struct Variant {
     // Its reduction by variantMethod (for an inverse, of A|I): every block's operations
     // and pivots; the cells of the first and the last block only.
     std::vector<Step> steps;
+    ExactBlock entered; // the values of its first block
+    ExactBlock last;    // the values of its last block (an echelon form by the Gauss method)
 };
 
 struct GeneratedVariants {
@@ -96,12 +99,12 @@ struct GenerationFailure {
 // and their checking reductions) was spent.
 std::variant<GenerationFailure, GeneratedVariants> generateVariants(const VariantParams& params);
 
-// Why the matrix does not meet the parameters when reduced (its kind, size, rank, free
-// unknowns, bound, denominators, pivots), or nothing when it does. `steps` receives the
-// reduction's blocks. params must be complete (withDefaults) and possible. The
-// reduction runs under `budget` when given, else under one of params.memoryLimit.
-std::optional<std::string> variantDefect(const VariantParams& params, const GridTexts& grid,
-                                         std::vector<Step>& steps,
+// Why the variant's matrix does not meet the parameters when reduced (its kind, size,
+// rank, free unknowns, bound, denominators, pivots), or nothing when it does. The
+// variant's steps, entered and last receive the reduction's blocks and the values of its
+// first and last. params must be complete (withDefaults) and possible. The reduction
+// runs under `budget` when given, else under one of params.memoryLimit.
+std::optional<std::string> variantDefect(const VariantParams& params, Variant& variant,
                                          const MemoryBudget* budget = nullptr);
 
 } // namespace korvalen

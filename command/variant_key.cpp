@@ -2,7 +2,6 @@
 
 #include "command/back_substitution.h"
 #include "command/determinant_steps.h"
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/report.h"
 #include "command/result_summary.h"
@@ -35,12 +34,14 @@ std::vector<std::string> variantMatrixLines(const GeneratedVariants& generated) 
 
 namespace {
 
-// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines.
-std::string equationLine(const GridTexts& grid, std::int32_t r) {
+// "2*x1 - x2 + 3*x3 = 5", the plain notation of the solution lines: the coefficients
+// from the values of the matrix as entered, the right side as written.
+std::string equationLine(const Variant& variant, std::int32_t r) {
+    const GridTexts& grid = variant.grid;
     const std::int32_t n = grid.size.col - 1;
     std::string line;
     for (std::int32_t c = 0; c < n; ++c) {
-        const mpq_class k = exactValue(grid.text(r, c));
+        const mpq_class k = variant.entered.valueOr0(r, c);
         if (k == 0)
             continue;
         const mpq_class size = abs(k);
@@ -60,13 +61,14 @@ std::string equationLine(const GridTexts& grid, std::int32_t r) {
 std::vector<std::string> problemLines(const GeneratedVariants& generated) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < generated.variants.size(); ++i) {
-        const GridTexts& grid = generated.variants[i].grid;
+        const Variant& variant = generated.variants[i];
+        const GridTexts& grid = variant.grid;
         if (i > 0)
             lines.emplace_back();
         lines.push_back("Вариант " + std::to_string(i + 1));
         for (std::int32_t r = 0; r < grid.size.row; ++r) {
             if (isSystem(generated.params.kind)) {
-                lines.push_back(equationLine(grid, r));
+                lines.push_back(equationLine(variant, r));
                 continue;
             }
             std::vector<std::string_view> row;
@@ -87,20 +89,18 @@ std::vector<std::string> withoutEmptyLines(std::vector<std::string> lines) {
 
 std::vector<std::string> systemAnswerLines(const Variant& variant) {
     std::vector<std::string> lines;
-    const ExactBlock last = exactBlock(variant.steps.back());
     // The Gauss method stops at an echelon form: its back substitution comes first, as
     // --solve writes it.
-    if (!isReducedEchelon(last))
-        lines = backSubstitutionLines(variant.steps.back(), variant.grid.size);
-    for (std::string& line :
-         systemLines(exactBlock(variant.steps.front()), last, variant.grid.size, false))
+    if (!isReducedEchelon(variant.last))
+        lines = backSubstitutionLines(variant.last, variant.grid.size);
+    for (std::string& line : systemLines(variant.entered, variant.last, variant.grid.size, false))
         lines.push_back(std::move(line));
     return withoutEmptyLines(std::move(lines));
 }
 
 std::vector<std::string> rankAnswerLines(const Variant& variant) {
     const Step& last = variant.steps.back();
-    std::vector<std::string> lines{rankLine(rankProfile(exactBlock(last)))};
+    std::vector<std::string> lines{rankLine(rankProfile(variant.last))};
     for (std::int32_t r = 0; r < last.rows; ++r) {
         std::vector<std::string_view> row;
         for (std::int32_t c = 0; c < last.cols; ++c)
@@ -111,8 +111,8 @@ std::vector<std::string> rankAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> inverseAnswerLines(const Variant& variant) {
-    const ExactBlock entered = exactBlock(variant.steps.front());
-    const ExactBlock last = exactBlock(variant.steps.back());
+    const ExactBlock& entered = variant.entered;
+    const ExactBlock& last = variant.last;
     const std::int32_t n = variant.grid.size.row;
     std::vector<std::string> lines = inverseLines(variant.steps.back(), last, n);
     for (std::string& line : inverseCheckLines(entered, last, n))
@@ -121,7 +121,8 @@ std::vector<std::string> inverseAnswerLines(const Variant& variant) {
 }
 
 std::vector<std::string> determinantAnswerLines(const Variant& variant) {
-    return {"det A = " + plainValue(streamDeterminant(variant.steps, variant.grid.size.row))};
+    return {"det A = " +
+            plainValue(streamDeterminant(variant.steps, variant.last, variant.grid.size.row))};
 }
 
 std::vector<std::string> answerLines(VariantKind kind, const Variant& variant) {

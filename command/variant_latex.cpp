@@ -2,12 +2,10 @@
 
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
-#include "command/variant_solution.h"
-
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
+#include "command/variant_solution.h"
 
 #include <gmpxx.h>
 
@@ -114,8 +112,7 @@ void closeVariant(std::vector<std::string>& out) {
 void systemAnswer(std::vector<std::string>& out, const Variant& v) {
     // The Gauss method's last block is an echelon form: the solution is read from its
     // reduced form.
-    const SystemSolution s =
-        solveSystem(reducedRowEchelon(exactBlock(v.steps.back())), v.grid.size);
+    const SystemSolution s = solveSystem(reducedRowEchelon(v.last), v.grid.size);
     const std::int32_t n = v.grid.size.col - 1;
     std::int32_t rankA = 0;
     for (std::int32_t c : s.profile.pivotCols)
@@ -147,10 +144,9 @@ void systemAnswer(std::vector<std::string>& out, const Variant& v) {
 
 void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const Step& last = v.steps.back();
-    const ExactBlock values = exactBlock(last);
     out.push_back(
-        "$\\operatorname{rank} A = " + std::to_string(rankProfile(values).rank) +
-        (isReducedEchelon(values) ? "$, главный ступенчатый вид:" : "$, ступенчатый вид:"));
+        "$\\operatorname{rank} A = " + std::to_string(rankProfile(v.last).rank) +
+        (isReducedEchelon(v.last) ? "$, главный ступенчатый вид:" : "$, ступенчатый вид:"));
     out.push_back("\\[");
     matrixLines(out, env, last.rows, last.cols, last.cells);
     out.push_back("\\]");
@@ -158,7 +154,7 @@ void rankAnswer(std::vector<std::string>& out, const Variant& v, const std::stri
 
 void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::string& env) {
     const std::int32_t n = v.grid.size.row;
-    const auto inverse = inverseTexts(v.steps.back(), exactBlock(v.steps.back()), n);
+    const auto inverse = inverseTexts(v.steps.back(), v.last, n);
     if (!inverse) {
         out.push_back("Матрица вырождена.");
         return;
@@ -171,13 +167,14 @@ void inverseAnswer(std::vector<std::string>& out, const Variant& v, const std::s
 
 void determinantAnswer(std::vector<std::string>& out, const Variant& v) {
     out.push_back("\\[");
-    out.push_back("\\det A = " + latexValue(streamDeterminant(v.steps, v.grid.size.row).get_str()));
+    out.push_back("\\det A = " +
+                  latexValue(streamDeterminant(v.steps, v.last, v.grid.size.row).get_str()));
     out.push_back("\\]");
 }
 
 } // namespace
 
-std::vector<std::string> latexEquations(const GridTexts& system) {
+std::vector<std::string> latexEquations(const GridTexts& system, const ExactBlock& entered) {
     // One column per unknown, as a textbook prints a system: the terms right-aligned,
     // the signs between them in columns of their own.
     std::vector<std::string> lines;
@@ -186,7 +183,7 @@ std::vector<std::string> latexEquations(const GridTexts& system) {
         std::string line;
         bool any = false;
         for (std::int32_t c = 0; c < n; ++c) {
-            const mpq_class k = exactValue(system.text(r, c));
+            const mpq_class k = entered.valueOr0(r, c);
             if (c > 0)
                 line += k != 0 && any ? (k < 0 ? " &{}-{}& " : " &{}+{}& ") : " && ";
             if (k == 0)
@@ -220,7 +217,7 @@ std::vector<std::string> latexProblems(const GeneratedVariants& g, LatexBrackets
             out.push_back("\\left\\{");
             const std::string columns = std::to_string(v.grid.size.col - 1);
             out.push_back("\\begin{alignedat}{" + columns + "}");
-            for (std::string& line : latexEquations(v.grid))
+            for (std::string& line : latexEquations(v.grid, v.entered))
                 out.push_back(std::move(line));
             out.push_back("\\end{alignedat}");
             out.push_back("\\right.");

@@ -3,6 +3,7 @@
 // amsmath and the Cyrillic fonts (T2A, babel's russian).
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/latex.h"
 #include "command/variant_generator.h"
 
@@ -13,8 +14,9 @@ namespace korvalen {
 
 // The system A x = b of a grid whose last column is b, as the lines of an alignedat
 // environment of n column pairs: "2x_{1} &{}-{}& x_{2} && &= 5 \\" (a zero coefficient
-// leaves its columns empty, a coefficient 1 is not written).
-std::vector<std::string> latexEquations(const GridTexts& system);
+// leaves its columns empty, a coefficient 1 is not written). The coefficients are the
+// values of the matrix as entered, `entered` (its first block: 0 beyond it).
+std::vector<std::string> latexEquations(const GridTexts& system, const ExactBlock& entered);
 
 // The whole document, line by line without line ends.
 std::vector<std::string> latexProblems(const GeneratedVariants& generated,

@@ -57,7 +57,7 @@ std::vector<std::string> variantSolutionLines(const VariantParams& params, const
         fragment.finish();
     std::vector<std::string> after;
     if (solve && params.method.method == Method::gauss && !latex)
-        after = backSubstitutionLines(*keeper.last(), grid.size);
+        after = backSubstitutionLines(last, grid.size);
     if (solve && latex) {
         after = latexSystemLines(entered, last, grid.size, false);
     } else if (inverse && latex) {

@@ -1,6 +1,6 @@
 #include "command/xlsx_export.h"
 
-#include "command/exact_value.h"
+#include "command/block_values.h"
 #include "command/operations.h"
 
 #include <cerrno>
@@ -59,29 +59,31 @@ std::string valueText(const mpq_class& value) {
     return value.get_str();
 }
 
-XlsxBlock blockOf(const Step& step, std::string title = "") {
+XlsxBlock blockOf(const ExactBlock& values, std::string title = "") {
     XlsxBlock block;
     block.title = std::move(title);
-    block.rows = step.rows;
-    block.cols = step.cols;
-    block.cells = step.cells;
+    block.rows = values.rows();
+    block.cols = values.cols();
+    block.cells.reserve(static_cast<std::size_t>(block.rows) *
+                        static_cast<std::size_t>(block.cols));
+    for (std::int32_t r = 0; r < block.rows; ++r)
+        for (std::int32_t c = 0; c < block.cols; ++c)
+            block.cells.emplace_back(values.at(r, c));
     return block;
 }
 
 } // namespace
 
-XlsxCell xlsxCell(const std::string& displayText) {
+XlsxCell xlsxCell(const XlsxEntry& entry) {
     XlsxCell cell;
-    if (displayText.empty())
+    if (std::holds_alternative<std::monostate>(entry))
         return cell;
-    mpq_class value;
-    try {
-        value = exactValue(displayText);
-    } catch (const std::invalid_argument&) {
+    if (const auto* text = std::get_if<std::string>(&entry)) {
         cell.kind = XlsxCell::Kind::text;
-        cell.text = displayText;
+        cell.text = *text;
         return cell;
     }
+    mpq_class value = std::get<mpq_class>(entry);
     value.canonicalize();
     if (auto d = exactDouble(value)) {
         cell.kind = XlsxCell::Kind::number;
@@ -106,12 +108,14 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
     sheets.push_back({"результат", {blockOf(result.last)}});
     if (!result.report.empty()) {
         XlsxSheet report{"отчёт", {}};
-        for (const Step& step : result.report) {
-            std::string ops;
-            for (const RowOp& op : step.ops)
-                ops += (ops.empty() ? "" : "; ") + explainLine(op);
-            report.blocks.push_back(blockOf(step, ops));
-        }
+        forEachBlockValues(result.report, result.entered, result.last,
+                           [&](std::size_t i, const ExactBlock& values) {
+                               std::string ops;
+                               for (const RowOp& op : result.report[i].ops)
+                                   ops += (ops.empty() ? "" : "; ") + explainLine(op);
+                               report.blocks.push_back(blockOf(values, ops));
+                               return true;
+                           });
         sheets.push_back(std::move(report));
     }
     if (result.solution) {
@@ -135,16 +139,16 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
             XlsxBlock block;
             block.rows = 2 + std::int32_t(free.size());
             block.cols = n + 1;
-            block.cells.assign(std::size_t(block.rows * block.cols), "");
-            auto at = [&](std::int32_t r, std::int32_t c) -> std::string& {
+            block.cells.assign(std::size_t(block.rows * block.cols), XlsxEntry{});
+            auto at = [&](std::int32_t r, std::int32_t c) -> XlsxEntry& {
                 return block.cells[std::size_t(r * block.cols + c)];
             };
             for (std::int32_t j = 0; j < n; ++j) {
                 at(0, j + 1) = "x" + std::to_string(j + 1);
                 const auto& u = s.unknowns[std::size_t(j)];
-                at(1, j + 1) = u.isFree ? "0" : valueText(u.constant);
+                at(1, j + 1) = u.isFree ? mpq_class(0) : u.constant;
             }
-            at(1, 0) = "X0";
+            at(1, 0) = std::string("X0");
             for (std::size_t k = 0; k < free.size(); ++k) {
                 const std::int32_t r = 2 + std::int32_t(k);
                 at(r, 0) = "Ф" + std::to_string(k + 1);
@@ -155,7 +159,7 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
                         for (const auto& [unknown, coefficient] : u.terms)
                             if (unknown == free[k])
                                 c = coefficient;
-                    at(r, j + 1) = valueText(c);
+                    at(r, j + 1) = c;
                 }
             }
             sheet.blocks.push_back(std::move(block));
@@ -165,7 +169,7 @@ std::vector<XlsxSheet> xlsxSheets(const XlsxResult& result) {
     if (result.inverse) {
         XlsxSheet sheet{"обратная матрица", {}};
         if (*result.inverse)
-            sheet.blocks.push_back({"", result.order, result.order, **result.inverse});
+            sheet.blocks.push_back(blockOf(**result.inverse));
         else
             sheet.blocks.push_back({"матрица вырождена", 0, 0, {}});
         sheets.push_back(std::move(sheet));

@@ -3,8 +3,11 @@
 // =p/q with the fraction's text in the cell's comment, so nothing exact is lost.
 #pragma once
 
+#include "command/exact_block.h"
 #include "command/solution.h"
 #include "command/steps.h"
+
+#include <gmpxx.h>
 
 #include <cstdint>
 #include <optional>
@@ -14,11 +17,14 @@
 
 namespace korvalen {
 
-// A rectangle of display texts ("3", "-3/2", or any text) under an optional title row.
+// One cell of a sheet: empty, an exact value, or a text (a heading: "x1", "X0", "Ф1").
+using XlsxEntry = std::variant<std::monostate, mpq_class, std::string>;
+
+// A rectangle of cells under an optional title row.
 struct XlsxBlock {
     std::string title;
     std::int32_t rows = 0, cols = 0;
-    std::vector<std::string> cells; // row by row
+    std::vector<XlsxEntry> cells; // row by row
 };
 
 struct XlsxSheet {
@@ -26,13 +32,16 @@ struct XlsxSheet {
     std::vector<XlsxBlock> blocks; // one under another, an empty row between
 };
 
-// What a run leaves for the spreadsheet.
+// What a run leaves for the spreadsheet: values only, never the texts of the report.
 struct XlsxResult {
-    Step last;                              // the last block: the first sheet, alone
-    std::vector<Step> report;               // every block, when the report is wanted
+    ExactBlock entered; // the first block's values
+    ExactBlock last;    // the last block's values: the first sheet, alone
+    // Every block with its operations, when the report is wanted: each block's values
+    // follow from `entered` by the operations (command/block_values.h).
+    std::vector<Step> report;
     std::optional<SystemSolution> solution; // with --solve
-    std::optional<std::optional<std::vector<std::string>>> inverse; // with --inverse
-    std::int32_t order = 0;                                         // of the inverse
+    // With --inverse: the inverse, or nothing for a singular matrix.
+    std::optional<std::optional<ExactBlock>> inverse;
 };
 
 // The sheets: "результат" (the last matrix alone, so that it opens as a matrix again),
@@ -47,7 +56,7 @@ struct XlsxFailure {
 // The workbook's bytes, or why none could be made.
 std::variant<std::string, XlsxFailure> xlsxWorkbook(const std::vector<XlsxSheet>& sheets);
 
-// How one display text goes into a cell.
+// How one entry goes into a cell.
 struct XlsxCell {
     enum class Kind { empty, number, fraction, text };
     Kind kind = Kind::empty;
@@ -55,6 +64,6 @@ struct XlsxCell {
     std::string formula; // fraction: "=p/q"
     std::string text;    // text; fraction: "p/q"
 };
-XlsxCell xlsxCell(const std::string& displayText);
+XlsxCell xlsxCell(const XlsxEntry& entry);
 
 } // namespace korvalen

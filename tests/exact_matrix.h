@@ -107,37 +107,6 @@ inline mpq_class referenceDeterminant(QMatrix a) {
     return det;
 }
 
-// The reduced row echelon form by Gauss-Jordan over the rationals, written plainly:
-// the test suites' one reference reduction. The form is unique, so any correct
-// elimination ends in it, whatever its order of steps. `rank`, when given, receives
-// the number of pivots.
-inline QMatrix referenceRref(QMatrix a, int* rank = nullptr) {
-    const std::size_t rows = a.size(), cols = a.at(0).size();
-    std::size_t lead = 0;
-    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
-        std::size_t p = lead;
-        while (p < rows && sgn(a[p][c]) == 0)
-            ++p;
-        if (p == rows)
-            continue;
-        std::swap(a[p], a[lead]);
-        const mpq_class pivot = a[lead][c];
-        for (auto& v : a[lead])
-            v /= pivot;
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (r == lead || sgn(a[r][c]) == 0)
-                continue;
-            const mpq_class f = a[r][c];
-            for (std::size_t j = 0; j < cols; ++j)
-                a[r][j] -= f * a[lead][j];
-        }
-        ++lead;
-    }
-    if (rank)
-        *rank = static_cast<int>(lead);
-    return a;
-}
-
 // A product of exact matrices.
 inline QMatrix multiply(const QMatrix& a, const QMatrix& b) {
     QMatrix p(a.size(), std::vector<mpq_class>(b.at(0).size()));
@@ -176,9 +145,11 @@ inline std::vector<Step> reducedStream(const GridTexts& grid) {
     return reducedRun(grid).steps;
 }
 
-// A stream of blocks as the passes write one: forward elimination with exchanges,
-// the normalisation scaling every pivot row, back elimination; a block after each
-// step that changed something, its operations listed. Ends in reduced row echelon form.
+// The reference reduction over the rationals, written plainly and apart from the
+// program's: a stream of blocks as the passes write one, forward elimination with
+// exchanges, the normalisation scaling every pivot row, back elimination; a block
+// after each step that changed something, its operations listed.
+// Ends in reduced row echelon form.
 inline std::vector<Step> referenceStream(QMatrix a) {
     const std::size_t rows = a.size(), cols = a.at(0).size();
     std::vector<Step> steps{blockOf(a)};
@@ -243,6 +214,27 @@ inline std::vector<Step> referenceStream(QMatrix a) {
         emitStep();
     }
     return steps;
+}
+
+// The reduced row echelon form, the last block of referenceStream: the test suites'
+// one reference reduction. The form is unique, so any correct elimination ends in it,
+// whatever its order of steps. `rank`, when given, receives the number of pivots.
+inline QMatrix referenceRref(QMatrix a, int* rank = nullptr) {
+    const ExactBlock last = lastValuesOf(referenceStream(std::move(a)));
+    QMatrix m(static_cast<std::size_t>(last.rows()),
+              std::vector<mpq_class>(static_cast<std::size_t>(last.cols())));
+    int pivots = 0;
+    for (std::int32_t r = 0; r < last.rows(); ++r) {
+        bool zero = true;
+        for (std::int32_t c = 0; c < last.cols(); ++c) {
+            m[r][c] = last.at(r, c);
+            zero = zero && sgn(m[r][c]) == 0;
+        }
+        pivots += zero ? 0 : 1;
+    }
+    if (rank)
+        *rank = pivots;
+    return m;
 }
 
 } // namespace korvalen::testing

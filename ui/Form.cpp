@@ -678,13 +678,15 @@ void TForm2::showOutcome(ReductionOutcome& outcome) {
     // step view; the last reduction of the grid stays what it was.
     if (runningKind_ == RunKind::inverse && outcome.end == End::finished) {
         results_->inverted(std::move(outcome.lines), std::move(outcome.steps),
-                           std::move(outcome.lastValues), runningOrder_);
+                           std::move(outcome.enteredValues), std::move(outcome.lastValues),
+                           runningOrder_);
         keepSpooled(outcome);
         return;
     }
     // So do the determinant's and Cramer's derivations.
     if (runningKind_ == RunKind::determinant && outcome.end == End::finished) {
-        results_->determined(std::move(outcome.lines), std::move(outcome.steps), runningOrder_);
+        results_->determined(std::move(outcome.lines), std::move(outcome.steps), outcome.lastValues,
+                             runningOrder_);
         return;
     }
     if (runningKind_ == RunKind::cramer && outcome.end == End::finished) {

@@ -1,102 +1,27 @@
 // korvalen-cli --check from the outside: a chain file in; the verdict lines, standard
 // error and the exit status out, compared with hand-checked files.
 
+#include "tests/cli/cli_harness.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <ostream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using namespace korvalen::harness;
 
 std::string expectedPath(const std::string& name) {
     return std::string(KORVALEN_CLI_EXPECTED) + "/" + name;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with standard input from `input` (a file) and its two output
-// streams into files of a scratch folder, in the C locale.
-// With `piped`, standard input is a pipe the bytes are written into instead.
-Outcome runCli(const std::vector<std::string>& args, const std::string& input = "/dev/null",
-               const std::string* piped = nullptr) {
-    char folder[] = "/tmp/korvalen-check-XXXXXX";
-    if (!mkdtemp(folder))
-        throw std::runtime_error("mkdtemp");
-    const std::string out = std::string(folder) + "/out";
-    const std::string err = std::string(folder) + "/err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeEnds[2] = {-1, -1};
-    if (piped) {
-        if (pipe(pipeEnds) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argStore{KORVALEN_CLI};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string locale = "LC_ALL=C";
-    char* envp[] = {locale.data(), nullptr};
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("posix_spawn");
-    if (piped) {
-        // The program may stop reading early (a refused input): a failed write ends it.
-        close(pipeEnds[0]);
-        signal(SIGPIPE, SIG_IGN);
-        for (std::size_t at = 0; at < piped->size();) {
-            const ssize_t n = write(pipeEnds[1], piped->data() + at, piped->size() - at);
-            if (n <= 0)
-                break;
-            at += static_cast<std::size_t>(n);
-        }
-        close(pipeEnds[1]);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome o;
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.out = readFile(out);
-    o.err = readFile(err);
-    unlink(out.c_str());
-    unlink(err.c_str());
-    rmdir(folder);
-    return o;
+// Standard input from `input`, a file.
+CliRun runCliOn(const std::vector<std::string>& args, const std::string& input) {
+    Streams streams;
+    streams.stdinPath = input;
+    return runCli(args, streams);
 }
 
 struct CheckCase {
@@ -120,7 +45,7 @@ TEST_P(CheckRun, PrintsTheVerdictsAndExits) {
     std::vector<std::string> args = c.options;
     args.push_back("--check");
     args.push_back(expectedPath(c.input));
-    const Outcome o = runCli(args);
+    const CliRun o = runCli(args);
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.out, c.out.empty() ? "" : readFile(expectedPath(c.out)));
     EXPECT_EQ(o.err, c.err);
@@ -167,27 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckInput, OneMatrixIsNoChain) {
-    char path[] = "/tmp/korvalen-one-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "1 2\n3 4\n", 8), 8);
-    close(fd);
-    const Outcome o = runCli({"--check"}, path);
-    unlink(path);
+    const TempDir dir;
+    const CliRun o = runCliOn({"--check"}, dir.file("one.txt", "1 2\n3 4\n"));
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "korvalen-cli: standard input holds one matrix: a check needs two or more\n");
 }
 
 TEST(CheckInput, BinaryIsNoText) {
-    char path[] = "/tmp/korvalen-nul-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "1\0", 2), 2);
-    close(fd);
-    const Outcome o = runCli({"--check", path});
-    const std::string name = path;
-    unlink(path);
+    const TempDir dir;
+    const std::string name = dir.file("nul.txt", std::string("1\0", 2));
+    const CliRun o = runCli({"--check", name});
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "korvalen-cli: '" + name + "' is not a text file: it holds NUL bytes\n");
 }
@@ -219,34 +134,19 @@ std::string longChain(int steps, std::string& verdicts) {
     return text;
 }
 
-std::string writeTemp(const std::string& bytes) {
-    char path[] = "/tmp/korvalen-chain-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        throw std::runtime_error("mkstemp");
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-        if (n <= 0)
-            throw std::runtime_error("write");
-        at += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    return path;
-}
-
 // The cap bounds one matrix's text, not the chain: megabytes of chain check in full,
 // from a file and from a pipe, within a cap of 64 KiB.
 TEST(CheckInput, ChainLongerThanTheCapChecksInFull) {
     std::string verdicts;
     const std::string text = longChain(3000, verdicts);
     ASSERT_GT(text.size(), std::size_t(40) * 65536);
-    const std::string path = writeTemp(text);
-    const Outcome fromFile = runCli({"--max-input", "65536", "--check", path});
-    unlink(path.c_str());
+    const TempDir dir;
+    const std::string path = dir.file("chain.txt", text);
+    const CliRun fromFile = runCli({"--max-input", "65536", "--check", path});
     EXPECT_EQ(fromFile.status, 0);
     EXPECT_EQ(fromFile.err, "");
     EXPECT_EQ(fromFile.out, verdicts);
-    const Outcome fromPipe = runCli({"--max-input", "65536", "--check"}, "", &text);
+    const CliRun fromPipe = runCli({"--max-input", "65536", "--check"}, text);
     EXPECT_EQ(fromPipe.status, 0);
     EXPECT_EQ(fromPipe.err, "");
     EXPECT_EQ(fromPipe.out, verdicts);
@@ -270,11 +170,11 @@ class CheckCap : public ::testing::TestWithParam<CapCase> {};
 // From a file and from a pipe alike.
 TEST_P(CheckCap, BoundsOneMatrix) {
     const CapCase& c = GetParam();
-    const std::string path = writeTemp(c.text);
-    const Outcome fromFile = runCli({"--max-input", c.maxInput, "--check", path});
-    unlink(path.c_str());
-    const Outcome fromPipe = runCli({"--max-input", c.maxInput, "--check"}, "", &c.text);
-    for (const Outcome& o : {fromFile, fromPipe}) {
+    const TempDir dir;
+    const std::string path = dir.file("chain.txt", c.text);
+    const CliRun fromFile = runCli({"--max-input", c.maxInput, "--check", path});
+    const CliRun fromPipe = runCli({"--max-input", c.maxInput, "--check"}, c.text);
+    for (const CliRun& o : {fromFile, fromPipe}) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
@@ -318,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An endless input ends at its first line past the cap, not with all of memory or disk.
 TEST(CheckInput, EndlessInputIsRefused) {
-    const Outcome o = runCli({"--max-input", "4096", "--check", "/dev/zero"});
+    const CliRun o = runCli({"--max-input", "4096", "--check", "/dev/zero"});
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, tooLarge4096);

@@ -2,82 +2,21 @@
 // files checked by hand, the variants read back by the program's own --solve and
 // --inverse, the seed, the refusals, the saved file and the LaTeX handout.
 #include "command/cp1251.h"
+#include "tests/cli/cli_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A private folder, removed with what it holds.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char pattern[] = "/tmp/korvalen-generate-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp");
-        path = pattern;
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
-// Standard input from `input` (a file), standard output and error into files, so that
-// nothing can fill up and stall.
-CliRun cli(std::vector<std::string> args, const std::string& input = "") {
-    TempDir dir;
-    const std::string in = dir.path / "in", out = dir.path / "out", err = dir.path / "err";
-    std::ofstream(in, std::ios::binary) << input;
-    args.insert(args.begin(), KORVALEN_CLI);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, KORVALEN_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start korvalen-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
-}
+using namespace korvalen::harness;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -107,7 +46,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 std::string expected(const std::string& name) {
-    return slurp(std::string(KORVALEN_CLI_EXPECTED) + "/" + name);
+    return readFile(std::string(KORVALEN_CLI_EXPECTED) + "/" + name);
 }
 
 struct Kind {
@@ -125,11 +64,11 @@ class GenerateGolden : public ::testing::TestWithParam<Kind> {};
 // worked out apart from the program.
 TEST_P(GenerateGolden, SameSeedSameBytes) {
     const std::string kind = GetParam().name;
-    const CliRun matrices = cli({"--generate", kind, "--seed", "2026", "--variants", "2"});
+    const CliRun matrices = runCli({"--generate", kind, "--seed", "2026", "--variants", "2"});
     EXPECT_EQ(matrices.status, 0) << matrices.err;
     EXPECT_EQ(matrices.err, "");
     EXPECT_EQ(matrices.out, expected("generate_" + kind + ".txt"));
-    const CliRun key = cli({"--generate", kind, "--seed=2026", "--variants=2", "--key"});
+    const CliRun key = runCli({"--generate", kind, "--seed=2026", "--variants=2", "--key"});
     EXPECT_EQ(key.status, 0) << key.err;
     EXPECT_EQ(key.out, expected("generate_" + kind + "_key.txt"));
 }
@@ -160,9 +99,9 @@ TEST_P(GenerateReadBack, EveryVariantReadsBackToItsKey) {
     const ReadBack& row = GetParam();
     std::vector<std::string> args{"--generate"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    const CliRun matrices = cli(args);
+    const CliRun matrices = runCli(args);
     args.push_back("--key");
-    const CliRun key = cli(args);
+    const CliRun key = runCli(args);
     ASSERT_EQ(matrices.status, 0) << matrices.err;
     ASSERT_EQ(key.status, 0) << key.err;
     const auto variants = blocksOf(matrices.out);
@@ -175,7 +114,7 @@ TEST_P(GenerateReadBack, EveryVariantReadsBackToItsKey) {
         std::vector<std::string> modeArgs;
         if (!row.mode.empty())
             modeArgs.push_back(row.mode);
-        const CliRun run = cli(modeArgs, joined(variants[i]));
+        const CliRun run = runCli(modeArgs, joined(variants[i]));
         ASSERT_EQ(run.status, 0) << run.err;
         const auto lines = linesOf(run.out);
         ASSERT_GE(lines.size(), answer.size());
@@ -220,12 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Without --seed the seed chosen is on standard error, and giving it back gives the same
 // variants.
 TEST(Generate, TheSeedChosenIsWrittenAndRepeatsTheVariants) {
-    const CliRun first = cli({"--generate", "det", "--size", "4x4", "--variants", "3"});
+    const CliRun first = runCli({"--generate", "det", "--size", "4x4", "--variants", "3"});
     ASSERT_EQ(first.status, 0) << first.err;
     std::smatch seed;
     ASSERT_TRUE(std::regex_match(first.err, seed, std::regex("seed ([0-9]+)\n"))) << first.err;
     const CliRun again =
-        cli({"--generate", "det", "--size", "4x4", "--variants", "3", "--seed", seed[1]});
+        runCli({"--generate", "det", "--size", "4x4", "--variants", "3", "--seed", seed[1]});
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.out, first.out);
     EXPECT_EQ(blocksOf(first.out).size(), 3u);
@@ -245,7 +184,7 @@ void PrintTo(const Refused& row, std::ostream* out) {
 class GenerateRefused : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(GenerateRefused, ExitTwoWithTheReasonAndNothingWritten) {
-    const CliRun run = cli(GetParam().args);
+    const CliRun run = runCli(GetParam().args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
@@ -313,7 +252,7 @@ TEST_P(GenerateFullSolution, IsTheProgramsOwnSolutionOfEachVariant) {
     const FullSolution& row = GetParam();
     std::vector<std::string> args{"--generate"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    const CliRun matrices = cli(args);
+    const CliRun matrices = runCli(args);
     ASSERT_EQ(matrices.status, 0) << matrices.err;
     const auto variants = blocksOf(matrices.out);
     ASSERT_EQ(variants.size(), 3u);
@@ -322,7 +261,7 @@ TEST_P(GenerateFullSolution, IsTheProgramsOwnSolutionOfEachVariant) {
         keyArgs.insert(keyArgs.end(), {"--key", "--explain"});
         if (latex)
             keyArgs.push_back("--latex");
-        const CliRun key = cli(keyArgs);
+        const CliRun key = runCli(keyArgs);
         ASSERT_EQ(key.status, 0) << key.err;
         std::string want;
         std::size_t from = 0;
@@ -335,7 +274,7 @@ TEST_P(GenerateFullSolution, IsTheProgramsOwnSolutionOfEachVariant) {
             for (std::size_t a = 0; a + 1 < row.args.size(); ++a)
                 if (row.args[a] == "--method" || row.args[a] == "--pivot")
                     modeArgs.insert(modeArgs.end(), {row.args[a], row.args[a + 1]});
-            const CliRun solution = cli(modeArgs, joined(variants[i]));
+            const CliRun solution = runCli(modeArgs, joined(variants[i]));
             ASSERT_EQ(solution.status, 0) << solution.err;
             if (latex) {
                 const std::size_t at = key.out.find(solution.out, from);
@@ -380,14 +319,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Any size: a system of 40 equations reads back to the key's solution.
 TEST(Generate, LargeSystemsReadBackToTheirKey) {
     const std::vector<std::string> args{"--generate", "unique", "--size", "40x41", "--seed", "3"};
-    const CliRun matrix = cli(args);
+    const CliRun matrix = runCli(args);
     ASSERT_EQ(matrix.status, 0) << matrix.err;
     ASSERT_EQ(linesOf(matrix.out).size(), 40u);
     std::vector<std::string> keyArgs = args;
     keyArgs.push_back("--key");
-    const CliRun key = cli(keyArgs);
+    const CliRun key = runCli(keyArgs);
     ASSERT_EQ(key.status, 0) << key.err;
-    const CliRun solved = cli({"--solve"}, matrix.out);
+    const CliRun solved = runCli({"--solve"}, matrix.out);
     ASSERT_EQ(solved.status, 0) << solved.err;
     std::vector<std::string> written = linesOf(solved.out);
     std::erase_if(written, [](const std::string& line) { return line.empty(); });
@@ -400,18 +339,18 @@ TEST(Generate, LargeSystemsReadBackToTheirKey) {
 // --output saves the key as the program saves a report: CP1251 with CR LF.
 TEST(Generate, OutputSavesTheKeyAsAReport) {
     TempDir dir;
-    const std::string path = dir.path / "key.txt";
+    const std::string path = dir.at("key.txt");
     const std::vector<std::string> args{"--generate", "free", "--seed", "2026",
                                         "--variants", "2",    "--key"};
     std::vector<std::string> saving = args;
     saving.insert(saving.end(), {"--output", path});
-    const CliRun run = cli(saving);
+    const CliRun run = runCli(saving);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     std::string crlf;
     for (const std::string& line : linesOf(expected("generate_free_key.txt")))
         crlf += line + "\r\n";
-    EXPECT_EQ(slurp(path), korvalen::utf8ToCp1251(crlf).value());
+    EXPECT_EQ(readFile(path), korvalen::utf8ToCp1251(crlf).value());
 }
 
 // The handout and the key of every kind compile, where a LaTeX with Cyrillic fonts is
@@ -448,18 +387,18 @@ TEST(Generate, LatexHandoutAndKeyCompile) {
                          "11"});
     int index = 0;
     for (const auto& args : documents) {
-        const CliRun run = cli(args);
+        const CliRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string name = "doc" + std::to_string(index++);
-        std::ofstream(dir.path / (name + ".tex"), std::ios::binary) << run.out;
-        const std::string command = "cd '" + dir.path.string() +
+        dir.file(name + ".tex", run.out);
+        const std::string command = "cd '" + dir.path +
                                     "' && pdflatex -interaction=nonstopmode -halt-on-error "
                                     "-no-shell-escape " +
                                     name + ".tex >" + name + ".out 2>&1";
         const int status = std::system(command.c_str());
-        const std::string log = slurp((dir.path / (name + ".out")).string());
+        const std::string log = readFile(dir.at(name + ".out"));
         EXPECT_EQ(status, 0) << args[1] << " (document " << index << ")\n" << log;
-        EXPECT_TRUE(std::filesystem::exists(dir.path / (name + ".pdf"))) << log;
+        EXPECT_TRUE(std::filesystem::exists(dir.at(name + ".pdf"))) << log;
         EXPECT_EQ(log.find("Undefined control sequence"), std::string::npos) << log;
         EXPECT_EQ(log.find("Extra alignment tab"), std::string::npos) << log;
     }

@@ -1,72 +1,26 @@
 // korvalen-cli --solve and --inverse from the outside: the report unchanged, then what
 // it means, checked exactly (the inverse times A is I).
 #include "command/cp1251.h"
+#include "tests/cli/cli_harness.h"
 #include "tests/display_value.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <gmpxx.h>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using namespace korvalen::harness;
 
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The matrix goes in as a file; standard output and error come back through files, so
-// nothing can fill up and stall.
+// The matrix goes in as a file, named last on the command line.
 CliRun cli(std::vector<std::string> args, const std::string& input) {
-    char dir[] = "/tmp/korvalen-cli-XXXXXX";
-    if (!mkdtemp(dir))
-        throw std::runtime_error("mkdtemp");
-    const std::string base = dir, in = base + "/in.txt", out = base + "/out", err = base + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-    args.insert(args.begin(), KORVALEN_CLI);
-    args.push_back(in);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, KORVALEN_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start korvalen-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(out);
-    run.err = slurp(err);
-    for (const std::string& f : {in, out, err})
-        std::remove(f.c_str());
-    rmdir(dir);
-    return run;
+    const TempDir dir;
+    args.push_back(dir.file("in.txt", input));
+    return runCli(args);
 }
 
 const std::string sep = "--decimal-separator=,";
@@ -236,9 +190,8 @@ TEST(Solve, HomogeneousOnlyWithSolve) {
 }
 
 TEST(Solve, WithOutputTheFileHoldsTheSolutionToo) {
-    char dir[] = "/tmp/korvalen-out-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    const std::string file = std::string(dir) + "/report.txt";
+    const TempDir dir;
+    const std::string file = dir.at("report.txt");
     const CliRun run = cli({"--solve", "--output", file}, "1;0;1;0\n2;0;2;0\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
@@ -250,10 +203,8 @@ TEST(Solve, WithOutputTheFileHoldsTheSolutionToo) {
         crlf += line + "\r\n";
     const auto expected = korvalen::utf8ToCp1251(crlf);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(slurp(file), *expected);
+    EXPECT_EQ(readFile(file), *expected);
     EXPECT_NE(expected->find("x2 \x97 "), std::string::npos);
-    std::remove(file.c_str());
-    rmdir(dir);
 }
 
 // The inverse's rows back as exact values: cells separated by ",", blanks around.

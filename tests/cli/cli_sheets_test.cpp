@@ -3,96 +3,32 @@
 // workbook that the program's own reader, and LibreOffice where it is installed, read
 // back exactly.
 #include "command/matrix_file.h"
+#include "tests/cli/cli_harness.h"
 #include "tests/support/zip_maker.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <gmpxx.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using namespace korvalen::harness;
 
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A private folder, removed with what it holds.
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/korvalen-sheets-XXXXXX";
-        if (!mkdtemp(name))
-            throw std::runtime_error("mkdtemp");
-        path = name;
-    }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name, const std::string& bytes) const {
-        const std::string p = path + "/" + name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-};
-
-// Runs a program with the C locale; its output and errors come back through files.
-CliRun run(const std::string& program, std::vector<std::string> args,
+// Runs a program (korvalen-cli, or another found on PATH) with standard input from
+// /dev/null.
+CliRun run(const std::string& program, const std::vector<std::string>& args,
            const std::vector<std::string>& extraEnv = {}) {
-    Folder io;
-    const std::string out = io.path + "/out", err = io.path + "/err";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("LC_ALL=C");
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    const int spawned =
-        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " + program);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(out);
-    result.err = slurp(err);
-    return result;
+    Streams streams;
+    streams.program = program;
+    streams.stdinPath = "/dev/null";
+    streams.extraEnv = extraEnv;
+    return runCli(args, streams);
 }
 
 CliRun cli(const std::vector<std::string>& args) {
@@ -109,7 +45,7 @@ class FixtureReport : public ::testing::TestWithParam<const char*> {};
 
 // The sheet the fixtures were made from, typed by hand in the program's own form.
 TEST_P(FixtureReport, IsTheReportOfTheSheetTypedByHand) {
-    Folder folder;
+    TempDir folder;
     const std::string typedComma =
         folder.file("typed.txt", "2;-1;0,5;8\n1,25;;1/2;-3\n0;4;-0,75;10\n");
     const std::string typedPoint =
@@ -146,8 +82,8 @@ TEST(CliSheets, RefusedFilesExitTwoWithTheirReason) {
     EXPECT_EQ(dated.err, "korvalen-cli: '" + date + "': ячейка B3: дата, а не число\n");
     EXPECT_EQ(dated.out, "");
 
-    Folder folder;
-    const std::string whole = slurp(sheetFile("matrix.ods"));
+    TempDir folder;
+    const std::string whole = readFile(sheetFile("matrix.ods"));
     const std::string cut = folder.file("cut.ods", whole.substr(0, whole.size() / 2));
     const CliRun damaged = cli({cut});
     EXPECT_EQ(damaged.status, 2);
@@ -165,7 +101,7 @@ TEST(CliSheets, RefusedFilesExitTwoWithTheirReason) {
 
 // Both marks in one file: read with the user's, the other's cells refused as any entry.
 TEST(CliSheets, MixedDecimalMarksAreRefusedByCell) {
-    Folder folder;
+    TempDir folder;
     const CliRun mixed = cli({comma, folder.file("mixed.csv", "1;2,5\n1.5;3\n")});
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.err, "Неверный ввод\ncell 2,1: \"1.5\"\n");
@@ -192,19 +128,19 @@ Rows rowsOf(const korvalen::GridTexts& grid) {
 Rows readSheet(const std::string& path, std::size_t sheet) {
     korvalen::MatrixFileOptions options;
     options.sheet = sheet;
-    auto read = korvalen::readMatrixFile(slurp(path), options);
+    auto read = korvalen::readMatrixFile(readFile(path), options);
     if (!std::holds_alternative<korvalen::GridTexts>(read))
         throw std::runtime_error("the workbook cannot be read back");
     return rowsOf(std::get<korvalen::GridTexts>(read));
 }
 
 std::vector<std::string> sheetNames(const std::string& path) {
-    return std::get<std::vector<std::string>>(korvalen::matrixFileSheets(slurp(path)));
+    return std::get<std::vector<std::string>>(korvalen::matrixFileSheets(readFile(path)));
 }
 
 // x + y = 1, x - 2y = 0: y = 1/3, x = 2/3, fractions a spreadsheet holds only as a formula.
 TEST(CliXlsx, SolutionRoundTripsExactly) {
-    Folder folder;
+    TempDir folder;
     const std::string in = folder.file("system.txt", "1;1;1\n1;-2;0\n");
     const std::string book = folder.path + "/result.xlsx";
     const CliRun solved = cli({comma, "--solve", "--xlsx", book, in});
@@ -225,7 +161,7 @@ TEST(CliXlsx, SolutionRoundTripsExactly) {
 }
 
 TEST(CliXlsx, InverseAndReportSheets) {
-    Folder folder;
+    TempDir folder;
     const std::string in = folder.file("a.txt", "1;2\n3;4\n");
     const std::string book = folder.path + "/inverse.xlsx";
     const CliRun inverted = cli({comma, "--inverse", "--xlsx", book, "--xlsx-report", in});
@@ -244,7 +180,7 @@ TEST(CliXlsx, InverseAndReportSheets) {
 }
 
 TEST(CliXlsx, UsageAndFailures) {
-    Folder folder;
+    TempDir folder;
     const std::string in = folder.file("a.txt", "1;2\n3;4\n");
     const CliRun alone = cli({"--xlsx-report", in});
     EXPECT_EQ(alone.status, 2);
@@ -290,7 +226,7 @@ mpq_class decimal(const std::string& text) {
 TEST(CliXlsx, LibreOfficeReadsTheWorkbook) {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "soffice is not installed";
-    Folder folder;
+    TempDir folder;
     // R2 - R1 = (0 -3 -1 -3/4), divided by -3, then R1 - R2: (1 0 2/3 3/4 / 0 1 1/3 1/4).
     const std::string in = folder.file("m.txt", "1;1;1;1\n1;-2;0;0,25\n");
     const std::string book = folder.path + "/back.xlsx";
@@ -303,7 +239,7 @@ TEST(CliXlsx, LibreOfficeReadsTheWorkbook) {
              "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", folder.path, book},
             {"LC_ALL=C.UTF-8"});
     ASSERT_EQ(converted.status, 0) << converted.err;
-    const std::string csv = slurp(folder.path + "/back.csv");
+    const std::string csv = readFile(folder.path + "/back.csv");
     korvalen::MatrixFileOptions options;
     options.decimalSeparator = ".";
     auto read = korvalen::readMatrixFile(csv, options);

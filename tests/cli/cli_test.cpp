@@ -1,6 +1,8 @@
 // korvalen-cli from the outside: arguments and standard input in; standard output,
 // standard error and the exit status out, compared byte for byte.
 
+#include "tests/cli/cli_harness.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -26,187 +27,11 @@ extern char** environ;
 
 namespace {
 
-struct Outcome {
-    int status = -1; // the exit status, or -1 when the program did not exit normally
-    int signal = 0;  // the signal that ended it, or 0
-    std::string out;
-    std::string err;
-    long peakKb = 0; // the child's peak resident memory (getrusage's ru_maxrss)
-};
-
-// How the child's standard streams are set up. By default all three are pipes of the
-// harness; a path instead opens that file (e.g. /dev/full), and "closed" leaves the
-// stream closed in the child.
-struct Streams {
-    std::string input;
-    std::string stdinPath;
-    std::string stdoutPath;
-    bool stdinClosed = false;
-    bool stdoutClosed = false;
-    // The reading end of the child's standard output is closed before the child starts,
-    // as `| head` does once it has read enough: the child's writes then raise SIGPIPE.
-    bool stdoutReaderGone = false;
-    // Shell commands run before the program replaces the shell (e.g. "ulimit -f 1").
-    std::string shellSetup;
-    // The child keeps this process's SIG_IGN for SIGPIPE, as Python's subprocess and
-    // many callers leave it, instead of the default.
-    bool sigpipeIgnored = false;
-};
-
-// The harness writes to children that may exit without reading their input (--help, a
-// bad option): that must be an EPIPE to handle, never a SIGPIPE that kills the test.
-[[maybe_unused]] const bool sigpipeIgnored = [] {
-    std::signal(SIGPIPE, SIG_IGN);
-    return true;
-}();
+using namespace korvalen::harness;
 
 void check(bool ok, const char* what) {
     if (!ok)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-// Runs the program with the given arguments and standard streams. The child gets the C
-// locale, so that its default decimal separator is ".", and the default disposition of
-// SIGPIPE, so that it behaves as it does in a user's shell.
-Outcome runCli(const std::vector<std::string>& args, const Streams& streams) {
-    int in[2], out[2], err[2];
-    check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
-          "pipe");
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (streams.stdinClosed)
-        posix_spawn_file_actions_addclose(&actions, 0);
-    else if (!streams.stdinPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, streams.stdinPath.c_str(), O_RDONLY, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    if (streams.stdoutClosed)
-        posix_spawn_file_actions_addclose(&actions, 1);
-    else if (!streams.stdoutPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, streams.stdoutPath.c_str(), O_WRONLY, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, streams.sigpipeIgnored
-                                              ? POSIX_SPAWN_SETSIGMASK
-                                              : POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("LC_ALL=C");
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argStore{KORVALEN_CLI};
-    if (!streams.shellSetup.empty())
-        argStore = {"/bin/sh", "-c", streams.shellSetup + "; exec \"$0\" \"$@\"", KORVALEN_CLI};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    if (streams.stdoutReaderGone) {
-        close(out[0]);
-        out[0] = -1;
-    }
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (spawned != 0)
-        throw std::runtime_error(std::string("cannot start ") + KORVALEN_CLI + ": " +
-                                 std::strerror(spawned));
-
-    // Feed and drain together, so that no pipe can fill up and stall the child.
-    Outcome run;
-    const std::string& input = streams.input;
-    std::size_t written = 0;
-    bool inOpen = true, outOpen = out[0] >= 0, errOpen = true;
-    if (input.empty()) {
-        close(in[1]);
-        inOpen = false;
-    }
-    while (inOpen || outOpen || errOpen) {
-        std::vector<pollfd> fds;
-        if (inOpen)
-            fds.push_back({in[1], POLLOUT, 0});
-        if (outOpen)
-            fds.push_back({out[0], POLLIN, 0});
-        if (errOpen)
-            fds.push_back({err[0], POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            check(errno == EINTR, "poll");
-            continue;
-        }
-        for (const pollfd& p : fds) {
-            if (p.revents == 0)
-                continue;
-            if (p.fd == in[1]) {
-                const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-                if (n > 0)
-                    written += static_cast<std::size_t>(n);
-                else
-                    // EPIPE: the child stopped reading (it exited, or closed its input),
-                    // which is its right; the rest of the input is dropped.
-                    check(n < 0 && (errno == EPIPE || errno == EINTR || errno == EAGAIN),
-                          "write to the child");
-                if ((n < 0 && errno == EPIPE) || written == input.size()) {
-                    close(in[1]);
-                    inOpen = false;
-                }
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t n = read(p.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (p.fd == out[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(p.fd);
-                (p.fd == out[0] ? outOpen : errOpen) = false;
-            }
-        }
-    }
-    int wstatus = 0;
-    rusage usage{};
-    while (wait4(pid, &wstatus, 0, &usage) < 0)
-        check(errno == EINTR, "wait4");
-    run.peakKb = usage.ru_maxrss;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-    return run;
-}
-
-Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
-    Streams streams;
-    streams.input = input;
-    return runCli(args, streams);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::string expected(const std::string& name) {
@@ -229,7 +54,7 @@ void PrintTo(const SameReport& c, std::ostream* os) {
 class TwoByTwo : public ::testing::TestWithParam<SameReport> {};
 
 TEST_P(TwoByTwo, GivesTheReportOfTheWholeRun) {
-    const Outcome run = runCli(GetParam().args, GetParam().input);
+    const CliRun run = runCli(GetParam().args, GetParam().input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected("two_by_two.txt"));
@@ -259,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
 // --pane-budget: the report as the window's pane shows it with that budget.
 TEST(Cli, PaneBudgetShowsTheFirstAndLastBlocksAndALineForTheRest) {
     const std::string grid = "2;1;-1;3;1/2\n-3;-1;2;1;4\n-2;1;2;7;-5\n1;1;1;1;9\n4;-2;3;0;6\n";
-    const Outcome whole = runCli({}, grid);
+    const CliRun whole = runCli({}, grid);
     ASSERT_EQ(whole.status, 0) << whole.err;
     // Within the budget: the whole report.
     EXPECT_EQ(runCli({"--pane-budget", "1000000"}, grid).out, whole.out);
-    const Outcome pane = runCli({"--pane-budget=400"}, grid);
+    const CliRun pane = runCli({"--pane-budget=400"}, grid);
     ASSERT_EQ(pane.status, 0) << pane.err;
     // The header and the first block, the line, the last block.
     const std::string separator = "\n---------\n\n";
@@ -282,7 +107,7 @@ TEST(Cli, PaneBudgetShowsTheFirstAndLastBlocksAndALineForTheRest) {
                             whole.out.substr(lastStart));
     // The plain report only.
     for (const char* other : {"--solve", "--latex", "--det"}) {
-        const Outcome refused = runCli({"--pane-budget=400", other}, grid);
+        const CliRun refused = runCli({"--pane-budget=400", other}, grid);
         EXPECT_EQ(refused.status, 2) << other;
         EXPECT_NE(refused.err.find("--pane-budget and "), std::string::npos) << refused.err;
     }
@@ -290,14 +115,14 @@ TEST(Cli, PaneBudgetShowsTheFirstAndLastBlocksAndALineForTheRest) {
 }
 
 TEST(Cli, BundledExampleGivesTheHandDerivedReport) {
-    const Outcome run = runCli({comma, std::string(KORVALEN_EXAMPLES) + "/example.txt"});
+    const CliRun run = runCli({comma, std::string(KORVALEN_EXAMPLES) + "/example.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected("example.txt"));
 }
 
 TEST(Cli, ShortRowsArePaddedWithEmptyCells) {
-    const Outcome padded = runCli({}, "1;2\n3\n");
+    const CliRun padded = runCli({}, "1;2\n3\n");
     EXPECT_EQ(padded.status, 0) << padded.err;
     EXPECT_EQ(padded.out, expected("padded.txt"));
     EXPECT_EQ(runCli({}, "1;2\n3;\n").out, padded.out);
@@ -325,7 +150,7 @@ TEST(Cli, DecimalSeparatorOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const Outcome run = runCli(c.args, c.input);
+        const CliRun run = runCli(c.args, c.input);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, report);
@@ -363,7 +188,7 @@ TEST(Cli, RefusedEntriesExitOneWithTheMessageAndNoReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const Outcome run = runCli(c.args, c.input);
+        const CliRun run = runCli(c.args, c.input);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.message + c.cell + "\n");
@@ -390,7 +215,7 @@ TEST(Cli, BadUsageAndUnreadableInputExitTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args.front());
-        const Outcome run = runCli(c.args, c.input);
+        const CliRun run = runCli(c.args, c.input);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("korvalen-cli: ", 0), 0u) << run.err;
@@ -399,13 +224,13 @@ TEST(Cli, BadUsageAndUnreadableInputExitTwo) {
 }
 
 TEST(Cli, HelpAndVersion) {
-    const Outcome help = runCli({"--help"});
+    const CliRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: korvalen-cli", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
 
-    const Outcome version = runCli({"--version"});
+    const CliRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.out, "korvalen-cli 1.0\n");
@@ -421,7 +246,7 @@ TEST(Harness, ChildThatStopsReadingItsInputIsNoFailure) {
     const std::string input(8 << 20, '1');
     for (const char* option : {"--help", "--version", "--frobnicate"}) {
         SCOPED_TRACE(option);
-        const Outcome run = runCli({option}, input);
+        const CliRun run = runCli({option}, input);
         EXPECT_EQ(run.signal, 0);
         EXPECT_NE(run.status, -1);
     }
@@ -432,7 +257,7 @@ TEST(Harness, ProgramIsKilledBySigpipeWhenItsReaderHasGone) {
     Streams streams;
     streams.input = "1;2\n3;4\n";
     streams.stdoutReaderGone = true;
-    const Outcome run = runCli({}, streams);
+    const CliRun run = runCli({}, streams);
     EXPECT_EQ(run.signal, SIGPIPE) << run.err;
     EXPECT_EQ(run.err, "");
 }
@@ -467,7 +292,7 @@ TEST(Cli, DecimalSeparatorMustBeOneCharacterThatMeansNothingElse) {
                                  std::vector<std::string>{"--decimal-separator=" + c.separator}}) {
             SCOPED_TRACE(std::string(c.name) + " " + args.front());
             // The number would change its meaning if the separator were taken.
-            const Outcome run = runCli(args, "15\n");
+            const CliRun run = runCli(args, "15\n");
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err.rfind("korvalen-cli: --decimal-separator ", 0), 0u) << run.err;
@@ -510,7 +335,7 @@ TEST(Cli, FailedWriteOfTheOutputExitsTwoWithTheReason) {
             streams.stdoutClosed = true;
         else
             streams.stdoutPath = "/dev/full";
-        const Outcome run = runCli(c.args, streams);
+        const CliRun run = runCli(c.args, streams);
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: " + c.reason + "\n");
@@ -526,7 +351,7 @@ TEST(Cli, FileSizeLimitIsAFailedWrite) {
     streams.stdoutPath = path;
     streams.shellSetup = "ulimit -f 0";
     std::ofstream(path, std::ios::binary).flush();
-    const Outcome run = runCli({}, streams);
+    const CliRun run = runCli({}, streams);
     std::remove(path.c_str());
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
@@ -550,7 +375,7 @@ TEST(Cli, UnreadableStandardInputSaysWhy) {
     for (const Case& c : cases) {
         for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
             SCOPED_TRACE(std::string(c.name) + (args.empty() ? "" : " -"));
-            const Outcome run = runCli(args, c.streams);
+            const CliRun run = runCli(args, c.streams);
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, c.message);
@@ -586,7 +411,7 @@ TEST(Cli, InputThatIsNoTextFileIsRefused) {
         ::testing::TempDir() + "korvalen-cli-not-text-" + std::to_string(getpid());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome fromStdin = runCli({}, c.bytes);
+        const CliRun fromStdin = runCli({}, c.bytes);
         EXPECT_EQ(fromStdin.status, 2);
         EXPECT_EQ(fromStdin.out, "");
         EXPECT_EQ(fromStdin.err.rfind("korvalen-cli: standard input is not a text file: ", 0), 0u)
@@ -595,14 +420,14 @@ TEST(Cli, InputThatIsNoTextFileIsRefused) {
 
         const std::string path = file + "." + c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;
-        const Outcome fromFile = runCli({path});
+        const CliRun fromFile = runCli({path});
         std::remove(path.c_str());
         EXPECT_EQ(fromFile.status, 2);
         EXPECT_EQ(fromFile.err.rfind("korvalen-cli: '" + path + "' is not a text file: ", 0), 0u)
             << fromFile.err;
     }
     // A byte-order mark and nothing else is a text without a matrix.
-    const Outcome bomOnly = runCli({}, "\xEF\xBB\xBF\n");
+    const CliRun bomOnly = runCli({}, "\xEF\xBB\xBF\n");
     EXPECT_EQ(bomOnly.status, 2);
     EXPECT_NE(bomOnly.err.find("holds no matrix"), std::string::npos) << bomOnly.err;
 }
@@ -612,7 +437,7 @@ TEST(Cli, InputThatIsNoTextFileIsRefused) {
 namespace {
 
 TEST(Cli, ExplainPrintsTheOperationsBeforeEveryBlockAfterTheFirst) {
-    const Outcome run = runCli({"--explain", comma}, "1;2\n3;4\n");
+    const CliRun run = runCli({"--explain", comma}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const std::string block = "\n---------\n\n";
@@ -625,7 +450,7 @@ TEST(Cli, ExplainPrintsTheOperationsBeforeEveryBlockAfterTheFirst) {
                            "> R1 += -2 R2\n" +                                //
                            "1 ,       0      \n0 ,       1      \n" + block);
     // Without the operation lines, the report itself.
-    const Outcome plain = runCli({comma}, "1;2\n3;4\n");
+    const CliRun plain = runCli({comma}, "1;2\n3;4\n");
     std::string stripped;
     std::size_t start = 0;
     while (start < run.out.size()) {
@@ -641,12 +466,12 @@ TEST(Cli, ExplainPrintsTheOperationsBeforeEveryBlockAfterTheFirst) {
 TEST(Cli, MemoryLimitNeedsAPositiveNumberOfBytes) {
     for (const char* bad : {"", "0", "-5", "12k", "x"}) {
         SCOPED_TRACE(bad);
-        const Outcome run = runCli({"--memory-limit", bad}, "1\n");
+        const CliRun run = runCli({"--memory-limit", bad}, "1\n");
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("--memory-limit"), std::string::npos) << run.err;
     }
-    const Outcome ok = runCli({"--memory-limit=100000000"}, "2\n");
+    const CliRun ok = runCli({"--memory-limit=100000000"}, "2\n");
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.err, "");
 }
@@ -657,11 +482,11 @@ TEST(Cli, OutOfMemoryIsExitTwoAfterTheBlocksSoFar) {
         for (int c = 0; c < 40; ++c)
             input += std::to_string((r * 37 + c * 11 + r * c) % 19 - 9) + (c < 39 ? ";" : "\n");
     }
-    const Outcome run = runCli({"--memory-limit", "35000"}, input);
+    const CliRun run = runCli({"--memory-limit", "35000"}, input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvalen-cli: out of memory; the report is incomplete\n");
     EXPECT_EQ(run.out.rfind(std::string(66, '*') + "\n", 0), 0u);
-    const Outcome whole = runCli({}, input);
+    const CliRun whole = runCli({}, input);
     EXPECT_EQ(whole.status, 0);
     EXPECT_LT(run.out.size(), whole.out.size());
     EXPECT_EQ(whole.out.rfind(run.out, 0), 0u) << "the blocks written are the report's first";
@@ -682,7 +507,7 @@ void PrintTo(const SystemCase& c, std::ostream* os) {
 class SystemReport : public ::testing::TestWithParam<SystemCase> {};
 
 TEST_P(SystemReport, MatchesTheHandCheckedFile) {
-    const Outcome run = runCli(GetParam().args, GetParam().input);
+    const CliRun run = runCli(GetParam().args, GetParam().input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected(GetParam().expectedFile));
@@ -703,14 +528,14 @@ INSTANTIATE_TEST_SUITE_P(Systems, SystemReport,
 // B the zero column beyond them (x1 = -2 x2 - x4 - 3 x5, x3 = 2 x4 - 2 x5 by hand).
 TEST(Cli, HomogeneousBackSubstitutionSolvesAXEqualsZero) {
     const std::string input = "1;2;-1;3;1\n2;4;0;2;6\n1;2;1;-1;5\n";
-    const Outcome gauss = runCli({"--solve", "--homogeneous", "--method", "gauss"}, input);
+    const CliRun gauss = runCli({"--solve", "--homogeneous", "--method", "gauss"}, input);
     ASSERT_EQ(gauss.status, 0) << gauss.err;
     const std::string back = "\nобратный ход:\nx3 = 2*x4 - 2*x5\n"
                              "x1 = -2*x2 + x3 - 3*x4 - x5 = -2*x2 - x4 - 3*x5\n";
     const std::size_t at = gauss.out.find(back);
     ASSERT_NE(at, std::string::npos) << gauss.out;
     // What follows is the classic passes' solution and analysis of the same system.
-    const Outcome classic = runCli({"--solve", "--homogeneous"}, input);
+    const CliRun classic = runCli({"--solve", "--homogeneous"}, input);
     ASSERT_EQ(classic.status, 0) << classic.err;
     const std::string tail = gauss.out.substr(at + back.size());
     ASSERT_GE(classic.out.size(), tail.size());
@@ -722,8 +547,8 @@ TEST(Cli, HomogeneousBackSubstitutionSolvesAXEqualsZero) {
 // method's echelon form gives the classic passes' answers.
 TEST(Cli, LatexAnswersOfTheGaussMethodAreTheClassicOnes) {
     const std::string input = "1;2;-1;3;1\n2;4;0;2;6\n1;2;1;-1;5\n";
-    const Outcome gauss = runCli({"--latex", "--solve", "--method", "gauss"}, input);
-    const Outcome classic = runCli({"--latex", "--solve"}, input);
+    const CliRun gauss = runCli({"--latex", "--solve", "--method", "gauss"}, input);
+    const CliRun classic = runCli({"--latex", "--solve"}, input);
     ASSERT_EQ(gauss.status, 0) << gauss.err;
     ASSERT_EQ(classic.status, 0) << classic.err;
     const std::string answers = "\n\nранг 2; базисные столбцы 1, 3.\n";
@@ -749,7 +574,7 @@ void PrintTo(const LatexCase& c, std::ostream* os) {
 class LatexFragment : public ::testing::TestWithParam<LatexCase> {};
 
 TEST_P(LatexFragment, MatchesTheHandWrittenFile) {
-    const Outcome run = runCli(GetParam().args, GetParam().input);
+    const CliRun run = runCli(GetParam().args, GetParam().input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected(GetParam().expectedFile));
@@ -814,7 +639,7 @@ TEST(CliLatex, AnswersCompileWithTheNamedPreambleAndNoOverfullBox) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         std::vector<std::string> args = runs[i].first;
         args.insert(args.begin(), comma);
-        const Outcome run = runCli(args, runs[i].second);
+        const CliRun run = runCli(args, runs[i].second);
         ASSERT_EQ(run.status, 0) << run.err;
         // The preamble is that of the comment lines after the header.
         std::istringstream lines(run.out);
@@ -853,7 +678,7 @@ TEST(CliLatex, AnswersCompileWithTheNamedPreambleAndNoOverfullBox) {
 }
 
 TEST(CliLatex, RoundBracketsOnRequest) {
-    const Outcome run = runCli({"--latex=pmatrix"}, "1;2\n3;4\n");
+    const CliRun run = runCli({"--latex=pmatrix"}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expectedText = expected("two_by_two.tex");
     for (std::size_t at; (at = expectedText.find("bmatrix")) != std::string::npos;)
@@ -862,7 +687,7 @@ TEST(CliLatex, RoundBracketsOnRequest) {
 }
 
 TEST(CliLatex, ZeroMatrixIsOneBlock) {
-    const Outcome run = runCli({"--latex"}, "0;0\n0;0\n");
+    const CliRun run = runCli({"--latex"}, "0;0\n0;0\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "% Korvalen 1.0\n\\[\n\\begin{bmatrix}\n0\n\\end{bmatrix}\n\\]\n");
 }
@@ -870,8 +695,8 @@ TEST(CliLatex, ZeroMatrixIsOneBlock) {
 // One display per three blocks: as many as the report has blocks, three to a line.
 TEST(CliLatex, LongChainBreaksAfterEveryThirdBlock) {
     const std::string input = "1;;;;\n1;1;;;\n1;1;1;;\n1;1;1;1;\n1;1;1;1;1\n";
-    const Outcome report = runCli({}, input);
-    const Outcome latex = runCli({"--latex"}, input);
+    const CliRun report = runCli({}, input);
+    const CliRun latex = runCli({"--latex"}, input);
     ASSERT_EQ(latex.status, 0) << latex.err;
     auto count = [](const std::string& text, const std::string& line) {
         std::size_t n = 0;
@@ -889,21 +714,21 @@ TEST(CliLatex, LongChainBreaksAfterEveryThirdBlock) {
 }
 
 TEST(CliLatex, RefusedEntryWritesNoFragment) {
-    const Outcome run = runCli({"--latex"}, "1;x\n");
+    const CliRun run = runCli({"--latex"}, "1;x\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("Неверный ввод\n", 0), 0u) << run.err;
 }
 
 TEST(CliLatex, OutputFileIsForTheReportOnly) {
-    const Outcome run = runCli({"--latex", "--output", "/nonexistent/korvalen.tex"}, "1\n");
+    const CliRun run = runCli({"--latex", "--output", "/nonexistent/korvalen.tex"}, "1\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("redirect the standard output"), std::string::npos) << run.err;
 }
 
 TEST(CliLatex, UnknownBracketsAreBadUsage) {
-    const Outcome run = runCli({"--latex=vmatrix"}, "1\n");
+    const CliRun run = runCli({"--latex=vmatrix"}, "1\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("--latex takes bmatrix or pmatrix"), std::string::npos) << run.err;
@@ -955,7 +780,7 @@ TEST_F(OutputFile, HoldsTheReportWithCrLfAndNothingOnStandardOutput) {
     const std::string path = dir + "/report.txt";
     for (const auto& args : {std::vector<std::string>{"--output", path},
                              std::vector<std::string>{"--output=" + path}}) {
-        const Outcome run = runCli(args, "1;2\n3;4\n");
+        const CliRun run = runCli(args, "1;2\n3;4\n");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
@@ -968,7 +793,7 @@ TEST_F(OutputFile, ReplacesAFileAndKeepsItsRights) {
     const std::string path = dir + "/report.txt";
     write(path, "old text that is longer than the new report will be, by far ......");
     check(chmod(path.c_str(), 0640) == 0, "chmod");
-    const Outcome run = runCli({"--output", path}, "5\n");
+    const CliRun run = runCli({"--output", path}, "5\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(path), std::string(66, '*') + "\r\n5      \r\n\r\n---------\r\n\r\n" +
                                   "1      \r\n\r\n---------\r\n\r\n");
@@ -980,7 +805,7 @@ TEST_F(OutputFile, ReplacesAFileAndKeepsItsRights) {
 TEST_F(OutputFile, RefusedEntryLeavesTheFileAlone) {
     const std::string path = dir + "/report.txt";
     write(path, "old");
-    const Outcome run = runCli({"--output", path}, "1;x\n");
+    const CliRun run = runCli({"--output", path}, "1;x\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(entries().size(), 1u);
@@ -1005,7 +830,7 @@ TEST_F(OutputFile, FailureSaysWhyAndLeavesTheOldFile) {
         close(pipeFds[0]);
         rlimit limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const Outcome run = runCli({"--output", path}, big);
+        const CliRun run = runCli({"--output", path}, big);
         const std::string result = std::to_string(run.status) + " " + run.err;
         (void)!::write(pipeFds[1], result.data(), result.size());
         _exit(0);
@@ -1021,15 +846,15 @@ TEST_F(OutputFile, FailureSaysWhyAndLeavesTheOldFile) {
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
 
-    const Outcome noDir = runCli({"--output", dir + "/missing/report.txt"}, "1\n");
+    const CliRun noDir = runCli({"--output", dir + "/missing/report.txt"}, "1\n");
     EXPECT_EQ(noDir.status, 2);
     EXPECT_EQ(noDir.err, "korvalen-cli: cannot write '" + dir +
                              "/missing/report.txt': No such file or directory\n");
     // A device is written to directly, never replaced.
-    const Outcome full = runCli({"--output", "/dev/full"}, "1\n");
+    const CliRun full = runCli({"--output", "/dev/full"}, "1\n");
     EXPECT_EQ(full.status, 2);
     EXPECT_EQ(full.err, "korvalen-cli: cannot write '/dev/full': No space left on device\n");
-    const Outcome isDir = runCli({"--output", dir}, "1\n");
+    const CliRun isDir = runCli({"--output", dir}, "1\n");
     EXPECT_EQ(isDir.status, 2);
     EXPECT_NE(isDir.err.find("Is a directory"), std::string::npos) << isDir.err;
     EXPECT_EQ(runCli({"--output"}, "1\n").status, 2);
@@ -1050,16 +875,16 @@ TEST(Cli, ReadsTheFilesASpreadsheetWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = runCli({}, c.bytes);
+        const CliRun run = runCli({}, c.bytes);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, expected("two_by_two.txt"));
     }
     // A CP1251 letter in a cell is read as a letter: the cell is refused, not the file.
-    const Outcome cp1251 = runCli({}, "1;\xE0\n");
+    const CliRun cp1251 = runCli({}, "1;\xE0\n");
     EXPECT_EQ(cp1251.status, 1);
     EXPECT_EQ(cp1251.err.substr(0, cp1251.err.find('\n')), "Неверный ввод");
     // A quote that never closes is an input failure with its line.
-    const Outcome unclosed = runCli({}, "1;2\n\"3;4\n");
+    const CliRun unclosed = runCli({}, "1;2\n\"3;4\n");
     EXPECT_EQ(unclosed.status, 2);
     EXPECT_EQ(unclosed.err,
               "korvalen-cli: standard input: the quoted cell opened on line 2 is never closed\n");
@@ -1068,25 +893,25 @@ TEST(Cli, ReadsTheFilesASpreadsheetWrites) {
 // --no-bound: numbers beyond the classic bound are reduced exactly.
 TEST(Cli, NoBoundReducesWhatTheBoundRefuses) {
     const std::string range = "Слишком большое/маленькое число в матрице\n";
-    const Outcome bounded = runCli({}, "46341\n");
+    const CliRun bounded = runCli({}, "46341\n");
     EXPECT_EQ(bounded.status, 1);
     EXPECT_EQ(bounded.err, range + "cell 1,1: \"46341\"\n");
 
-    const Outcome lifted = runCli({"--no-bound"}, "46341\n");
+    const CliRun lifted = runCli({"--no-bound"}, "46341\n");
     EXPECT_EQ(lifted.status, 0) << lifted.err;
     EXPECT_EQ(lifted.err, "");
     EXPECT_EQ(lifted.out,
               std::string(66, '*') + "\n46341 \n\n---------\n\n1      \n\n---------\n\n");
 
     // 50000 x + y = 100001, x - y = 1: x = 2, y = 1, exactly.
-    const Outcome system = runCli({"--no-bound", comma}, "50000;1;100001\n1;-1;1\n");
+    const CliRun system = runCli({"--no-bound", comma}, "50000;1;100001\n1;-1;1\n");
     EXPECT_EQ(system.status, 0) << system.err;
     EXPECT_NE(system.out.find("1 ,       0 ,       2      \n0 ,       1 ,       1      \n"),
               std::string::npos)
         << system.out;
     // Still refused: ten places, an exponent beyond 1000, and text that is no number.
     for (const char* text : {"0,0000000001\n", "1E1001\n"}) {
-        const Outcome run = runCli({"--no-bound", comma}, text);
+        const CliRun run = runCli({"--no-bound", comma}, text);
         EXPECT_EQ(run.status, 1) << text;
         EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), range);
     }
@@ -1108,7 +933,7 @@ void PrintTo(const ApplyCase& c, std::ostream* os) {
 class Apply : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(Apply, MatchesTheHandCheckedFile) {
-    const Outcome run = runCli(GetParam().args, GetParam().input);
+    const CliRun run = runCli(GetParam().args, GetParam().input);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected(GetParam().expectedFile));
@@ -1143,12 +968,12 @@ TEST(CliApply, StepsFromAFile) {
     const std::string path =
         ::testing::TempDir() + "korvalen-cli-steps-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path, std::ios::binary) << "R2 - 2R1, R3 - R1\r\nR2 <-> R3\r\n";
-    const Outcome run = runCli({"--latex", "--apply", "@" + path}, "1;2\n2;4\n1;3\n");
+    const CliRun run = runCli({"--latex", "--apply", "@" + path}, "1;2\n2;4\n1;3\n");
     std::remove(path.c_str());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected("apply_echelon.tex"));
 
-    const Outcome missing = runCli({"--apply", "@" + path}, "1;2\n");
+    const CliRun missing = runCli({"--apply", "@" + path}, "1;2\n");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("korvalen-cli: cannot read '" + path + "': ", 0), 0u)
@@ -1159,7 +984,7 @@ TEST(CliApply, StepsFromAFile) {
 // steps, is the chain --apply prints: byte for byte, then the verdict.
 TEST(CliApply, TheProgramsOperationsGiveTheProgramsReport) {
     const std::string input = "2;-1;0;3;1\n4;1;-3;1/-2;0\n-2;5;1;0;7\n0;3;-2;1;1\n";
-    const Outcome run = runCli({"--explain"}, input);
+    const CliRun run = runCli({"--explain"}, input);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string steps, step;
     std::istringstream lines(run.out);
@@ -1173,13 +998,13 @@ TEST(CliApply, TheProgramsOperationsGiveTheProgramsReport) {
     }
     ASSERT_FALSE(steps.empty());
     // The factors of a run go beyond the bound of typed numbers.
-    const Outcome replayed = runCli({"--no-bound", "--apply", steps}, input);
+    const CliRun replayed = runCli({"--no-bound", "--apply", steps}, input);
     EXPECT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, run.out + "\nитог: главный ступенчатый вид; совпадает с ответом\n");
 }
 
 TEST(CliApply, NotYetInEchelonFormIsStillExitZero) {
-    const Outcome run = runCli({"--apply", "R1 <-> R2"}, "1;2\n3;4\n");
+    const CliRun run = runCli({"--apply", "R1 <-> R2"}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string end = "---------\n\n\nитог: матрица ещё не в ступенчатом виде\n";
     ASSERT_GE(run.out.size(), end.size());
@@ -1200,7 +1025,7 @@ class ApplyRefused : public ::testing::TestWithParam<RefusedSteps> {};
 
 // A refused operation writes nothing but its reason, the operation counted across steps.
 TEST_P(ApplyRefused, NamesTheOperationAndColumn) {
-    const Outcome run = runCli({"--apply", GetParam().steps}, system3);
+    const CliRun run = runCli({"--apply", GetParam().steps}, system3);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, GetParam().err);
@@ -1225,30 +1050,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliApply, RefusedCellIsExitOneAsInAReport) {
-    const Outcome report = runCli({}, "1;x\n");
-    const Outcome run = runCli({"--apply", "R1 * 2"}, "1;x\n");
+    const CliRun report = runCli({}, "1;x\n");
+    const CliRun run = runCli({"--apply", "R1 * 2"}, "1;x\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, report.err);
 }
 
 TEST(CliApply, FactorsFollowTheBoundAndTheSeparator) {
-    const Outcome bounded = runCli({"--apply", "R1 * 50000"}, "1\n");
+    const CliRun bounded = runCli({"--apply", "R1 * 50000"}, "1\n");
     EXPECT_EQ(bounded.status, 2);
     EXPECT_EQ(bounded.err, "operation 1, column 6: слишком большое/маленькое число в множителе\n");
-    const Outcome lifted = runCli({"--no-bound", "--apply", "R1 * 50000"}, "1\n");
+    const CliRun lifted = runCli({"--no-bound", "--apply", "R1 * 50000"}, "1\n");
     EXPECT_EQ(lifted.status, 0) << lifted.err;
     EXPECT_NE(lifted.out.find("> R1 *= 50000\n50000 \n"), std::string::npos) << lifted.out;
     // The child's locale gives ".", so "0,5" is no number without the option.
     EXPECT_EQ(runCli({"--apply", "R1 * 0,5"}, "1\n").status, 2);
-    const Outcome comma = runCli({"--decimal-separator", ",", "--apply", "R1 * 0,5"}, "1\n");
+    const CliRun comma = runCli({"--decimal-separator", ",", "--apply", "R1 * 0,5"}, "1\n");
     EXPECT_EQ(comma.status, 0) << comma.err;
     EXPECT_NE(comma.out.find("> R1 *= 1/2\n1/2 "), std::string::npos) << comma.out;
 }
 
 TEST(CliApply, OtherModesAreRefusedByName) {
     for (const char* mode : {"--solve", "--inverse"}) {
-        const Outcome run = runCli({"--apply", "R1 * 2", mode}, "1;2\n3;4\n");
+        const CliRun run = runCli({"--apply", "R1 * 2", mode}, "1;2\n3;4\n");
         EXPECT_EQ(run.status, 2) << mode;
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("--apply"), std::string::npos) << run.err;
@@ -1259,7 +1084,7 @@ TEST(CliApply, OtherModesAreRefusedByName) {
 
 TEST_F(OutputFile, ApplyWritesTheChainAndVerdictAsTheWindowSaves) {
     const std::string path = dir + "/chain.txt";
-    const Outcome run = runCli({"--apply", systemSteps, "--output", path}, system3);
+    const CliRun run = runCli({"--apply", systemSteps, "--output", path}, system3);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const std::string whole = expected("apply_system.txt");
@@ -1337,11 +1162,11 @@ constexpr bool sanitized = false;
 TEST(CliInput, EndlessInputStopsAtTheCap) {
     Streams fromZero;
     fromZero.stdinPath = "/dev/zero";
-    const Outcome piped = runCli({}, fromZero);
+    const CliRun piped = runCli({}, fromZero);
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(piped.err, "korvalen-cli: input is too large (over 16 MiB)\n");
     EXPECT_EQ(piped.out, "");
-    const Outcome named = runCli({"/dev/zero"});
+    const CliRun named = runCli({"/dev/zero"});
     EXPECT_EQ(named.status, 2);
     EXPECT_EQ(named.err, "korvalen-cli: input is too large (over 16 MiB)\n");
     // Read up to the cap, not whole: far less than the 200 MB a whole read would hold.
@@ -1352,19 +1177,19 @@ TEST(CliInput, EndlessInputStopsAtTheCap) {
 
 TEST(CliInput, MaxInputMovesTheCap) {
     // "1;2\n" is 4 bytes: at the cap is read, one byte past it is not.
-    const Outcome atCap = runCli({"--max-input", "4"}, "1;2\n");
+    const CliRun atCap = runCli({"--max-input", "4"}, "1;2\n");
     EXPECT_EQ(atCap.status, 0) << atCap.err;
-    const Outcome past = runCli({"--max-input=3"}, "1;2\n");
+    const CliRun past = runCli({"--max-input=3"}, "1;2\n");
     EXPECT_EQ(past.status, 2);
     EXPECT_EQ(past.err, "korvalen-cli: input is too large (over 3 bytes)\n");
     EXPECT_EQ(past.out, "");
     // Raised: 17 MiB of one long comment-free cell text is read (and refused as a cell).
     const std::string big(17 << 20, '1');
     EXPECT_EQ(runCli({}, big).err, "korvalen-cli: input is too large (over 16 MiB)\n");
-    const Outcome raised = runCli({"--max-input", std::to_string(32 << 20)}, big);
+    const CliRun raised = runCli({"--max-input", std::to_string(32 << 20)}, big);
     EXPECT_EQ(raised.status, 1) << raised.err;
     for (const char* bad : {"0", "-1", "1k", ""}) {
-        const Outcome run = runCli({"--max-input", bad}, "1\n");
+        const CliRun run = runCli({"--max-input", bad}, "1\n");
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.err.find("--max-input"), std::string::npos) << run.err;
     }
@@ -1381,7 +1206,7 @@ TEST_P(NoMemory, IsExitTwoWithTheMessage) {
     Streams streams;
     streams.input = fractions(100);
     streams.shellSetup = "ulimit -v " + std::to_string(GetParam() * 1024);
-    const Outcome run = runCli({"--no-bound"}, streams);
+    const CliRun run = runCli({"--no-bound"}, streams);
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, outOfMemoryLine);
@@ -1412,7 +1237,7 @@ TEST_P(MemoryLimit, BoundsThePeakResidentMemory) {
     const MemoryCase& row = GetParam();
     std::vector<std::string> args = row.args;
     args.push_back("--memory-limit=" + std::to_string(row.limitMb * 1000 * 1000));
-    const Outcome run = runCli(args, row.input);
+    const CliRun run = runCli(args, row.input);
     EXPECT_TRUE(run.status == 0 || run.err == outOfMemoryLine) << run.err;
     EXPECT_LE(run.peakKb, (row.limitMb + 32) * 1000) << "peak " << run.peakKb << " KB";
 }
@@ -1448,7 +1273,7 @@ TEST_P(MemoryLimitReached, EndsTheRunWithTheMessage) {
     const MemoryReachedCase& row = GetParam();
     std::vector<std::string> args = row.args;
     args.push_back("--memory-limit=" + std::to_string(row.limitMb * 1000 * 1000));
-    const Outcome run = runCli(args, row.input);
+    const CliRun run = runCli(args, row.input);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, row.message);
@@ -1512,7 +1337,7 @@ TEST(CliOutput, FirstFailedWriteEndsTheRunWhateverSigpipeDoes) {
     streams.input = integers(300);
     streams.stdoutReaderGone = true;
     streams.sigpipeIgnored = true;
-    const Outcome run = runCli({}, streams);
+    const CliRun run = runCli({}, streams);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvalen-cli: cannot write the report: Broken pipe\n");
@@ -1520,7 +1345,7 @@ TEST(CliOutput, FirstFailedWriteEndsTheRunWhateverSigpipeDoes) {
     Streams full;
     full.input = integers(300);
     full.stdoutPath = "/dev/full"; // read-only use of the system's device: only written into
-    const Outcome noRoom = runCli({}, full);
+    const CliRun noRoom = runCli({}, full);
     EXPECT_EQ(noRoom.status, 2);
     EXPECT_EQ(noRoom.err, "korvalen-cli: cannot write the report: No space left on device\n");
 }
@@ -1530,7 +1355,7 @@ TEST_F(OutputFile, NeedsNoStandardOutput) {
     Streams closed;
     closed.input = "1;2\n3;4\n";
     closed.stdoutClosed = true;
-    const Outcome run = runCli({"--output", path}, closed);
+    const CliRun run = runCli({"--output", path}, closed);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(path), crlf(expected("two_by_two.txt")));
@@ -1539,12 +1364,12 @@ TEST_F(OutputFile, NeedsNoStandardOutput) {
 TEST_F(OutputFile, StreamsTheReportInsteadOfKeepingIt) {
     // A report of about 29 MB: kept whole, it and its lines would be held in memory.
     const std::string path = dir + "/report.txt";
-    const Outcome run = runCli({"--output", path}, randomIntegers(80));
+    const CliRun run = runCli({"--output", path}, randomIntegers(80));
     EXPECT_EQ(run.status, 0) << run.err;
     if (!sanitized) {
         EXPECT_LT(run.peakKb, 24 * 1024) << "peak " << run.peakKb << " KB";
     }
-    const Outcome plain = runCli({}, randomIntegers(80));
+    const CliRun plain = runCli({}, randomIntegers(80));
     EXPECT_EQ(readFile(path), crlf(plain.out));
     EXPECT_EQ(entries(), std::vector<std::string>{"report.txt"});
 }
@@ -1555,7 +1380,7 @@ TEST_F(OutputFile, StandardOutputByNameIsWrittenInto) {
     // A link of the test's own, so that a writer that did replace it harms no device.
     const std::string link = dir + "/stdout";
     ASSERT_EQ(symlink("/proc/self/fd/1", link.c_str()), 0);
-    const Outcome run = runCli({"--output", link}, "1;2\n3;4\n");
+    const CliRun run = runCli({"--output", link}, "1;2\n3;4\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, crlf(expected("two_by_two.txt")));
     struct stat st {};
@@ -1566,7 +1391,7 @@ TEST_F(OutputFile, StandardOutputByNameIsWrittenInto) {
 TEST_F(OutputFile, DanglingLinkWritesItsTargetAndStaysALink) {
     const std::string link = dir + "/link.txt";
     ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
-    const Outcome run = runCli({"--output", link}, "5\n");
+    const CliRun run = runCli({"--output", link}, "5\n");
     EXPECT_EQ(run.status, 0) << run.err;
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
@@ -1587,7 +1412,7 @@ TEST_F(OutputFile, FifoIsWrittenIntoNotReplaced) {
         if (fd >= 0)
             close(fd);
     });
-    const Outcome run = runCli({"--output", fifo}, "1;2\n3;4\n");
+    const CliRun run = runCli({"--output", fifo}, "1;2\n3;4\n");
     reader.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(received, crlf(expected("two_by_two.txt")));
@@ -1615,7 +1440,7 @@ TEST_F(OutputFile, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
         close(result[0]);
         if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(3);
-        const Outcome run = runCli({"--output", path}, "1\n");
+        const CliRun run = runCli({"--output", path}, "1\n");
         const std::string text = std::to_string(run.status) + " " + run.err;
         (void)!::write(result[1], text.data(), text.size());
         _exit(0);

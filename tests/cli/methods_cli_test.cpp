@@ -1,91 +1,32 @@
 // korvalen-cli --method, --pivot, --det and --cramer from the outside: the chains and
 // answers of a few matrices checked by hand, the refusals and their exit codes, and
 // classic with the first pivot byte for byte the report without the options.
+#include "tests/cli/cli_harness.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <ostream>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using namespace korvalen::harness;
 
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A private folder per run, removed with what the run left in it.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char dir[] = "/tmp/korvalen-methods-XXXXXX";
-        if (!mkdtemp(dir))
-            throw std::runtime_error("mkdtemp");
-        path = dir;
-    }
-    ~TempDir() {
-        for (const char* f : {"/in.txt", "/out", "/err", "/report.txt"})
-            std::remove((path + f).c_str());
-        rmdir(path.c_str());
-    }
-};
-
-// The matrix goes in as a file; standard output and error come back through files, so
-// nothing can fill up and stall. `{dir}` in an argument names the run's folder.
+// The matrix goes in as a file, named last on the command line. `{dir}` in an argument
+// names the run's folder.
 CliRun cli(std::vector<std::string> args, const std::string& input, const TempDir& dir = {}) {
-    const std::string in = dir.path + "/in.txt", out = dir.path + "/out", err = dir.path + "/err";
-    std::ofstream(in, std::ios::binary) << input;
     for (std::string& a : args)
         if (const auto at = a.find("{dir}"); at != std::string::npos)
             a.replace(at, 5, dir.path);
-    args.insert(args.begin(), KORVALEN_CLI);
-    args.push_back(in);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, KORVALEN_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start korvalen-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
+    args.push_back(dir.file("in.txt", input));
+    return runCli(args);
 }
 
 std::string expected(const std::string& name) {
-    const std::string text =
-        slurp(std::string(KORVALEN_CLI_EXPECTED) + "/methods/" + name + ".txt");
-    if (text.empty())
-        throw std::runtime_error("no expected file " + name);
-    return text;
+    return readFile(std::string(KORVALEN_CLI_EXPECTED) + "/methods/" + name + ".txt");
 }
 
 // A 3 x 4 system with x = (2, 3, -1); a singular 3 x 3; one whose first pivot needs an
@@ -266,13 +207,13 @@ TEST(MethodsCli, DeterminantToAFileAsTheWindowSaves) {
             crlf += '\r';
         crlf += ch;
     }
-    EXPECT_EQ(slurp(dir.path + "/report.txt"), crlf);
+    EXPECT_EQ(readFile(dir.at("report.txt")), crlf);
 }
 
 TEST(MethodsCli, CramerToAFileInCp1251) {
     const TempDir dir;
     ASSERT_EQ(cli({"--cramer", "--output", "{dir}/report.txt"}, singularSystem, dir).status, 0);
-    const std::string saved = slurp(dir.path + "/report.txt");
+    const std::string saved = readFile(dir.at("report.txt"));
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
     EXPECT_EQ(saved.find("\xD0"), std::string::npos) << "UTF-8 in a CP1251 file";

@@ -3,7 +3,6 @@
 #include "command/back_substitution.h"
 #include "command/cramer.h"
 #include "command/determinant_steps.h"
-#include "command/exact_value.h"
 #include "command/latex.h"
 #include "command/method_reduction.h"
 #include "command/result_summary.h"
@@ -26,7 +25,7 @@ QMatrix valuesOf(const Step& block, std::size_t n) {
     QMatrix m(n, std::vector<mpq_class>(n));
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c)
-            m[r][c] = exactValue(block.cell(r, c));
+            m[r][c] = testing::displayValue(block.cell(r, c));
     return m;
 }
 
@@ -46,8 +45,11 @@ DetRun detRun(const QMatrix& a, const MethodChoice& choice) {
     } keep(run.blocks);
     DeterminantSteps steps(
         static_cast<std::int32_t>(a.size()), [](const std::string&) {}, &keep);
-    reduceByMethod(testing::gridOf(a), {}, determinantMethod(choice), steps);
-    steps.finish();
+    ReduceOptions options;
+    ExactBlock last;
+    options.lastValues = &last;
+    reduceByMethod(testing::gridOf(a), options, determinantMethod(choice), steps);
+    steps.finish(last);
     run.value = steps.value();
     writeDeterminant(
         testing::gridOf(a), {}, choice, [&](const std::string& l) { run.lines.push_back(l); },
@@ -70,7 +72,7 @@ std::pair<mpq_class, std::size_t> bookkeeping(const std::string& line) {
         return {-1, index};
     EXPECT_EQ(coefficient.back(), '*') << line;
     coefficient.pop_back();
-    return {exactValue(coefficient), index};
+    return {testing::displayValue(coefficient), index};
 }
 
 struct ChoiceRow {
@@ -95,9 +97,8 @@ TEST_P(DeterminantByRule, EqualsAnIndependentEliminationAndEveryLineHolds) {
         const mpq_class expected = testing::referenceDeterminant(a);
         const DetRun run = detRun(a, GetParam().choice);
         ASSERT_EQ(run.value, expected) << "matrix " << i;
-        const std::vector<Step> reduced = testing::reducedStream(testing::gridOf(a));
-        EXPECT_EQ(determinant(reduced, exactBlock(reduced.back()), static_cast<std::int32_t>(n)),
-                  expected);
+        const testing::ReducedRun reduced = testing::reducedRun(testing::gridOf(a));
+        EXPECT_EQ(determinant(reduced.steps, reduced.last, static_cast<std::int32_t>(n)), expected);
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back(), "det A = " + plainValue(expected));
         std::size_t checked = 0;
@@ -135,8 +136,11 @@ TEST(StreamDeterminant, EqualsAnIndependentEliminationForEveryMethod) {
                     std::vector<Step> steps;
                     void step(const Step& s) override { steps.push_back(s); }
                 } keep;
-                reduceByMethod(testing::gridOf(a), {}, {method, rule}, keep);
-                ASSERT_EQ(streamDeterminant(keep.steps, static_cast<std::int32_t>(n)),
+                ReduceOptions options;
+                ExactBlock last;
+                options.lastValues = &last;
+                reduceByMethod(testing::gridOf(a), options, {method, rule}, keep);
+                ASSERT_EQ(streamDeterminant(keep.steps, last, static_cast<std::int32_t>(n)),
                           testing::referenceDeterminant(a))
                     << nameOf(method) << " " << nameOf(rule) << " matrix " << i;
             }
@@ -164,9 +168,12 @@ TEST(LatexDeterminant, IsWhatTheStreamedRunWritesForEveryMethod) {
                     std::vector<Step> steps;
                     void step(const Step& s) override { steps.push_back(s); }
                 } keep;
-                reduceByMethod(testing::gridOf(a), {}, determinantMethod(choice), keep);
+                ExactBlock last;
+                ReduceOptions withLast;
+                withLast.lastValues = &last;
+                reduceByMethod(testing::gridOf(a), withLast, determinantMethod(choice), keep);
                 const std::string kept =
-                    latexDeterminant(keep.steps, static_cast<std::int32_t>(n), options);
+                    latexDeterminant(keep.steps, last, static_cast<std::int32_t>(n), options);
                 ASSERT_EQ(kept, streamed) << nameOf(method) << " matrix " << i;
                 const std::string value =
                     "\\[\\det A = " + latexNumber(testing::referenceDeterminant(a)) + "\\]\n";
@@ -247,14 +254,15 @@ TEST(BackSubstitution, EndsInTheReducedFormsSolution) {
         const std::size_t rows = 1 + rng() % 4, cols = 2 + rng() % 4;
         const QMatrix ab = testing::randomMatrix(rng, rows, cols, 20);
         const GridTexts grid = testing::gridOf(ab);
-        struct Last : StepSink {
-            Step last;
-            void step(const Step& s) override { last = s; }
-        } gauss;
-        reduceByMethod(grid, {}, {Method::gauss, PivotRule::first}, gauss);
-        const auto classic = testing::reducedStream(grid);
-        const SystemSolution solution = solveSystem(exactBlock(classic.back()), grid.size);
-        const auto back = backSubstitutionLines(gauss.last, grid.size);
+        struct Ignore : StepSink {
+            void step(const Step&) override {}
+        } blocks;
+        ReduceOptions options;
+        ExactBlock gauss;
+        options.lastValues = &gauss;
+        reduceByMethod(grid, options, {Method::gauss, PivotRule::first}, blocks);
+        const SystemSolution solution = solveSystem(testing::reducedRun(grid).last, grid.size);
+        const auto back = backSubstitutionLines(gauss, grid.size);
         // Nothing to substitute: an inconsistent system, or no basic unknown at all.
         if ((solution.kind != SystemSolution::Kind::unique &&
              solution.kind != SystemSolution::Kind::infinite) ||

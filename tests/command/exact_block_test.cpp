@@ -1,5 +1,8 @@
-// The exact values a finished run leaves its caller.
+// The exact values a finished run leaves its caller, and every block's values filled in
+// from its operations.
+#include "command/block_values.h"
 #include "command/exact_block.h"
+#include "command/method.h"
 #include "command/reduction.h"
 #include "tests/exact_matrix.h"
 
@@ -97,6 +100,95 @@ TEST(LastValues, UntouchedByARefusedOrStoppedRun) {
     ASSERT_TRUE(std::holds_alternative<RunEnd>(end));
     EXPECT_EQ(std::get<RunEnd>(end), RunEnd::cancelled);
     EXPECT_EQ(values, before);
+}
+
+// Keeps every block, with its operations unless told otherwise.
+struct Keeper : StepSink {
+    std::vector<Step> steps;
+    bool operations = true;
+    void step(const Step& s) override { steps.push_back(s); }
+    bool wantsOperations() const override { return operations; }
+};
+
+struct KeptRun {
+    std::vector<Step> steps;
+    ExactBlock entered, last;
+};
+
+KeptRun keptRun(const GridTexts& grid, const MethodChoice& choice, bool operations = true) {
+    Keeper keeper;
+    keeper.operations = operations;
+    KeptRun run;
+    ReduceOptions options;
+    options.enteredValues = &run.entered;
+    options.lastValues = &run.last;
+    const auto end = reduceBy(grid, options, choice, keeper);
+    if (!std::holds_alternative<RunEnd>(end) || std::get<RunEnd>(end) != RunEnd::finished)
+        throw std::runtime_error("the reduction did not finish");
+    run.steps = std::move(keeper.steps);
+    return run;
+}
+
+// Every method and pivot rule on random grids, some typed with the sign in the
+// denominator ("1/-2"): each block's values, from the first block's and the operations,
+// are what the block's texts show.
+TEST(BlockValues, AreWhatEveryBlockShowsForEveryMethod) {
+    std::mt19937 rng(1225);
+    std::size_t blocks = 0;
+    for (Method method : {Method::classic, Method::gauss, Method::jordan})
+        for (PivotRule rule : {PivotRule::first, PivotRule::unit, PivotRule::integer})
+            for (int i = 0; i < 40; ++i) {
+                const std::size_t rows = 1 + rng() % 4, cols = 1 + rng() % 5;
+                GridTexts grid = testing::gridOf(testing::randomMatrix(rng, rows, cols));
+                if (i % 4 == 0)
+                    grid.text(0, 0) = "1/-2";
+                const KeptRun run = keptRun(grid, {method, rule});
+                std::size_t seen = 0;
+                forEachBlockValues(run.steps, run.entered, run.last,
+                                   [&](std::size_t s, const ExactBlock& values) {
+                                       EXPECT_EQ(s, seen++);
+                                       EXPECT_EQ(values, testing::exactBlockOf(run.steps[s]))
+                                           << nameOf(method) << " " << nameOf(rule) << " grid " << i
+                                           << " block " << s;
+                                       return true;
+                                   });
+                EXPECT_EQ(seen, run.steps.size());
+                blocks += seen;
+            }
+    EXPECT_GT(blocks, 1000u);
+}
+
+TEST(BlockValues, RefuseAStreamWithoutItsOperationsOrOfAnotherSize) {
+    GridTexts grid(rasm{2, 2});
+    grid.text(0, 0) = "2";
+    grid.text(0, 1) = "1";
+    grid.text(1, 0) = "4";
+    grid.text(1, 1) = "3";
+    const auto every = [](std::size_t, const ExactBlock&) { return true; };
+    // The plain report's sink keeps no operations: they cannot lead to the last block.
+    const KeptRun bare = keptRun(grid, {}, false);
+    ASSERT_GT(bare.steps.size(), 1u);
+    EXPECT_THROW(forEachBlockValues(bare.steps, bare.entered, bare.last, every), std::logic_error);
+
+    const KeptRun run = keptRun(grid, {});
+    EXPECT_NO_THROW(forEachBlockValues(run.steps, run.entered, run.last, every));
+    EXPECT_THROW(forEachBlockValues(run.steps, ExactBlock(rasm{1, 2}), run.last, every),
+                 std::invalid_argument);
+    EXPECT_THROW(forEachBlockValues(run.steps, run.entered, ExactBlock(rasm{2, 3}), every),
+                 std::invalid_argument);
+    // A reader that has what it wants stops the walk there.
+    std::size_t handed = 0;
+    forEachBlockValues(run.steps, run.entered, run.last, [&](std::size_t, const ExactBlock&) {
+        ++handed;
+        return false;
+    });
+    EXPECT_EQ(handed, 1u);
+    std::size_t none = 0;
+    forEachBlockValues({}, run.entered, run.last, [&](std::size_t, const ExactBlock&) {
+        ++none;
+        return true;
+    });
+    EXPECT_EQ(none, 0u);
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 // script there); broken, encrypted and inflating archives are made here.
 #include "command/matrix_file.h"
 #include "command/xlsx_export.h"
+#include "tests/display_value.h"
 #include "tests/support/zip_maker.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <gmpxx.h>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace korvalen {
@@ -393,14 +396,15 @@ TEST(WorkbookFile, EncryptedFilesSayso) {
     }
 }
 
-// How a display text goes into a spreadsheet cell: exactly, or as a formula whose text
-// is kept beside it.
+// How a value or a text goes into a spreadsheet cell: exactly, or as a formula whose
+// text is kept beside it.
 struct ExportCase {
     const char* name;
-    std::string text;
+    XlsxEntry entry;
     XlsxCell::Kind kind;
     double number;
     std::string formula;
+    std::string text; // of a fraction or a text cell
 };
 void PrintTo(const ExportCase& c, std::ostream* os) {
     *os << c.name;
@@ -408,7 +412,7 @@ void PrintTo(const ExportCase& c, std::ostream* os) {
 class ExportedCell : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportedCell, IsExactOrAFormula) {
-    const XlsxCell cell = xlsxCell(GetParam().text);
+    const XlsxCell cell = xlsxCell(GetParam().entry);
     EXPECT_EQ(cell.kind, GetParam().kind);
     if (cell.kind == XlsxCell::Kind::number) {
         EXPECT_EQ(cell.number, GetParam().number);
@@ -420,20 +424,27 @@ TEST_P(ExportedCell, IsExactOrAFormula) {
 }
 
 using CellKind = XlsxCell::Kind;
+using testing::displayValue;
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ExportedCell,
-    ::testing::Values(ExportCase{"empty", "", CellKind::empty, 0, ""},
-                      ExportCase{"integer", "-12", CellKind::number, -12, ""},
-                      ExportCase{"half", "3/2", CellKind::number, 1.5, ""},
-                      ExportCase{"tenthIsWrittenAsTheDecimal", "-7/20", CellKind::number, -0.35,
-                                 ""},
-                      ExportCase{"signInTheDenominator", "1/-4", CellKind::number, -0.25, ""},
-                      ExportCase{"third", "1/3", CellKind::fraction, 0, "=1/3"},
-                      ExportCase{"negativeFraction", "-22/7", CellKind::fraction, 0, "=-22/7"},
+    Entries, ExportedCell,
+    ::testing::Values(ExportCase{"empty", std::monostate{}, CellKind::empty, 0, "", ""},
+                      ExportCase{"integer", displayValue("-12"), CellKind::number, -12, "", ""},
+                      ExportCase{"zero", displayValue("0"), CellKind::number, 0, "", ""},
+                      ExportCase{"half", displayValue("3/2"), CellKind::number, 1.5, "", ""},
+                      ExportCase{"tenthIsWrittenAsTheDecimal", displayValue("-7/20"),
+                                 CellKind::number, -0.35, "", ""},
+                      ExportCase{"uncanonicalQuarter", mpq_class(mpz_class(2), mpz_class(-8)),
+                                 CellKind::number, -0.25, "", ""},
+                      ExportCase{"third", displayValue("1/3"), CellKind::fraction, 0, "=1/3",
+                                 "1/3"},
+                      ExportCase{"negativeFraction", displayValue("-22/7"), CellKind::fraction, 0,
+                                 "=-22/7", "-22/7"},
                       // Beyond 16 digits a double cannot hold the integer: kept as text.
-                      ExportCase{"longInteger", "12345678901234567", CellKind::text, 0, ""},
-                      ExportCase{"longDenominator", "1/12345678901234567", CellKind::text, 0, ""},
-                      ExportCase{"label", "x1", CellKind::text, 0, ""}),
+                      ExportCase{"longInteger", displayValue("12345678901234567"), CellKind::text,
+                                 0, "", "12345678901234567"},
+                      ExportCase{"longDenominator", displayValue("1/12345678901234567"),
+                                 CellKind::text, 0, "", "1/12345678901234567"},
+                      ExportCase{"label", std::string("x1"), CellKind::text, 0, "", "x1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,6 @@
 // The methods' elimination: classic with the first pivot makes the engine's very stream,
 // and every method and pivot rule writes a chain that replays, ends where its method
 // says, and keeps the matrix's row space.
-#include "command/exact_value.h"
 #include "command/method.h"
 #include "command/method_reduction.h"
 #include "command/report_writer.h"
@@ -69,7 +68,7 @@ QMatrix valuesOf(const Step& block) {
     QMatrix m(static_cast<std::size_t>(block.rows), std::vector<mpq_class>(block.cols));
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c)
-            m[r][c] = exactValue(block.cell(r, c));
+            m[r][c] = testing::displayValue(block.cell(r, c));
     return m;
 }
 
@@ -148,7 +147,7 @@ QMatrix replay(QMatrix a, const std::vector<RowOp>& ops) {
             break;
         }
         if (op.kind != RowOp::Kind::exchange) {
-            EXPECT_EQ(exactValue(op.factorText), op.factor);
+            EXPECT_EQ(testing::displayValue(op.factorText), op.factor);
         }
     }
     return a;
@@ -221,7 +220,7 @@ TEST_P(EveryMethod, ChainReplaysAndEndsInItsForm) {
             EXPECT_EQ(rankOf(last), rankOf(first));
             EXPECT_EQ(rref(last), rref(first)) << "the same row space";
         } else {
-            EXPECT_TRUE(isReducedEchelon(exactBlock(steps.back()))) << "grid " << i;
+            EXPECT_TRUE(isReducedEchelon(testing::exactBlockOf(steps.back()))) << "grid " << i;
             EXPECT_EQ(last, rref(first)) << "grid " << i;
         }
         if (choice.method == Method::jordan && choice.pivot != PivotRule::integer) {

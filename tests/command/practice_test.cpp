@@ -212,7 +212,6 @@ class Verdict : public ::testing::TestWithParam<StandingCase> {};
 TEST_P(Verdict, OfTheMatrix) {
     const PracticeSession session = sessionOf(gridOf(GetParam().rows));
     EXPECT_EQ(echelonVerdict(session.current()), GetParam().verdict);
-    EXPECT_EQ(echelonVerdict(session.chain()[0]), GetParam().verdict);
 }
 
 INSTANTIATE_TEST_SUITE_P(

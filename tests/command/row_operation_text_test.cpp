@@ -1,10 +1,10 @@
 // Row operations as students write them: every notation read into the same operations,
 // every refusal with its message and column, and every operation read back from the
 // line --explain writes for it.
-#include "command/exact_value.h"
 #include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/row_operation_text.h"
+#include "tests/display_value.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_P(AcceptedNotation, ReadsAsTheExpectedOperations) {
             EXPECT_EQ(op.factorText, "");
             EXPECT_EQ(op.factor, 1);
         } else {
-            EXPECT_EQ(exactValue(op.factorText), op.factor) << op.factorText;
+            EXPECT_EQ(testing::displayValue(op.factorText), op.factor) << op.factorText;
         }
         if (op.kind == RowOp::Kind::scale) {
             EXPECT_EQ(op.row, op.other);

@@ -3,7 +3,6 @@
 // of the test's own.
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/method.h"
 #include "command/result_summary.h"
@@ -30,7 +29,7 @@ QMatrix valuesOfGrid(const GridTexts& grid) {
               std::vector<mpq_class>(static_cast<std::size_t>(grid.size.col)));
     for (std::int32_t r = 0; r < grid.size.row; ++r)
         for (std::int32_t c = 0; c < grid.size.col; ++c)
-            m[r][c] = exactValue(grid.text(r, c));
+            m[r][c] = testing::displayValue(grid.text(r, c));
     return m;
 }
 
@@ -131,9 +130,9 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
             const int pivotBound = row.kind == VariantKind::determinant || row.fractions ? 3 : 1;
             for (const Step& step : steps) {
                 for (const std::string& text : step.cells)
-                    EXPECT_LE(exactValue(text).get_den(), row.maxDenominator) << text;
+                    EXPECT_LE(testing::displayValue(text).get_den(), row.maxDenominator) << text;
                 for (const Pivot& p : step.pivots) {
-                    const mpq_class pivot = exactValue(step.cell(p.row, p.col));
+                    const mpq_class pivot = testing::displayValue(step.cell(p.row, p.col));
                     EXPECT_EQ(pivot.get_den(), 1) << pivot;
                     EXPECT_LE(abs(pivot), pivotBound) << pivot;
                 }
@@ -151,8 +150,8 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
             case VariantKind::freeUnknowns: {
                 EXPECT_EQ(rankOf(m, n), r);
                 EXPECT_EQ(rankOf(m, n + 1), r);
-                const SystemSolution s =
-                    solveSystem(reducedRowEchelon(exactBlock(steps.back())), v.grid.size);
+                const SystemSolution s = solveSystem(
+                    reducedRowEchelon(testing::exactBlockOf(steps.back())), v.grid.size);
                 // A particular solution (free unknowns 0) solves every equation, and each
                 // free unknown's direction solves the homogeneous system.
                 std::vector<mpq_class> x0(n);
@@ -197,12 +196,13 @@ TEST_P(VariantProperties, EveryVariantHasWhatWasAsked) {
                 EXPECT_EQ(rankOf(m, static_cast<std::size_t>(row.cols)), r);
                 break;
             case VariantKind::inverse: {
-                const auto inverse = inverseTexts(steps.back(), exactBlock(steps.back()), row.rows);
+                const auto inverse =
+                    inverseTexts(steps.back(), testing::exactBlockOf(steps.back()), row.rows);
                 ASSERT_TRUE(inverse);
                 QMatrix b(m.size(), std::vector<mpq_class>(m.size()));
                 for (std::size_t i = 0; i < m.size(); ++i)
                     for (std::size_t j = 0; j < m.size(); ++j) {
-                        b[i][j] = exactValue((*inverse)[i * m.size() + j]);
+                        b[i][j] = testing::displayValue((*inverse)[i * m.size() + j]);
                         EXPECT_EQ(b[i][j].get_den(), 1);
                     }
                 const QMatrix product = testing::multiply(m, b);

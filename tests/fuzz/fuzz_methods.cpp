@@ -2,20 +2,22 @@
 // Classic with the first pivot must make the engine's very stream (the same refusal, or
 // the same blocks, operations and pivots); every method and pivot rule must write a
 // chain whose operations replay exactly from block to block, that ends in the reduced
-// row echelon form (the Gauss method: in an echelon form with the same row space), and
-// whose determinant, for a square grid, is the engine's.
+// row echelon form (the Gauss method: in an echelon form with the same row space), whose
+// blocks' values filled in from their operations are what their texts show, and whose
+// determinant, for a square grid, is the engine's.
 //
 // Input: byte 0 gives the rows (1 + b % 5), byte 1 the columns (1 + b % 5), byte 2 the
 // method and pivot rule (b % 9); the rest, split at '|', are the cell texts row by row,
 // each cut to 12 bytes; cells without a text are empty.
 
 #include "arith/compl.h"
+#include "command/block_values.h"
 #include "command/determinant_steps.h"
-#include "command/exact_value.h"
 #include "command/method.h"
 #include "command/method_reduction.h"
 #include "command/reduction.h"
 #include "command/result_summary.h"
+#include "tests/exact_matrix.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
@@ -57,38 +59,30 @@ GridTexts gridFrom(const std::uint8_t* data, std::size_t size) {
 
 struct Collector : StepSink {
     std::vector<Step> steps;
+    ExactBlock entered, last;
     void step(const Step& s) override { steps.push_back(s); }
+    ReduceOptions options() {
+        ReduceOptions o;
+        o.enteredValues = &entered;
+        o.lastValues = &last;
+        return o;
+    }
+    // Every block's values as its operations give them: what its texts show.
+    void checkValues() {
+        std::size_t seen = 0;
+        forEachBlockValues(steps, entered, last, [&](std::size_t i, const ExactBlock& values) {
+            check(i == seen++ && values == testing::exactBlockOf(steps[i]));
+            return true;
+        });
+        check(seen == steps.size());
+    }
 };
 
 Rational valuesOf(const Step& block) {
     Rational m(static_cast<std::size_t>(block.rows), std::vector<mpq_class>(block.cols));
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c)
-            m[r][c] = exactValue(block.cell(r, c));
-    return m;
-}
-
-Rational rref(Rational m) {
-    const std::size_t rows = m.size(), cols = m[0].size();
-    std::size_t lead = 0;
-    for (std::size_t c = 0; c < cols && lead < rows; ++c) {
-        std::size_t p = lead;
-        while (p < rows && sgn(m[p][c]) == 0)
-            ++p;
-        if (p == rows)
-            continue;
-        std::swap(m[p], m[lead]);
-        const mpq_class pivot = m[lead][c];
-        for (auto& v : m[lead])
-            v /= pivot;
-        for (std::size_t r = 0; r < rows; ++r)
-            if (r != lead && sgn(m[r][c]) != 0) {
-                const mpq_class f = m[r][c];
-                for (std::size_t j = 0; j < cols; ++j)
-                    m[r][j] -= f * m[lead][j];
-            }
-        ++lead;
-    }
+            m[r][c] = testing::displayValue(block.cell(r, c));
     return m;
 }
 
@@ -122,13 +116,13 @@ Rational replay(Rational a, const std::vector<RowOp>& ops) {
             break;
         case RowOp::Kind::addMultiple:
             check(op.row != op.other && sgn(op.factor) != 0);
-            check(exactValue(op.factorText) == op.factor);
+            check(testing::displayValue(op.factorText) == op.factor);
             for (std::size_t c = 0; c < a[0].size(); ++c)
                 a[op.row][c] += op.factor * a[op.other][c];
             break;
         case RowOp::Kind::scale:
             check(sgn(op.factor) != 0 && op.factor != 1);
-            check(exactValue(op.factorText) == op.factor);
+            check(testing::displayValue(op.factorText) == op.factor);
             for (auto& v : a[op.row])
                 v *= op.factor;
             break;
@@ -147,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MethodChoice choice{static_cast<Method>(pick / 3), static_cast<PivotRule>(pick % 3)};
 
     Collector engine, own;
-    const auto engineEnd = reduce(grid, {}, engine);
-    const auto ownEnd = reduceByMethod(grid, {}, choice, own);
+    const auto engineEnd = reduce(grid, engine.options(), engine);
+    const auto ownEnd = reduceByMethod(grid, own.options(), choice, own);
     check(engineEnd.index() == ownEnd.index());
     if (const auto* refusal = std::get_if<Refusal>(&engineEnd)) {
         check(*refusal == std::get<Refusal>(ownEnd));
@@ -165,17 +159,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   own.steps[s].pivots == engine.steps[s].pivots);
     }
     check(own.steps.front().ops.empty());
+    engine.checkValues();
+    own.checkValues();
     for (std::size_t s = 1; s < own.steps.size(); ++s) {
         check(own.steps[s].cells != own.steps[s - 1].cells);
         check(replay(valuesOf(own.steps[s - 1]), own.steps[s].ops) == valuesOf(own.steps[s]));
     }
     const Rational first = valuesOf(own.steps.front()), last = valuesOf(own.steps.back());
     if (choice.method == Method::gauss)
-        check(isEchelon(last) && rref(last) == rref(first));
+        check(isEchelon(last) && testing::referenceRref(last) == testing::referenceRref(first));
     else
-        check(last == rref(first));
+        check(last == testing::referenceRref(first));
     if (grid.size.row == grid.size.col)
-        check(streamDeterminant(own.steps, grid.size.row) ==
-              determinant(engine.steps, exactBlock(engine.steps.back()), grid.size.row));
+        check(streamDeterminant(own.steps, own.last, grid.size.row) ==
+              determinant(engine.steps, engine.last, grid.size.row));
     return 0;
 }

@@ -6,11 +6,11 @@
 
 #include "arith/compl.h"
 #include "command/cp1251.h"
-#include "command/exact_value.h"
 #include "command/op_typography.h"
 #include "command/operations.h"
 #include "command/practice.h"
 #include "command/row_operation_text.h"
+#include "tests/display_value.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/display_text.h"
 
@@ -48,11 +48,11 @@ void checkOperation(const RowOp& op, const RowOpTextOptions& options) {
         break;
     case RowOp::Kind::scale:
         check(op.row == op.other && sgn(op.factor) != 0);
-        check(exactValue(op.factorText) == op.factor);
+        check(testing::displayValue(op.factorText) == op.factor);
         break;
     case RowOp::Kind::addMultiple:
         check(op.row != op.other);
-        check(exactValue(op.factorText) == op.factor);
+        check(testing::displayValue(op.factorText) == op.factor);
         break;
     }
     const std::string line = explainLine(op);

@@ -2,6 +2,7 @@
 // элемент", kept between windows; the reduction, the determinant and Cramer's rule run
 // on the worker and write into the pane exactly what korvalen-cli writes for them (the
 // hand-checked files of the CLI's tests); their refusals; the export to a workbook.
+#include "tests/display_value.h"
 #include "tests/ui/documentSupport.h"
 #include "tests/ui/support.h"
 
@@ -17,8 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
-#include <QTableWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gmpxx.h>
@@ -46,18 +47,15 @@ QStringList expectedLines(const QString& name) {
     return lines;
 }
 
-// A cell's number exactly: "-3/2", or a decimal with either mark ("0,5" is how a
-// number cell of the workbook comes back under a comma locale).
+// A cell's number exactly: a display text ("-3/2"), or a decimal with either mark
+// ("0,5" is how a number cell of the workbook comes back under a comma locale).
 mpq_class exactly(QString text) {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     if (text.isEmpty())
         return 0;
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0) {
-        mpq_class value(text.toStdString());
-        value.canonicalize();
-        return value;
-    }
+    if (point < 0)
+        return korvalen::testing::displayValue(text.toStdString());
     const QString digits = text.left(point) + text.mid(point + 1);
     const QString ten = QStringLiteral("1") + QString(text.size() - point - 1, QLatin1Char('0'));
     mpq_class value(mpz_class(digits.toStdString()), mpz_class(ten.toStdString()));

@@ -3,6 +3,7 @@
 // bar says what the bound is; on, it is reduced exactly.
 #include "tests/ui/support.h"
 
+#include "command/report.h"
 #include "ui/Form.h"
 
 #include <QMenu>
@@ -59,8 +60,8 @@ private slots:
         QCOMPARE(report.value(2), QStringLiteral("46341 ,  50000 "));
         QCOMPARE(report.value(3), QStringLiteral("1 ,       -1/3 "));
         // Of full rank: the last block is the identity.
-        QCOMPARE(report.mid(report.size() - 5),
-                 lines({"1 ,       0      ", "0 ,       1      ", "", "---------", ""}));
+        QCOMPARE(report.mid(report.size() - 5), lines({"1 ,       0      ", "0 ,       1      ", "",
+                                                       korvalen::blockSeparator.data(), ""}));
         noBound()->setChecked(false); // as the next test expects to find it
     }
 

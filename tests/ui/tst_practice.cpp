@@ -5,6 +5,7 @@
 #include "arith/compl.h"
 #include "command/op_typography.h"
 #include "command/reduction.h"
+#include "command/report.h"
 #include "ui/practice/PracticeView.h"
 
 #include <QApplication>
@@ -176,26 +177,27 @@ private slots:
         QTest::mouseClick(view.findChild<QPushButton*>("solutionButton"), Qt::LeftButton);
         QCOMPARE(report.count(), 1);
         // The program's own report of 1 3 / 2 4, whatever the steps before.
+        const QString sep = QString::fromLatin1(blockSeparator.data(), blockSeparator.size());
         QCOMPARE(report.at(0).at(0).toStringList(), (QStringList{QString(66, '*'),
                                                                  "1 ,       3      ",
                                                                  "2 ,       4      ",
                                                                  "",
-                                                                 "---------",
+                                                                 sep,
                                                                  "",
                                                                  "1 ,       3      ",
                                                                  "0 ,       -2    ",
                                                                  "",
-                                                                 "---------",
+                                                                 sep,
                                                                  "",
                                                                  "1 ,       3      ",
                                                                  "0 ,       1      ",
                                                                  "",
-                                                                 "---------",
+                                                                 sep,
                                                                  "",
                                                                  "1 ,       0      ",
                                                                  "0 ,       1      ",
                                                                  "",
-                                                                 "---------",
+                                                                 sep,
                                                                  ""}));
     }
 

@@ -7,6 +7,7 @@
 #include "ui/Form.h"
 #include "ui/files/MatrixFiles.h"
 #include "ui/report/XlsxExport.h"
+#include "ui/steps/ResultViews.h"
 
 #include "command/matrix_file.h"
 
@@ -152,8 +153,12 @@ private slots:
         QVERIFY(waitForReduction(window->form2));
         const korvalen::StepRecord& steps = window->form2.lastSteps();
         QVERIFY(!steps.empty());
+        const auto* results = window->form2.findChild<ResultViews*>("resultViews");
+        QVERIFY(results);
+        const ResultViews::RunValues& values = results->reductionValues();
         korvalen::XlsxResult result;
-        result.last = steps.back();
+        result.entered = values.entered;
+        result.last = values.last;
         result.report = steps.all();
         const QString path = dir.filePath("result.xlsx");
         const std::optional<QString> failed = exportXlsx(path, result);

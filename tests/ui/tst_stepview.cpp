@@ -386,9 +386,7 @@ private:
         // The table writes a true minus; read it back as a display text.
         QString text = table->item(r, c)->text();
         text.replace(QChar(0x2212), QLatin1Char('-'));
-        mpq_class v(text.toStdString());
-        v.canonicalize();
-        return v;
+        return korvalen::testing::displayValue(text.toStdString());
     }
 };
 

@@ -85,9 +85,11 @@ void DocumentActions::runFinished(RunKind kind, const ReductionOutcome& outcome,
                                   std::int32_t order) {
     lastRun_ = kind;
     order_ = order;
-    // Only the inverse's values are kept here: a reduction's stay with the views.
+    // Only the inverse's and the determinant's values are kept here: a reduction's stay
+    // with the views.
     inverseEntered_ = kind == RunKind::inverse ? outcome.enteredValues : ExactBlock();
     inverseLast_ = kind == RunKind::inverse ? outcome.lastValues : ExactBlock();
+    determinantLast_ = kind == RunKind::determinant ? outcome.lastValues : ExactBlock();
     cramer_ = kind == RunKind::cramer ? outcome.cramer : std::nullopt;
 }
 
@@ -100,7 +102,7 @@ bool DocumentActions::hasLatex() const {
     case RunKind::inverse:
         return results_ && !results_->inverseSteps().empty() && !inverseLast_.empty();
     case RunKind::determinant:
-        return results_ && !results_->determinantSteps().empty();
+        return results_ && !results_->determinantSteps().empty() && !determinantLast_.empty();
     case RunKind::cramer:
         return cramer_.has_value();
     }
@@ -141,8 +143,8 @@ QString DocumentActions::lastLatex(LatexBrackets brackets) const {
         return QString::fromStdString(latexInverse(results_->inverseSteps().all(), inverseEntered_,
                                                    inverseLast_, order_, options));
     case RunKind::determinant:
-        return QString::fromStdString(
-            latexDeterminant(results_->determinantSteps().all(), order_, options));
+        return QString::fromStdString(latexDeterminant(results_->determinantSteps().all(),
+                                                       determinantLast_, order_, options));
     case RunKind::cramer: {
         std::string text;
         for (const std::string& line : cramerLatex(*cramer_))

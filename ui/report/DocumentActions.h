@@ -91,9 +91,10 @@ private:
     QFileDialog* latexDialog_ = nullptr;
     std::function<QString(LatexBrackets)> appendedLatex_;
     // The last run that finished, and what its LaTeX reads besides its blocks: the
-    // inverse's A|E as entered and reduced, the order, Cramer's determinants.
+    // inverse's A|E as entered and reduced, the determinant's last block, the order,
+    // Cramer's determinants.
     RunKind lastRun_ = RunKind::reduction;
-    ExactBlock inverseEntered_, inverseLast_;
+    ExactBlock inverseEntered_, inverseLast_, determinantLast_;
     std::int32_t order_ = 0;
     std::optional<CramerAnswer> cramer_;
     // The brackets chosen in the last LaTeX export; the copy uses them too.

@@ -1,8 +1,6 @@
 #include "ui/report/SpreadsheetExport.h"
 
 #include "arith/exceptions.h"
-#include "command/back_substitution.h"
-#include "command/exact_value.h"
 #include "command/inverse.h"
 #include "command/result_summary.h"
 #include "command/solution.h"
@@ -38,6 +36,8 @@ SpreadsheetExport::SpreadsheetExport(MainWindow& window, const ResultViews& resu
 void SpreadsheetExport::exportExecute() {
     const StepRecord& inverse = results_.inverseSteps();
     const StepRecord& steps = inverse.empty() ? window_.lastSteps() : inverse;
+    const ResultViews::RunValues& values =
+        inverse.empty() ? results_.reductionValues() : results_.inverseRunValues();
     if (steps.empty())
         throw Exception(tr8(texts::noReduction).toStdString());
     if (!dialog_) {
@@ -56,17 +56,17 @@ void SpreadsheetExport::exportExecute() {
         return;
 
     XlsxResult result;
-    result.last = steps.back();
+    result.entered = values.entered;
+    result.last = values.last;
     if (dialog_->selectedNameFilter() == tr8(texts::filterXlsxReport))
-        result.report = steps.all();
+        result.report = steps.skeleton();
     if (!inverse.empty()) {
-        result.order = results_.inverseOrder();
-        result.inverse = inverseTexts(result.last, exactBlock(result.last), result.order);
+        result.inverse = inverseValues(result.last, results_.inverseOrder());
     } else if (results_.rightSide()) {
         // What the pane shows under the report: the system's solution, read off the
         // reduced form (the Gauss method's last block is an echelon form).
-        result.solution = solveSystem(reducedRowEchelon(exactBlock(result.last)),
-                                      typedPart(window_.lastGrid()).size);
+        result.solution =
+            solveSystem(reducedRowEchelon(result.last), typedPart(window_.lastGrid()).size);
     }
     if (const std::optional<QString> reason = exportXlsx(fileName, result))
         throw Exception(tr8(texts::exportXlsxFailed)

@@ -38,9 +38,10 @@ ReductionJob determinantOf(GridTexts square, ReduceOptions options, MethodChoice
         });
         KeptSteps sink(outcome.steps, derivation);
         options.control = &control;
+        options.lastValues = &outcome.lastValues;
         const auto end = reduceByMethod(square, options, determinantMethod(choice), sink);
         if (std::holds_alternative<RunEnd>(end) && std::get<RunEnd>(end) == RunEnd::finished)
-            derivation.finish();
+            derivation.finish(outcome.lastValues);
         endRun(end, outcome);
     };
 }

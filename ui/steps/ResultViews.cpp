@@ -3,7 +3,6 @@
 #include "command/back_substitution.h"
 #include "command/determinant_steps.h"
 #include "command/exact_block.h"
-#include "command/exact_value.h"
 #include "command/explain_texts.h"
 #include "command/inverse.h"
 #include "command/op_typography.h"
@@ -152,11 +151,12 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
                           const std::string* summary) {
     stepView->setSteps(&steps);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_.clear();
+    reductionValues_ = {entered, last};
     stepView->setSolution({});
     stepView->setSolutionVectors({}, {});
     analysis_.reset();
-    lastValues_ = last;
     // A run stopped before its end says nothing about the matrix. The methods' own
     // eliminations end in their form whenever they finish (only the Gauss method's is
     // not the reduced one), and an unfinished run brings no blocks.
@@ -174,7 +174,7 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
     else
         // Read off the blocks' operations: the last block need not be the identity.
         result = explain::rank + std::to_string(profile.rank) + explain::determinant +
-                 plainValue(streamDeterminant(steps.skeleton(), size.row));
+                 plainValue(streamDeterminant(steps.skeleton(), last, size.row));
     // A square matrix shows its determinant; its pivot columns are a hover away.
     showResult(QString::fromStdString(result), QString::fromStdString(rankLine(profile)));
     const bool zeroRightSide = homogeneous();
@@ -186,8 +186,8 @@ void ResultViews::reduced(const StepRecord& steps, const ExactBlock& entered,
     QStringList block;
     if (choice.method == Method::gauss)
         // A homogeneous system's B is a zero column beyond the grid.
-        block << qLines(backSubstitutionLines(steps.back(),
-                                              zeroRightSide ? rasm{size.row, size.col + 1} : size));
+        block << qLines(
+            backSubstitutionLines(last, zeroRightSide ? rasm{size.row, size.col + 1} : size));
     block << qLines(systemLines(analysis, last, size, Notation::plain));
     // The step view names X0 and the ФСР in its lines and draws them as columns.
     QStringList textbook =
@@ -223,11 +223,13 @@ void ResultViews::showVectors(const SystemAnalysis& analysis) {
     stepView->setSolutionVectors(names, columns);
 }
 
-void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock last, std::int32_t n) {
+void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock entered,
+                           ExactBlock last, std::int32_t n) {
     stepView->setSteps(nullptr); // before the blocks it may show are replaced
     methodSteps_.clear();
     inverseSteps_ = std::move(steps);
     inverseOrder_ = n;
+    inverseRunValues_ = {std::move(entered), last};
     const bool whole = !inverseSteps_.empty() && !last.empty() && isReducedEchelon(last);
     if (whole)
         for (const std::string& line : inverseLines(inverseSteps_.back(), last, n))
@@ -260,23 +262,25 @@ void ResultViews::inverted(QStringList report, StepRecord steps, ExactBlock last
 
 namespace korvalen::ui {
 
-void ResultViews::determined(QStringList report, StepRecord steps, std::int32_t n) {
+void ResultViews::determined(QStringList report, StepRecord steps, const ExactBlock& last,
+                             std::int32_t n) {
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_ = std::move(steps);
     window_.appendResultLines(report);
     stepView->setSteps(&methodSteps_);
     stepView->setSolutionVectors({}, {});
     // The derivation's own last line, "det A = VALUE", under the step view's table.
     stepView->setSolution(report.isEmpty() ? QStringList{} : QStringList{report.back()});
-    if (methodSteps_.empty()) {
+    if (methodSteps_.empty() || last.empty()) {
         showResult({});
         return;
     }
-    const RankProfile profile = rankProfile(reducedRowEchelon(exactBlock(methodSteps_.back())));
-    showResult(QString::fromStdString(explain::rank + std::to_string(profile.rank) +
-                                      explain::determinant +
-                                      plainValue(streamDeterminant(methodSteps_.skeleton(), n))));
+    const RankProfile profile = rankProfile(reducedRowEchelon(last));
+    showResult(
+        QString::fromStdString(explain::rank + std::to_string(profile.rank) + explain::determinant +
+                               plainValue(streamDeterminant(methodSteps_.skeleton(), last, n))));
 }
 
 void ResultViews::cramerSolved(QStringList lines) {
@@ -284,6 +288,7 @@ void ResultViews::cramerSolved(QStringList lines) {
     // No blocks of its own: the step view shows the derivation's values alone.
     stepView->setSteps(nullptr);
     inverseSteps_.clear();
+    inverseRunValues_ = {};
     methodSteps_.clear();
     stepView->setSolution(lines);
     stepView->setSolutionVectors({}, {});

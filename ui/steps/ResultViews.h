@@ -54,10 +54,12 @@ public:
     // After the inverse's run of A|I, A being n x n: its report and the inverse (or
     // "матрица вырождена") into the pane, the result field, and the blocks into the
     // step view with the inverse under its table.
-    void inverted(QStringList report, StepRecord steps, ExactBlock last, std::int32_t n);
+    void inverted(QStringList report, StepRecord steps, ExactBlock entered, ExactBlock last,
+                  std::int32_t n);
     // After the determinant's run of an n x n matrix: its derivation into the pane, the
-    // result field, and the blocks into the step view.
-    void determined(QStringList report, StepRecord steps, std::int32_t n);
+    // result field (from `last`, the last block's values), and the blocks into the step
+    // view.
+    void determined(QStringList report, StepRecord steps, const ExactBlock& last, std::int32_t n);
     // After Cramer's rule: its lines into the pane and under the step view's table.
     void cramerSolved(QStringList lines);
     // After a run that was refused: the step view, its solution and the result field
@@ -81,7 +83,17 @@ public:
     // before the first reduction). They stay while an inverse or a determinant runs.
     const SystemAnalysis* systemAnalysis() const { return analysis_ ? &*analysis_ : nullptr; }
     rasm systemSize() const { return systemSize_; }
-    const ExactBlock& lastValues() const { return lastValues_; }
+    const ExactBlock& lastValues() const { return reductionValues_.last; }
+
+    // The exact values of the first and the last block of a run: what the readers of
+    // its numbers take (the workbook), never the blocks' texts.
+    struct RunValues {
+        ExactBlock entered, last;
+    };
+    // Of the last reduction of the grid (the window's lastSteps()), and of the inverse
+    // while its blocks are shown (inverseSteps()).
+    const RunValues& reductionValues() const { return reductionValues_; }
+    const RunValues& inverseRunValues() const { return inverseRunValues_; }
 
     StepView* stepView;
     FittedLabel* resultField;
@@ -105,9 +117,9 @@ private:
     StepRecord inverseSteps_; // of the last inverse, while the step view shows them
     std::int32_t inverseOrder_ = 0;
     StepRecord methodSteps_; // of the last determinant, while the step view shows them
+    RunValues reductionValues_, inverseRunValues_;
     std::optional<SystemAnalysis> analysis_;
     rasm systemSize_{0, 0};
-    ExactBlock lastValues_;
     QString resultText_, resultTip_;
     bool shown_ = false; // something of a run is shown
     bool stale_ = false;
