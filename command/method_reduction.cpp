@@ -231,6 +231,14 @@ private:
                     checkStopWithin(c);
                 pending_.cells.push_back(formatValue(row[c]));
             }
+        struct Values final : BlockValues {
+            const std::vector<Row>& m;
+            explicit Values(const std::vector<Row>& m) : m(m) {}
+            compl value(std::int32_t r, std::int32_t c) const override {
+                return m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            }
+        } values{m_};
+        pending_.values = &values;
         sink_.step(pending_);
         pending_ = Step{};
         // A block's texts and what the sink keeps of it are memory GMP does not count.

@@ -118,7 +118,16 @@ private:
         };
         {
             Return back{*this, whole};
+            // The values the texts were made from (a fraction-free cell's value is made
+            // with its text, so reading it here makes nothing new).
+            struct Values final : BlockValues {
+                const matrix& m;
+                explicit Values(const matrix& m) : m(m) {}
+                compl value(std::int32_t r, std::int32_t c) const override { return m.at(r, c); }
+            } values{matrix_};
+            pending_.values = &values;
             sink_.step(pending_);
+            pending_.values = nullptr;
         }
         pending_ = Step{};
         // A block's texts and what the sink keeps of it are memory GMP does not count.

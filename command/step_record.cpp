@@ -27,17 +27,6 @@ std::size_t cellIndex(std::int32_t r, std::int32_t cols, std::int32_t c) {
 
 } // namespace
 
-compl valueOfDisplayText(const std::string& text) {
-    const std::size_t bar = text.find('/');
-    if (bar == std::string::npos)
-        return compl(mpq_class(mpz_class(text)));
-    const mpz_class num(text.substr(0, bar));
-    const mpz_class den(text.substr(bar + 1));
-    mpq_class value(num, den);
-    value.canonicalize();
-    return compl(std::move(value), sgn(den) < 0);
-}
-
 StepRecord::StepRecord(std::size_t checkpointBytes) : budget_(checkpointBytes) {}
 
 void StepRecord::clear() {
@@ -55,17 +44,23 @@ void StepRecord::step(const Step& step) {
     // A block of another size than the one before cannot be replayed onto: it is kept.
     const bool resized =
         index > 0 && (blocks_.back().rows != step.rows || blocks_.back().cols != step.cols);
+    // A checkpoint's values come from the block's producer, exact: the texts are only
+    // ever written.
+    if (!step.values)
+        throw std::logic_error("StepRecord::step: a block came without its values");
     blocks_.push_back(Block{step.rows, step.cols, step.ops, step.pivots});
     last_ = step;
+    last_.values = nullptr; // lent for this call only
     if (index % spacing_ != 0 && !resized)
         return;
     Checkpoint point;
     point.block = index;
     point.values.reserve(step.cells.size());
-    for (const std::string& text : step.cells) {
-        point.values.push_back(valueOfDisplayText(text));
-        point.bytes += bytesOf(point.values.back());
-    }
+    for (std::int32_t r = 0; r < step.rows; ++r)
+        for (std::int32_t c = 0; c < step.cols; ++c) {
+            point.values.push_back(step.values->value(r, c));
+            point.bytes += bytesOf(point.values.back());
+        }
     checkpointBytes_ += point.bytes;
     checkpoints_.push_back(std::move(point));
     thin();

@@ -28,7 +28,8 @@ public:
     StepRecord() : StepRecord(defaultCheckpointBytes) {}
     explicit StepRecord(std::size_t checkpointBytes);
 
-    // Records the next block.
+    // Records the next block; it must carry its values (Step::values), else
+    // std::logic_error.
     void step(const Step& step) override;
     // The operations are what a block is rebuilt from.
     bool wantsOperations() const override { return true; }
@@ -104,8 +105,5 @@ private:
     mutable Replayed cache_;
     mutable bool cached_ = false;
 };
-
-// The value a display text spells ("-3/2", "1/-2", "7"): the inverse of formatValue.
-compl valueOfDisplayText(const std::string& text);
 
 } // namespace korvalen

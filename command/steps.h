@@ -3,6 +3,8 @@
 // solution, LaTeX and the step view are all formatters of this one stream.
 #pragma once
 
+#include "arith/compl.h"
+
 #include <gmpxx.h>
 
 #include <atomic>
@@ -39,6 +41,15 @@ struct Pivot {
     friend bool operator==(const Pivot&, const Pivot&) = default;
 };
 
+// The exact values behind a block's texts, the sign's place included, as the block's
+// producer holds them: a sink that keeps values takes them from here, never from the
+// texts.
+class BlockValues {
+public:
+    virtual ~BlockValues() = default;
+    virtual compl value(std::int32_t r, std::int32_t c) const = 0;
+};
+
 // One printed block of the report: a snapshot that differs from the one printed
 // before it, inside the report's extent.
 struct Step {
@@ -54,8 +65,17 @@ struct Step {
     // The pivots of the elimination steps this block stands for (several steps can
     // lead to one printed block; the normalisation scales every pivot row at once).
     std::vector<Pivot> pivots;
+    // The block's values, lent by its producer: not owned, and valid only during the
+    // StepSink::step call that hands the block over: a sink that keeps a copy of the
+    // block must not read them after it. Null in a block made by hand.
+    const BlockValues* values = nullptr;
 
-    friend bool operator==(const Step&, const Step&) = default;
+    // Blocks are equal by what they print and stand for; the lent values are no part
+    // of that.
+    friend bool operator==(const Step& a, const Step& b) {
+        return a.rows == b.rows && a.cols == b.cols && a.cells == b.cells && a.ops == b.ops &&
+               a.pivots == b.pivots;
+    }
 
     const std::string& cell(std::int32_t r, std::int32_t c) const {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +

@@ -4,9 +4,11 @@
 #include "command/method.h"
 #include "command/reduction.h"
 #include "command/step_record.h"
+#include "tests/text_block_values.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,10 +151,33 @@ TEST(StepRecord, RebuildsABlockAndTheOneBeforeOffTheThreadAndStopsWhenAsked) {
         record.rebuild(record.startFor(kept.steps.size() - 2), kept.steps.size() - 2, stop));
 }
 
-TEST(StepRecord, ReadsDisplayTextsBack) {
+// The checkpoints take the values the producer lends: a hand-made block lends those its
+// texts spell, and a block with none is refused before anything is kept.
+TEST(StepRecord, TakesTheLentValuesAndRefusesABlockWithout) {
     initConstants();
-    for (const char* text : {"0", "7", "-7", "1/-2", "-3/2", "123456789012345678901/-2"})
-        EXPECT_EQ(formatValue(valueOfDisplayText(text)), text);
+    Step first;
+    first.rows = 2;
+    first.cols = 2;
+    first.cells = {"1/-2", "3", "0", "-123456789012345678901/2"};
+    // Rows exchanged and back: with a budget of a byte the middle block is no
+    // checkpoint and is rebuilt from the first one's values, "1/-2" included.
+    Step second = first;
+    second.cells = {"0", "-123456789012345678901/2", "1/-2", "3"};
+    second.ops = {RowOp{RowOp::Kind::exchange, 0, 1, 1, {}}};
+    Step third = first;
+    third.ops = second.ops;
+    StepRecord record(1);
+    EXPECT_THROW(record.step(first), std::logic_error);
+    EXPECT_TRUE(record.empty());
+    for (Step step : {first, second, third}) {
+        const testing::TextBlockValues values(step);
+        step.values = &values;
+        record.step(step);
+    }
+    EXPECT_EQ(record.back().values, nullptr);
+    EXPECT_EQ(record[1], second);
+    EXPECT_EQ(record[0], first);
+    EXPECT_EQ(record.all(), (std::vector<Step>{first, second, third}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the marks of pivots, changed cells and pivot lines.
 #include "command/reduction.h"
 #include "tests/exact_matrix.h"
+#include "tests/text_block_values.h"
 #include "ui/steps/StepView.h"
 
 #include <QApplication>
@@ -66,10 +67,14 @@ std::vector<Step> handMadeStream() {
 // first and the last is rebuilt by replay when it is shown.
 constexpr int waitMs = 60000;
 
+// Each block lends the values its texts spell, as a run's producer lends its own.
 StepRecord recordOf(const std::vector<Step>& steps) {
     StepRecord record(1);
-    for (const Step& step : steps)
+    for (Step step : steps) {
+        const testing::TextBlockValues values(step);
+        step.values = &values;
         record.step(step);
+    }
     return record;
 }
 
