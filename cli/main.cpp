@@ -37,6 +37,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -556,9 +557,18 @@ int run(int argc, char** argv) {
             options.enteredValues = &enteredValues;
             options.lastValues = &lastValues;
         }
+        // The texts of the last block that the lines after the report read: all of them
+        // for a spreadsheet and for the Gauss method's back substitution, the right half
+        // of A|I for the inverse, none where the answers come from the values alone.
+        const bool allTexts =
+            xlsxPath || (solve && choice.method == korvalen::Method::gauss && !latex);
+        const std::int32_t textsFrom = allTexts ? 0
+                                       : inverse && !latex
+                                           ? order
+                                           : std::numeric_limits<std::int32_t>::max();
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report),
-                                        xlsxReport);
+                                        xlsxReport, textsFrom);
         // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
         korvalen::StepSink& sink = paneBudget ? static_cast<korvalen::StepSink&>(pane)
                                    : solve || inverse || xlsxPath
