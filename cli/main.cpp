@@ -37,7 +37,6 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -558,17 +557,17 @@ int run(int argc, char** argv) {
             options.lastValues = &lastValues;
         }
         // The texts of the last block that the lines after the report read: all of them
-        // for a spreadsheet and for the Gauss method's back substitution, the right half
-        // of A|I for the inverse, none where the answers come from the values alone.
-        const bool allTexts =
-            xlsxPath || (solve && choice.method == korvalen::Method::gauss && !latex);
-        const std::int32_t textsFrom = allTexts ? 0
-                                       : inverse && !latex
-                                           ? order
-                                           : std::numeric_limits<std::int32_t>::max();
+        // for a spreadsheet and for the Gauss method's back substitution, the inverse's
+        // right half of A|I, none where the answers come from the values alone.
+        using KeptTexts = korvalen::LastStepKeeper::Texts;
+        const KeptTexts keptTexts =
+            xlsxPath || (solve && choice.method == korvalen::Method::gauss && !latex)
+                ? KeptTexts::all
+            : inverse && !latex ? KeptTexts::rightOfIdentity
+                                : KeptTexts::none;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report),
-                                        xlsxReport, textsFrom);
+                                        xlsxReport, keptTexts, order);
         // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
         korvalen::StepSink& sink = paneBudget ? static_cast<korvalen::StepSink&>(pane)
                                    : solve || inverse || xlsxPath

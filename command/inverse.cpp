@@ -67,16 +67,21 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, const Exa
 }
 
 std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n) {
-    if (last.rows != n || last.cols != 2 * n)
+    // The whole block of A|I, or its right half alone.
+    if (last.rows != n || (last.cols != 2 * n && last.cols != n))
         throw std::invalid_argument("not the last block of A|I");
+    const std::int32_t first = last.cols - n;
     if (!leftHalfIsIdentity(values, n))
         return {"", explain::singular};
+    if (last.cells.size() !=
+        static_cast<std::size_t>(last.rows) * static_cast<std::size_t>(last.cols))
+        throw std::logic_error("internal error: the texts of the inverse were not kept");
     // The rows are laid out from the block's own texts: no copy of them is made.
     std::vector<std::string> lines{"", explain::inverseHeading};
     std::vector<std::string_view> row(static_cast<std::size_t>(n));
     for (std::int32_t r = 0; r < n; ++r) {
         for (std::int32_t c = 0; c < n; ++c)
-            row[static_cast<std::size_t>(c)] = last.cell(r, n + c);
+            row[static_cast<std::size_t>(c)] = last.cell(r, first + c);
         lines.push_back(rowLine(row));
     }
     return lines;

@@ -13,32 +13,44 @@ namespace korvalen {
 
 class LastStepKeeper : public StepSink {
 public:
+    // Which texts the kept last block holds.
+    enum class Texts {
+        all,
+        // None (its cells are empty): the lines after the report read the last block's
+        // values alone.
+        none,
+        // The inverse's right half of A|I alone, as a block of n columns, and only from
+        // a block whose left half reads as I, with "1" on the diagonal and "0" elsewhere
+        // (the texts of the values 1 and 0); other blocks keep no texts. The inverse is
+        // written from that block, and A|I reaches it at most once, in its last block.
+        rightOfIdentity,
+    };
     // keepAll: every block is kept too (a spreadsheet's copy of the whole report).
-    // firstColumn: the kept last block has the texts of the columns from it on, and
-    // empty texts to their left (the inverse reads the right half of A|I alone).
-    explicit LastStepKeeper(StepSink& next, bool keepAll = false, std::int32_t firstColumn = 0)
-        : next_(next), keepAll_(keepAll), firstColumn_(firstColumn) {}
+    // order: the n of A|I for Texts::rightOfIdentity.
+    explicit LastStepKeeper(StepSink& next, bool keepAll = false, Texts texts = Texts::all,
+                            std::int32_t order = 0)
+        : next_(next), keepAll_(keepAll), texts_(texts), order_(order) {}
     void step(const Step& step) override {
         next_.step(step);
         if (keepAll_)
             all_.push_back(step);
-        // The block before goes first and the copy is made to size: what is kept is one
-        // block's texts as they are now, not the longest each cell ever had.
+        // The block before goes first: what is kept is one block's texts as they are
+        // now, not the longest each cell ever had.
         last_.reset();
         Step& kept = last_.emplace();
         kept.rows = step.rows;
         kept.cols = step.cols;
         kept.ops = step.ops;
         kept.pivots = step.pivots;
-        if (firstColumn_ <= 0) {
+        if (texts_ == Texts::all) {
             kept.cells = step.cells;
-            return;
+        } else if (texts_ == Texts::rightOfIdentity && leftIsIdentity(step)) {
+            kept.cols = order_;
+            kept.cells.reserve(static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_));
+            for (std::int32_t r = 0; r < order_; ++r)
+                for (std::int32_t c = order_; c < 2 * order_; ++c)
+                    kept.cells.push_back(step.cell(r, c));
         }
-        kept.cells.resize(step.cells.size());
-        for (std::int32_t r = 0; r < step.rows; ++r)
-            for (std::int32_t c = firstColumn_; c < step.cols; ++c)
-                kept.cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(step.cols) +
-                           static_cast<std::size_t>(c)] = step.cell(r, c);
     }
     // The kept blocks' operations are read by the spreadsheet alone.
     bool wantsOperations() const override { return keepAll_ || next_.wantsOperations(); }
@@ -46,9 +58,20 @@ public:
     const std::vector<Step>& all() const { return all_; }
 
 private:
+    bool leftIsIdentity(const Step& step) const {
+        if (step.rows != order_ || step.cols != 2 * order_)
+            return false;
+        for (std::int32_t r = 0; r < order_; ++r)
+            for (std::int32_t c = 0; c < order_; ++c)
+                if (step.cell(r, c) != (r == c ? "1" : "0"))
+                    return false;
+        return true;
+    }
+
     StepSink& next_;
     bool keepAll_ = false;
-    std::int32_t firstColumn_ = 0;
+    Texts texts_ = Texts::all;
+    std::int32_t order_ = 0;
     std::optional<Step> last_;
     std::vector<Step> all_;
 };
