@@ -556,9 +556,18 @@ int run(int argc, char** argv) {
             options.enteredValues = &enteredValues;
             options.lastValues = &lastValues;
         }
+        // The texts of the last block that the lines after the report read: all of them
+        // for a spreadsheet and for the Gauss method's back substitution, the inverse's
+        // right half of A|I, none where the answers come from the values alone.
+        using KeptTexts = korvalen::LastStepKeeper::Texts;
+        const KeptTexts keptTexts =
+            xlsxPath || (solve && choice.method == korvalen::Method::gauss && !latex)
+                ? KeptTexts::all
+            : inverse && !latex ? KeptTexts::rightOfIdentity
+                                : KeptTexts::none;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report),
-                                        xlsxReport);
+                                        xlsxReport, keptTexts, order);
         // Only --solve, --inverse and --xlsx read the last block: the others need no copy.
         korvalen::StepSink& sink = paneBudget ? static_cast<korvalen::StepSink&>(pane)
                                    : solve || inverse || xlsxPath

@@ -25,7 +25,8 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, const Exa
                                                      std::int32_t n);
 
 // What follows the report: an empty line, then "обратная матрица:" and the inverse's
-// row lines as the report writes rows, or "матрица вырождена".
+// row lines as the report writes rows, or "матрица вырождена". `last` is the last block
+// of A|I or its right half alone (n columns).
 std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n);
 
 // After the inverse: an empty line and "проверка: A*A^-1 = E — верно", A being the left

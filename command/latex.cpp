@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -99,6 +101,61 @@ double estimatedWidth(std::string_view text, const Metrics& m) {
     return width;
 }
 
+// The widths of a matrix's columns, 10 pt between columns (twice \arraycolsep) and
+// 10 pt for the brackets; an array has its outer column space too, and the bar.
+double matrixWidth(const std::vector<double>& columns, bool withBar) {
+    double width = withBar ? 20 : 10;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        width += columns[c] + (c ? 10 : 0);
+    return width;
+}
+
+// estimatedWidth(latexValue(text)) of a cell, from the parts of its display text: the
+// same terms added in the same order, so that the sums agree to the last bit.
+double cellWidth(const DisplayParts& parts) {
+    double width = 0;
+    if (parts.negative)
+        width += cellMetrics.sign;
+    if (parts.denominator.empty()) {
+        for (std::size_t i = 0; i < parts.numerator.size(); ++i)
+            width += cellMetrics.digit;
+        return width;
+    }
+    const double num = static_cast<double>(parts.numerator.size());
+    const double den = static_cast<double>(parts.denominator.size());
+    width += cellMetrics.fractionDigit * std::max(num, den) + 2.4;
+    return width;
+}
+
+// The length of latexValue's text of a cell.
+std::size_t cellSize(const DisplayParts& parts) {
+    const std::size_t sign = parts.negative ? 1 : 0;
+    if (parts.denominator.empty())
+        return sign + parts.numerator.size();
+    return sign + 6 + parts.numerator.size() + 2 + parts.denominator.size() + 1;
+}
+
+// Writes latexValue's text of a cell at `out`, cellSize(parts) bytes, and returns
+// where it ends.
+char* writeCell(char* out, const DisplayParts& parts) {
+    const auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
+    if (parts.negative)
+        put("-");
+    if (parts.denominator.empty()) {
+        put(parts.numerator);
+        return out;
+    }
+    put("\\frac{");
+    put(parts.numerator);
+    put("}{");
+    put(parts.denominator);
+    put("}");
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> latexPreambleComments() {
@@ -138,12 +195,7 @@ double latexMatrixWidth(const std::vector<std::vector<std::string>>& cells, bool
                 columns.resize(c + 1);
             columns[c] = std::max(columns[c], estimatedWidth(row[c], cellMetrics));
         }
-    // 10 pt between columns (twice \arraycolsep), 10 pt for the brackets; an array has
-    // its outer column space too, and the bar.
-    double width = withBar ? 20 : 10;
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        width += columns[c] + (c ? 10 : 0);
-    return width;
+    return matrixWidth(columns, withBar);
 }
 
 std::vector<std::string> latexMatrixLines(const std::vector<std::vector<std::string>>& cells,
@@ -179,18 +231,6 @@ std::vector<std::string> latexMatrixLines(const std::vector<std::vector<std::str
         lines.push_back(round ? "\\end{pmatrix}" : "\\end{bmatrix}");
     return lines;
 }
-
-namespace {
-
-std::vector<std::vector<std::string>> latexCells(const Step& step) {
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(step.rows));
-    for (std::int32_t r = 0; r < step.rows; ++r)
-        for (std::int32_t c = 0; c < step.cols; ++c)
-            cells[r].push_back(latexValue(step.cell(r, c)));
-    return cells;
-}
-
-} // namespace
 
 std::string latexHeader() {
     return "% Korvalen " KORVALEN_VERSION;
@@ -233,7 +273,21 @@ void LatexWriter::step(const Step& step) {
                 sink_(line);
         started_ = true;
     }
-    const auto cells = latexCells(step);
+    // The cells are read from the display texts the block carries: each cell's parts
+    // once, for its width and for its text, and each row line written in place.
+    const auto rows = static_cast<std::size_t>(step.rows);
+    const auto cols = static_cast<std::size_t>(step.cols);
+    std::vector<DisplayParts> parts(rows * cols);
+    std::vector<double> columns(rows > 0 ? cols : 0);
+    std::vector<char> fractions(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < cols; ++c) {
+            DisplayParts& cell = parts[r * cols + c];
+            cell = splitDisplayText(step.cells[r * cols + c]);
+            columns[c] = std::max(columns[c], cellWidth(cell));
+            if (!cell.denominator.empty())
+                fractions[r] = 1;
+        }
     std::string relation;
     double relationWidth = 0;
     if (blocks_ > 0) {
@@ -263,7 +317,7 @@ void LatexWriter::step(const Step& step) {
         }
     }
     const bool bar = options_.barAfter > 0 && options_.barAfter < step.cols;
-    const double width = latexMatrixWidth(cells, bar) + relationWidth;
+    const double width = matrixWidth(columns, bar) + relationWidth;
     // A display holds three blocks, and fewer when they would run past the text width;
     // a block wider than the text has a display of its own in a smaller size.
     // An arrow's label shrinks less than the matrix: its fractions are already at the
@@ -291,11 +345,56 @@ void LatexWriter::step(const Step& step) {
     }
     if (!relation.empty())
         sink_(relation);
-    for (const std::string& line : latexMatrixLines(cells, options_.brackets, options_.barAfter))
-        sink_(line);
+    writeMatrix(parts, rows > 0 ? cols : 0, fractions);
     ++blocks_;
     ++blocksInDisplay_;
     widthInDisplay_ += width;
+}
+
+void LatexWriter::writeMatrix(const std::vector<DisplayParts>& parts, std::size_t cols,
+                              const std::vector<char>& fractions) {
+    // The lines latexMatrixLines writes of these cells.
+    const bool round = options_.brackets == LatexBrackets::pmatrix;
+    const bool bar = options_.barAfter > 0 && static_cast<std::size_t>(options_.barAfter) < cols;
+    if (bar) {
+        std::string columnsSpec(static_cast<std::size_t>(options_.barAfter), 'c');
+        columnsSpec += '|';
+        columnsSpec += std::string(cols - static_cast<std::size_t>(options_.barAfter), 'c');
+        sink_(std::string(round ? "\\left(" : "\\left[") + "\\begin{array}{" + columnsSpec + "}");
+    } else {
+        sink_(round ? "\\begin{pmatrix}" : "\\begin{bmatrix}");
+    }
+    static constexpr std::string_view separator = " & ";
+    static constexpr std::string_view rowEnd = " \\\\";
+    static constexpr std::string_view spacedRowEnd = " \\\\[2pt]";
+    const std::size_t rows = fractions.size();
+    std::string line;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const DisplayParts* row = parts.data() + r * cols;
+        // Two rows of fractions would touch: a little more room between them.
+        const std::string_view end = r + 1 == rows                      ? std::string_view()
+                                     : fractions[r] && fractions[r + 1] ? spacedRowEnd
+                                                                        : rowEnd;
+        std::size_t length = end.size() + (cols > 0 ? (cols - 1) * separator.size() : 0);
+        for (std::size_t c = 0; c < cols; ++c)
+            length += cellSize(row[c]);
+        line.resize(length);
+        char* out = line.data();
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (c > 0) {
+                std::memcpy(out, separator.data(), separator.size());
+                out += separator.size();
+            }
+            out = writeCell(out, row[c]);
+        }
+        if (!end.empty())
+            std::memcpy(out, end.data(), end.size());
+        sink_(line);
+    }
+    if (bar)
+        sink_(std::string("\\end{array}") + (round ? "\\right)" : "\\right]"));
+    else
+        sink_(round ? "\\end{pmatrix}" : "\\end{bmatrix}");
 }
 
 void LatexWriter::closeDisplay() {

@@ -6,10 +6,12 @@
 // comment lines.
 #pragma once
 
+#include "command/display_text.h"
 #include "command/steps.h"
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -96,6 +98,10 @@ private:
     LineSink sink_;
     int blocks_ = 0;
     void closeDisplay();
+    // A block's matrix lines from its cells' display parts, rows by `cols`; fractions
+    // tells which rows hold a fraction.
+    void writeMatrix(const std::vector<DisplayParts>& parts, std::size_t cols,
+                     const std::vector<char>& fractions);
 
     int blocksInDisplay_ = 0;
     std::string sized_;         // the size command of the open display's group, if any

@@ -54,5 +54,27 @@ TEST(SplitDisplayText, RefusesTextsThatAreNoValue) {
     }
 }
 
+TEST(SplitDisplayText, LongTextsAreCheckedToTheirLastByte) {
+    // Texts of every length across the eight-byte words, a byte that is no digit at
+    // every place of either side.
+    for (std::size_t length = 1; length <= 19; ++length) {
+        std::string digits(length, '0');
+        for (std::size_t i = 0; i < length; ++i)
+            digits[i] = static_cast<char>('1' + i % 9);
+        SCOPED_TRACE(digits);
+        const std::string fraction = digits + "/" + digits; // the parts point into it
+        const DisplayParts parts = splitDisplayText(fraction);
+        EXPECT_EQ(parts.numerator, digits);
+        EXPECT_EQ(parts.denominator, digits);
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char bad : {'.', ':', ' ', 'a', '\0', '\x80', '\xba', '\xff'}) {
+                std::string wrong = digits;
+                wrong[at] = bad;
+                EXPECT_THROW(splitDisplayText(wrong), std::invalid_argument) << at;
+                EXPECT_THROW(splitDisplayText(digits + "/" + wrong), std::invalid_argument) << at;
+            }
+    }
+}
+
 } // namespace
 } // namespace korvalen

@@ -1,8 +1,14 @@
 // The inverse read off the reduced A|I.
 #include "command/inverse.h"
+#include "command/last_step.h"
 #include "tests/exact_matrix.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -115,6 +121,93 @@ TEST(Inverse, RandomMatricesTimesTheirInverseAreTheIdentity) {
     }
     EXPECT_GT(inverted, 100);
     EXPECT_GT(singular, 10);
+}
+
+TEST(Inverse, CheckOfFractionsAndOfAWrongInverse) {
+    // Fractions in A and in its inverse: the check scales rows and columns to integers.
+    std::mt19937 rng(12);
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t n = 1 + static_cast<std::size_t>(i % 4);
+        QMatrix a = testing::randomMatrix(rng, n, n, 9);
+        for (auto& row : a)
+            for (mpq_class& v : row) {
+                v /= static_cast<int>(1 + rng() % 6);
+                v.canonicalize();
+            }
+        if (testing::referenceDeterminant(a) == 0)
+            continue;
+        const auto m = static_cast<std::int32_t>(n);
+        const auto steps = testing::referenceStream(withIdentityValues(a));
+        const ExactBlock entered = testing::exactBlockOf(steps.front());
+        ExactBlock last = testing::lastValuesOf(steps);
+        EXPECT_EQ(inverseCheckLines(entered, last, m),
+                  (std::vector<std::string>{"", "проверка: A*A^-1 = E — верно"}))
+            << "grid " << i;
+        // One value of the inverse off by a little: A*X is no longer E.
+        const auto r = static_cast<std::int32_t>(rng() % n),
+                   c = static_cast<std::int32_t>(rng() % n);
+        last.set(r, m + c, last.at(r, m + c) + mpq_class(1, 7));
+        EXPECT_THROW(inverseCheckLines(entered, last, m), std::logic_error) << "grid " << i;
+    }
+}
+
+// Receives blocks and asks for operations as told.
+struct Collector : StepSink {
+    bool operations = false;
+    int blocks = 0;
+    void step(const Step&) override { ++blocks; }
+    bool wantsOperations() const override { return operations; }
+};
+
+TEST(LastStepKeeper, KeepsTheTextsTheLinesAfterTheReportRead) {
+    using Texts = LastStepKeeper::Texts;
+    const QMatrix invertible = valuesOf({{"2", "1", "0"}, {"1", "-3", "1/2"}, {"0", "4", "5"}});
+    const QMatrix singular = valuesOf({{"1", "2"}, {"2", "4"}});
+    for (const QMatrix& a : {invertible, singular}) {
+        const auto n = static_cast<std::int32_t>(a.size());
+        const auto steps = testing::referenceStream(withIdentityValues(a));
+        const ExactBlock last = testing::lastValuesOf(steps);
+        for (const Texts texts : {Texts::all, Texts::none, Texts::rightOfIdentity}) {
+            Collector next;
+            LastStepKeeper keeper(next, false, texts, n);
+            for (const Step& step : steps)
+                keeper.step(step);
+            EXPECT_EQ(next.blocks, static_cast<int>(steps.size()));
+            ASSERT_TRUE(keeper.last());
+            const Step& kept = *keeper.last();
+            EXPECT_EQ(kept.pivots, steps.back().pivots);
+            const bool inverts = a == invertible;
+            if (texts == Texts::all) {
+                EXPECT_EQ(kept, steps.back());
+            } else if (texts == Texts::none || !inverts) {
+                EXPECT_TRUE(kept.cells.empty());
+            }
+            if (texts == Texts::rightOfIdentity && inverts) {
+                // The right half alone, and the inverse's lines as from the whole block.
+                ASSERT_EQ(kept.cols, n);
+                ASSERT_EQ(kept.cells.size(), static_cast<std::size_t>(n * n));
+                for (std::int32_t r = 0; r < n; ++r)
+                    for (std::int32_t c = 0; c < n; ++c)
+                        EXPECT_EQ(kept.cell(r, c), steps.back().cell(r, n + c));
+            }
+            if (texts != Texts::none) {
+                EXPECT_EQ(inverseLines(kept, last, n), inverseLines(steps.back(), last, n));
+            } else if (inverts) {
+                // Texts that were not kept are never taken for the inverse's.
+                EXPECT_THROW(inverseLines(kept, last, n), std::logic_error);
+            }
+        }
+    }
+}
+
+TEST(LastStepKeeper, AsksForOperationsWhereSomeoneReadsThem) {
+    for (const bool operations : {false, true}) {
+        Collector next;
+        next.operations = operations;
+        EXPECT_EQ(LastStepKeeper(next).wantsOperations(), operations);
+        // The spreadsheet's copy of every block reads them.
+        EXPECT_TRUE(LastStepKeeper(next, true).wantsOperations());
+    }
 }
 
 } // namespace

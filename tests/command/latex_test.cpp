@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -211,6 +213,35 @@ TEST(Latex, ABarAfterTheColumnsOfA) {
     // A block that prints no column of B (it is zero) has nothing right of a bar.
     EXPECT_EQ(latexFragment({block(1, 2, {"1", "2"})}, bar),
               "% Korvalen 1.0\n\\[\n\\begin{pmatrix}\n1 & 2\n\\end{pmatrix}\n\\]\n");
+}
+
+TEST(Latex, BlockLinesAreTheMatrixLinesOfItsCells) {
+    // The writer lays each block out from the display texts; latexMatrixLines, from the
+    // cells latexValue makes of them, is the layout it must give.
+    std::mt19937 rng(7);
+    const char* const texts[] = {"0", "7", "-12", "3/2", "-5/4", "1/-2", "-1/-3", "100/7"};
+    for (int i = 0; i < 60; ++i) {
+        const auto rows = static_cast<std::int32_t>(1 + rng() % 4);
+        const auto cols = static_cast<std::int32_t>(1 + rng() % 4);
+        std::vector<std::string> cells;
+        std::vector<std::vector<std::string>> latex(static_cast<std::size_t>(rows));
+        for (std::int32_t k = 0; k < rows * cols; ++k) {
+            cells.emplace_back(texts[rng() % std::size(texts)]);
+            latex[static_cast<std::size_t>(k / cols)].push_back(latexValue(cells.back()));
+        }
+        LatexOptions options;
+        options.brackets = i % 2 ? LatexBrackets::pmatrix : LatexBrackets::bmatrix;
+        options.barAfter = i % 3 ? static_cast<std::int32_t>(rng() % 4) : 0;
+        std::vector<std::string> lines;
+        LatexWriter writer(options, [&lines](const std::string& line) { lines.push_back(line); });
+        writer.step(block(rows, cols, cells));
+        writer.finish();
+        std::vector<std::string> expected{latexHeader(), "\\["};
+        for (std::string& line : latexMatrixLines(latex, options.brackets, options.barAfter))
+            expected.push_back(std::move(line));
+        expected.emplace_back("\\]");
+        EXPECT_EQ(lines, expected) << "block " << i;
+    }
 }
 
 TEST(Latex, RussianTextNamesItsPreamble) {
