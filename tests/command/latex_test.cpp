@@ -2,6 +2,7 @@
 // rule is pinned down apart from the reduction that normally produces the blocks.
 
 #include "command/latex.h"
+#include "tests/cli/cli_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@
 namespace korvalen {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using harness::readFile;
 
 Step block(std::int32_t rows, std::int32_t cols, std::vector<std::string> cells,
            std::vector<RowOp> ops = {}) {

@@ -278,8 +278,8 @@ public:
             QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
     }
 
-    // Chooses the file in the real save dialog, as the user would type its name.
-    void saveAs(const QString& path) {
+    // The next file dialogs choose `path`, as the user would type its name.
+    void chooseFile(const QString& path) {
         prompts.onDialog = [path](QDialog& dialog) {
             auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
             if (!fileDialog)
@@ -287,6 +287,11 @@ public:
             fileDialog->selectFile(path);
             return true;
         };
+    }
+
+    // Chooses the file in the real save dialog.
+    void saveAs(const QString& path) {
+        chooseFile(path);
         part<QAction>(form2, "Save")->trigger();
         prompts.onDialog = nullptr;
     }

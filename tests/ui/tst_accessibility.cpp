@@ -25,6 +25,22 @@ struct Seen {
     QString description;
 };
 
+// A part the tree must reach, with its role and Russian name.
+struct Named {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+};
+
+void checkNamed(const std::map<QString, Seen>& seen, const Named& e) {
+    const auto found = seen.find(QLatin1String(e.object));
+    QVERIFY2(found != seen.end(), e.object);
+    QVERIFY2(found->second.name == QString::fromUtf8(e.name),
+             qPrintable(QLatin1String(e.object) + ": " + found->second.name));
+    QVERIFY2(found->second.role == e.role,
+             qPrintable(QLatin1String(e.object) + ": " + QString::number(found->second.role)));
+}
+
 // Every widget the tree reaches from the window, by object name.
 void walk(QAccessibleInterface* iface, std::map<QString, Seen>& seen, int depth = 0) {
     if (!iface || depth > 12)
@@ -79,26 +95,20 @@ private slots:
         QVERIFY(QTest::qWaitFor([steps] { return steps->isVisible(); }, waitLimitMs));
         std::map<QString, Seen> seen;
         walk(QAccessible::queryAccessibleInterface(&window->form2), seen);
-        const struct {
-            const char* object;
-            QAccessible::Role role;
-            const char* name;
-        } expected[] = {
+        const Named expected[] = {
             {"s", QAccessible::Table, "Матрица"},
             {"res", QAccessible::EditableText, "Результат"},
             {"StepView", QAccessible::Window, "Пошагово"},
             {"cellPosition", QAccessible::StaticText, "Текущая ячейка"},
             {"ToolBar1", QAccessible::ToolBar, "Панель инструментов"},
         };
-        for (const auto& e : expected) {
-            const auto found = seen.find(QLatin1String(e.object));
-            QVERIFY2(found != seen.end(), e.object);
-            QVERIFY2(found->second.name == QString::fromUtf8(e.name),
-                     qPrintable(QLatin1String(e.object) + ": " + found->second.name));
-            QVERIFY2(found->second.role == e.role, qPrintable(QLatin1String(e.object) + ": " +
-                                                              QString::number(found->second.role)));
+        for (const Named& e : expected) {
+            checkNamed(seen, e);
+            if (QTest::currentTestFailed())
+                return;
             // A dock's interface tells its title only.
-            QVERIFY2(e.role == QAccessible::Window || !found->second.description.isEmpty(),
+            QVERIFY2(e.role == QAccessible::Window ||
+                         !seen.at(QLatin1String(e.object)).description.isEmpty(),
                      e.object);
         }
     }
@@ -109,11 +119,7 @@ private slots:
         QVERIFY(openPractice());
         std::map<QString, Seen> seen;
         walk(QAccessible::queryAccessibleInterface(&window->form2), seen);
-        const struct {
-            const char* object;
-            QAccessible::Role role;
-            const char* name;
-        } expected[] = {
+        const Named expected[] = {
             {"PracticeView", QAccessible::Window, "Решаю сам"},
             {"practicePanel", QAccessible::Client, "Панель «Решаю сам»"},
             {"operationLine", QAccessible::EditableText, "Преобразование строк"},
@@ -129,13 +135,10 @@ private slots:
             {"toGridButton", QAccessible::Button, "Перенести в сетку"},
             {"verdict", QAccessible::StaticText, "итог: матрица ещё не в ступенчатом виде"},
         };
-        for (const auto& e : expected) {
-            const auto found = seen.find(QLatin1String(e.object));
-            QVERIFY2(found != seen.end(), e.object);
-            QVERIFY2(found->second.name == QString::fromUtf8(e.name),
-                     qPrintable(QLatin1String(e.object) + ": " + found->second.name));
-            QVERIFY2(found->second.role == e.role, qPrintable(QLatin1String(e.object) + ": " +
-                                                              QString::number(found->second.role)));
+        for (const Named& e : expected) {
+            checkNamed(seen, e);
+            if (QTest::currentTestFailed())
+                return;
         }
         // The table is a table (its cells are not walked), and named.
         QAccessibleInterface* table =

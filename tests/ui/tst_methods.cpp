@@ -416,13 +416,7 @@ private slots:
         QVERIFY(window->form2.lastSteps().empty());
         QVERIFY(action("exportXlsx")->isEnabled());
         const QString path = dir.filePath("inverse.xlsx");
-        window->prompts.onDialog = [&](QDialog& dialog) {
-            auto* files = qobject_cast<QFileDialog*>(&dialog);
-            if (!files)
-                return false;
-            files->selectFile(path);
-            return true;
-        };
+        window->chooseFile(path);
         action("exportXlsx")->trigger();
         QStringList offered;
         window->prompts.onDialog = [&offered](QDialog& dialog) {
@@ -459,13 +453,7 @@ private slots:
         Window::pressCtrlEnter(window->grid());
         QVERIFY(waitForReduction(window->form2));
         const QString path = dir.filePath("no/such/folder/r.xlsx");
-        window->prompts.onDialog = [&](QDialog& dialog) {
-            auto* files = qobject_cast<QFileDialog*>(&dialog);
-            if (!files)
-                return false;
-            files->selectFile(path);
-            return true;
-        };
+        window->chooseFile(path);
         action("exportXlsx")->trigger();
         window->prompts.onDialog = nullptr;
         QCOMPARE(window->prompts.boxes.size(), qsizetype(1));
