@@ -61,11 +61,10 @@ void matrix::forRows(std::int32_t rows, std::int32_t cols, std::size_t work,
     const std::size_t jobs = (static_cast<std::size_t>(rows) + perJob - 1) / perJob;
     const auto job = [&](std::size_t j) {
         const std::size_t end = std::min(static_cast<std::size_t>(rows), (j + 1) * perJob);
-        for (std::size_t r = j * perJob; r < end; ++r)
-            for (std::size_t r = j * perJob; r < end; ++r) {
-                throwIfStopped(); // a row of large numbers takes a while to write out
-                each(static_cast<std::int32_t>(r));
-            }
+        for (std::size_t r = j * perJob; r < end; ++r) {
+            throwIfStopped(); // a row of large numbers takes a while to write out
+            each(static_cast<std::int32_t>(r));
+        }
     };
     if (work < shareFrom_)
         for (std::size_t j = 0; j < jobs; ++j)
