@@ -525,11 +525,11 @@ int run(int argc, char** argv) {
             if (!file)
                 file.emplace(*outputPath);
             std::string bad;
-            const std::optional<std::string> bytes = korvalen::savedReportLine(line, &bad);
-            if (!bytes)
+            const std::optional<std::string> encoded = korvalen::savedReportLine(line, &bad);
+            if (!encoded)
                 throw OutputFailed{"cannot write " + fileName + ": the character '" + bad +
                                    "' cannot be written in CP1251"};
-            if (!file->write(*bytes))
+            if (!file->write(*encoded))
                 throw OutputFailed{"cannot write " + fileName + ": " +
                                    std::strerror(file->error())};
         };

@@ -490,9 +490,9 @@ std::optional<std::string> variantDefect(const VariantParams& p, Variant& varian
     if (const auto* refusal = std::get_if<Refusal>(&read))
         return "элемент " + refusal->text;
     std::vector<mpq_class> entries;
-    const auto& values = std::get<std::vector<compl >>(read);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const mpq_class& v = values[i].value();
+    const auto& entered = std::get<std::vector<compl >>(read);
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        const mpq_class& v = entered[i].value();
         if (v.get_den() != 1 || abs(v) > p.maxEntry)
             return "элемент " + grid.texts[i];
         entries.push_back(v);

@@ -31,8 +31,8 @@ std::optional<MatrixFileFailure> parseXmlEntry(ZipArchive& archive, const std::s
     XML_Parser parser = XML_ParserCreateNS("UTF-8", '|');
     if (!parser)
         throw std::bad_alloc();
-    Parser p{parser, handler, budget};
-    XML_SetUserData(parser, &p);
+    Parser state{parser, handler, budget};
+    XML_SetUserData(parser, &state);
     XML_SetElementHandler(
         parser,
         [](void* data, const XML_Char* element, const XML_Char** attributes) {
