@@ -466,6 +466,9 @@ int run(int argc, char** argv) {
     // paste's text.
     auto read = path == "-" ? korvalen::readGridText(bytes, inputName)
                             : korvalen::readGridFile(bytes, inputName, separator);
+    // The grid holds its own texts: the bytes they were read from go now, not at the end
+    // of the run.
+    std::string().swap(std::get<std::string>(input));
     if (const auto* failure = std::get_if<korvalen::GridInputFailure>(&read))
         return fail(failure->message);
     korvalen::GridTexts& grid = std::get<korvalen::GridTexts>(read);

@@ -1,9 +1,12 @@
 #include "command/memory_budget.h"
 
+#include "command/small_blocks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <gmp.h>
@@ -45,21 +48,53 @@ std::atomic<MemoryBudget::ExhaustedHandler> exhausted{nullptr};
 
 // GMP's own functions abort when the system refuses memory. They are plain malloc,
 // realloc and free, which the counting functions call themselves when GMP's are the
-// ones beneath, so that a refusal reaches the front end's handler first.
+// ones beneath, so that a refusal reaches the front end's handler first; blocks of a
+// limb or two come from a shelf of their own (command/small_blocks.h).
+//
+// The shelf serves from the first budget on, which is in main: a block made before
+// (a constant's) may be freed at exit through functions a program put beneath ours
+// since (a benchmark's counting), which must never be handed a shelf's block. A block
+// of the C library's handed back to the shelf is as good as the shelf's own.
+// A small block is never less than the shelf's size, wherever it comes from, so that
+// one serves for any other small size.
+std::atomic<bool> shelfServes{false};
+
+std::size_t blockBytes(std::size_t size) {
+    return std::max(size, smallBlocks::largest);
+}
+
 void* systemAllocate(std::size_t size) {
-    void* p = std::malloc(size);
+    void* p = size <= smallBlocks::largest && shelfServes.load(std::memory_order_relaxed)
+                  ? smallBlocks::take()
+                  : std::malloc(blockBytes(size));
     if (!p)
         outOfMemory();
     return p;
 }
-void* systemReallocate(void* old, std::size_t, std::size_t newSize) {
-    void* p = std::realloc(old, newSize);
-    if (!p)
-        outOfMemory();
+void* systemReallocate(void* old, std::size_t oldSize, std::size_t newSize) {
+    if (!shelfServes.load(std::memory_order_relaxed) ||
+        (oldSize > smallBlocks::largest && newSize > smallBlocks::largest)) {
+        void* p = std::realloc(old, blockBytes(newSize));
+        if (!p)
+            outOfMemory();
+        return p;
+    }
+    // A block goes to or from the shelf; one of the shelf's serves any small size.
+    if (oldSize <= smallBlocks::largest && newSize <= smallBlocks::largest)
+        return old;
+    void* p = systemAllocate(newSize);
+    std::memcpy(p, old, std::min(oldSize, newSize));
+    if (oldSize <= smallBlocks::largest)
+        smallBlocks::give(old);
+    else
+        std::free(old);
     return p;
 }
-void systemRelease(void* p, std::size_t) {
-    std::free(p);
+void systemRelease(void* p, std::size_t size) {
+    if (size <= smallBlocks::largest && shelfServes.load(std::memory_order_relaxed))
+        smallBlocks::give(p);
+    else
+        std::free(p);
 }
 
 // Each thread gathers its changes and adds them to the shared count once they pass a
@@ -104,8 +139,13 @@ void release(void* p, std::size_t size) {
 
 // GMP keeps its functions in plain global pointers, so they are set before main, while
 // the process has one thread: every thread started later (the window's workers, the
-// row helpers) sees them and the previous functions without a race.
-[[maybe_unused]] const bool installedAtStart = (MemoryBudget::installCounting(), true);
+// row helpers) sees them and the previous functions without a race. They are set
+// before the other files' globals are made (a number constant among them), so that
+// every block GMP hands back came from them.
+struct InstallAtStart {
+    InstallAtStart() { MemoryBudget::installCounting(); }
+};
+__attribute__((init_priority(101))) const InstallAtStart installedAtStart;
 
 } // namespace
 
@@ -131,6 +171,7 @@ void MemoryBudget::installCounting() {
 }
 
 MemoryBudget::MemoryBudget(std::size_t limit) {
+    shelfServes.store(true, std::memory_order_relaxed);
     if (limit == 0)
         limit = defaultLimit();
     const std::int64_t bytes = limit > static_cast<std::size_t>(INT64_MAX / 2)

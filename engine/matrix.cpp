@@ -11,8 +11,7 @@ namespace korvalen {
 matrix::matrix(rasm size)
     : rows_(size.row), cols_(size.col),
       cells_(static_cast<std::size_t>(size.row) * static_cast<std::size_t>(size.col)),
-      rowAt_(static_cast<std::size_t>(size.row)), texts_(cells_.size()),
-      textStale_(cells_.size(), 1) {
+      rowAt_(static_cast<std::size_t>(size.row)), textStale_(cells_.size(), 1) {
     for (std::int32_t r = 0; r < rows_; ++r)
         rowAt_[static_cast<std::size_t>(r)] = r;
     initExtent();
@@ -44,7 +43,13 @@ void matrix::throwIfStopped() const {
         throw Interrupted{};
 }
 
+void matrix::allocateTexts() const {
+    if (texts_.empty())
+        texts_.resize(cells_.size());
+}
+
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
+    allocateTexts();
     const std::size_t i = place(r, c);
     if (textStale_[i]) {
         texts_[i] = formatValue(valueAt(index(r, c)));
@@ -82,6 +87,7 @@ void matrix::makeTexts(std::int32_t rows, std::int32_t cols) const {
     }
     if (stale == 0)
         return;
+    allocateTexts(); // before the rows are shared: text() then changes no vector
     forRows(rows, cols, stale, [&](std::int32_t r) {
         if (fractionFree_)
             makeRowValues(r, cols);
@@ -139,9 +145,10 @@ void matrix::swapRows(std::int32_t a, std::int32_t b) {
         exchanged_ = true;
     }
     std::swap(rowAt_[static_cast<std::size_t>(a)], rowAt_[static_cast<std::size_t>(b)]);
-    std::swap_ranges(texts_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
-                     texts_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
-                     texts_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
+    if (!texts_.empty())
+        std::swap_ranges(texts_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
+                         texts_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
+                         texts_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));
     std::swap_ranges(textStale_.begin() + static_cast<std::ptrdiff_t>(place(a, 0)),
                      textStale_.begin() + static_cast<std::ptrdiff_t>(place(a + 1, 0)),
                      textStale_.begin() + static_cast<std::ptrdiff_t>(place(b, 0)));

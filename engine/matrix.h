@@ -115,6 +115,10 @@ public:
 
 private:
     void throwIfStopped() const;
+    // The texts' strings are made with the first text, not with the matrix: while the
+    // grid is read its own texts are still held, and a tall matrix's strings are as
+    // large again.
+    void allocateTexts() const;
     std::size_t index(std::int32_t r, std::int32_t c) const {
         return static_cast<std::size_t>(rowAt_[static_cast<std::size_t>(r)]) * cols_ +
                static_cast<std::size_t>(c);
