@@ -22,23 +22,19 @@ bool eightDigits(std::uint64_t x) {
     return ((atLeastZero & ~aboveNine & ~x) & high) == high;
 }
 
-bool allDigits(std::string_view s) {
-    if (s.empty())
-        return false;
-    // Eight bytes at a time, the last eight overlapping the word before; a short text
-    // padded with '0'.
-    std::uint64_t x = 0x3030303030303030u;
-    if (s.size() < 8) {
-        std::memcpy(&x, s.data(), s.size());
-        return eightDigits(x);
-    }
-    for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
+// How many of s's first bytes are digits: eight bytes at a time, then byte by byte
+// from the word that holds the first byte that is not one. One pass both checks the
+// digits and finds the bar, which a block's long numbers are read in once.
+std::size_t leadingDigits(std::string_view s) {
+    std::size_t i = 0;
+    for (std::uint64_t x; i + 8 <= s.size(); i += 8) {
         std::memcpy(&x, s.data() + i, 8);
         if (!eightDigits(x))
-            return false;
+            break;
     }
-    std::memcpy(&x, s.data() + s.size() - 8, 8);
-    return eightDigits(x);
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    return i;
 }
 
 // Splits off a leading minus; true when there was one.
@@ -58,14 +54,19 @@ bool isZero(std::string_view digits) {
 
 DisplayParts splitDisplayText(std::string_view text) {
     DisplayParts parts;
-    const std::size_t slash = text.find('/');
-    parts.numerator = text.substr(0, slash);
-    parts.negative = takeSign(parts.numerator);
-    bool valid = allDigits(parts.numerator);
-    if (slash != std::string_view::npos) {
-        parts.denominator = text.substr(slash + 1);
+    std::string_view rest = text;
+    parts.negative = takeSign(rest);
+    const std::size_t digits = leadingDigits(rest);
+    parts.numerator = rest.substr(0, digits);
+    bool valid = digits > 0;
+    if (digits < rest.size()) {
+        // Only the bar may end the numerator.
+        valid = valid && rest[digits] == '/';
+        parts.denominator = rest.substr(digits + 1);
         parts.negative = takeSign(parts.denominator) != parts.negative;
-        valid = valid && allDigits(parts.denominator) && !isZero(parts.denominator);
+        valid = valid && !parts.denominator.empty() &&
+                leadingDigits(parts.denominator) == parts.denominator.size() &&
+                !isZero(parts.denominator);
     }
     if (!valid)
         throw std::invalid_argument("not a value: " + std::string(text));

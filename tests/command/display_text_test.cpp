@@ -72,6 +72,7 @@ TEST(SplitDisplayText, LongTextsAreCheckedToTheirLastByte) {
                 wrong[at] = bad;
                 EXPECT_THROW(splitDisplayText(wrong), std::invalid_argument) << at;
                 EXPECT_THROW(splitDisplayText(digits + "/" + wrong), std::invalid_argument) << at;
+                EXPECT_THROW(splitDisplayText(wrong + "/" + digits), std::invalid_argument) << at;
             }
     }
 }
