@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <new>
-#include <system_error>
 #include <sched.h>
+#include <system_error>
 #include <utility>
 
 namespace korvalen {
@@ -86,6 +86,11 @@ void RowWorkers::work() {
     for (;;) {
         begun_.wait(lock, [&] { return batch_ != seen; });
         seen = batch_;
+        // Helpers wake one another, each the next while runs are left to take: a batch
+        // that the threads already awake finish wakes no more of them (a waking costs
+        // the system far more than a run of small rows).
+        if (next_ < count_)
+            begun_.notify_one();
         drain();
     }
 }
@@ -106,7 +111,7 @@ void RowWorkers::run(std::size_t count, const std::function<void(std::size_t)>& 
     next_ = 0;
     pending_ = count;
     ++batch_;
-    begun_.notify_all();
+    begun_.notify_one();
     drain();
     // Every job has finished; a helper waking now finds nothing to take.
     finished_.wait(lock, [&] { return pending_ == 0; });
