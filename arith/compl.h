@@ -55,6 +55,14 @@ public:
     void addProduct(const compl &src, const compl &k, mpq_class& scratch);
     // this = this * k.
     void multiplyBy(const compl &k);
+    // The exact value, moved out (the sign's place is the caller's to read first): this
+    // holds 0 after.
+    mpq_class release() {
+        signInDenominator_ = false;
+        mpq_class out;
+        mpq_swap(out.get_mpq_t(), value_.get_mpq_t());
+        return out;
+    }
     // this = n / d in lowest terms, its sign in the numerator, reusing this value's limbs;
     // d must not be zero.
     void setQuotient(const mpz_class& n, const mpz_class& d);

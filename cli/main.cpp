@@ -504,8 +504,10 @@ int run(int argc, char** argv) {
     }
     // The inverse reduces A|I, with the same passes and report.
     std::optional<korvalen::GridTexts> withIdentity;
-    if (inverse)
+    if (inverse) {
         withIdentity = korvalen::withIdentity(grid);
+        std::vector<std::string>().swap(grid.texts); // A|I holds them now; A's size stays
+    }
     // Reduced once: its texts go as soon as they are read (the size stays).
     korvalen::GridTexts& reduced = inverse ? *withIdentity : grid;
 
@@ -559,15 +561,24 @@ int run(int argc, char** argv) {
             options.enteredValues = &enteredValues;
             options.lastValues = &lastValues;
         }
+        // The inverse's check reads A alone; a spreadsheet shows the whole of A|I. The
+        // inverse is written from the last block's texts, which the run hands over.
+        std::vector<std::string> lastTexts;
+        if (inverse && !xlsxPath) {
+            options.enteredColumns = order;
+            if (!latex && choice.isClassic())
+                options.lastTexts = &lastTexts;
+        }
         // The texts of the last block that the lines after the report read: all of them
         // for a spreadsheet and for the Gauss method's back substitution, the inverse's
-        // right half of A|I, none where the answers come from the values alone.
+        // right half of A|I where the run does not hand its texts over (a method of the
+        // course's), none where the answers come from the values alone.
         using KeptTexts = korvalen::LastStepKeeper::Texts;
         const KeptTexts keptTexts =
             xlsxPath || (solve && choice.method == korvalen::Method::gauss && !latex)
                 ? KeptTexts::all
-            : inverse && !latex ? KeptTexts::rightOfIdentity
-                                : KeptTexts::none;
+            : inverse && !latex && !options.lastTexts ? KeptTexts::rightOfIdentity
+                                                      : KeptTexts::none;
         korvalen::LastStepKeeper keeper(latex ? static_cast<korvalen::StepSink&>(fragment)
                                               : static_cast<korvalen::StepSink&>(report),
                                         xlsxReport, keptTexts, order);
@@ -615,7 +626,16 @@ int run(int argc, char** argv) {
                      korvalen::systemLines(enteredValues, lastValues, grid.size, homogeneous))
                     after.push_back(std::move(line));
             } else if (inverse) {
-                after = korvalen::inverseLines(*keeper.last(), lastValues, order);
+                korvalen::Step last;
+                if (options.lastTexts) {
+                    last.rows = lastValues.rows();
+                    last.cols = lastValues.cols();
+                    last.cells = std::move(lastTexts);
+                }
+                // Written as each line is made, beside the texts it is made from.
+                korvalen::inverseLines(options.lastTexts ? last : *keeper.last(), lastValues, order,
+                                       lines);
+                last = korvalen::Step{};
                 for (std::string& line :
                      korvalen::inverseCheckLines(enteredValues, lastValues, order))
                     after.push_back(std::move(line));

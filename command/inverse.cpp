@@ -66,24 +66,34 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, const Exa
     return texts;
 }
 
-std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n) {
+void inverseLines(const Step& last, const ExactBlock& values, std::int32_t n,
+                  const std::function<void(const std::string&)>& line) {
     // The whole block of A|I, or its right half alone.
     if (last.rows != n || (last.cols != 2 * n && last.cols != n))
         throw std::invalid_argument("not the last block of A|I");
     const std::int32_t first = last.cols - n;
-    if (!leftHalfIsIdentity(values, n))
-        return {"", explain::singular};
+    if (!leftHalfIsIdentity(values, n)) {
+        line("");
+        line(std::string(explain::singular));
+        return;
+    }
     if (last.cells.size() !=
         static_cast<std::size_t>(last.rows) * static_cast<std::size_t>(last.cols))
         throw std::logic_error("internal error: the texts of the inverse were not kept");
+    line("");
+    line(std::string(explain::inverseHeading));
     // The rows are laid out from the block's own texts: no copy of them is made.
-    std::vector<std::string> lines{"", explain::inverseHeading};
     std::vector<std::string_view> row(static_cast<std::size_t>(n));
     for (std::int32_t r = 0; r < n; ++r) {
         for (std::int32_t c = 0; c < n; ++c)
             row[static_cast<std::size_t>(c)] = last.cell(r, first + c);
-        lines.push_back(rowLine(row));
+        line(rowLine(row));
     }
+}
+
+std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n) {
+    std::vector<std::string> lines;
+    inverseLines(last, values, n, [&lines](const std::string& l) { lines.push_back(l); });
     return lines;
 }
 
@@ -91,8 +101,8 @@ std::vector<std::string> inverseCheckLines(const ExactBlock& entered, const Exac
                                            std::int32_t n) {
     if (!leftHalfIsIdentity(last, n))
         return {};
-    if (entered.rows() != n || entered.cols() != 2 * n)
-        throw std::invalid_argument("not the first block of A|I");
+    if (entered.rows() != n || (entered.cols() != 2 * n && entered.cols() != n))
+        throw std::invalid_argument("not the first block of A|I, nor A");
     // A*X = E in integers: row r of A times its denominators' lcm L_r is a row of
     // integers a, column c of X times its lcm D_c a column of integers x, and
     // sum_k A_rk X_kc = (sum_k a_k x_k) / (L_r D_c) is 1 or 0 exactly when that sum of

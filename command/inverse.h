@@ -5,6 +5,7 @@
 #include "command/reduction.h"
 #include "command/steps.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,14 @@ std::optional<std::vector<std::string>> inverseTexts(const Step& last, const Exa
 // row lines as the report writes rows, or "матрица вырождена". `last` is the last block
 // of A|I or its right half alone (n columns).
 std::vector<std::string> inverseLines(const Step& last, const ExactBlock& values, std::int32_t n);
+// The same lines handed to `line` one by one as each is made: the inverse of a large
+// matrix has lines of megabytes.
+void inverseLines(const Step& last, const ExactBlock& values, std::int32_t n,
+                  const std::function<void(const std::string&)>& line);
 
 // After the inverse: an empty line and "проверка: A*A^-1 = E — верно", A being the left
-// half of `entered` (the values of A|I as entered); nothing for a singular matrix.
+// half of `entered` (the values of A|I as entered, or of A alone); nothing for a
+// singular matrix.
 // Throws std::logic_error with an internal-error message when the product is not E.
 std::vector<std::string> inverseCheckLines(const ExactBlock& entered, const ExactBlock& last,
                                            std::int32_t n);

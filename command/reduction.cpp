@@ -196,7 +196,9 @@ std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
     const rasm printed{extent.row + 1, extent.col + 1};
     ExactBlock entered;
     if (options.enteredValues)
-        entered = valuesOf(m, printed);
+        entered = valuesOf(m, {printed.row, options.enteredColumns > 0
+                                                ? std::min(printed.col, options.enteredColumns)
+                                                : printed.col});
     BlockWriter writer(m, printed, sink, control, budget);
     // At most one forward step per pivot (one when there is none), the normalisation
     // and one back step per pivot.
@@ -223,8 +225,23 @@ std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
         return budget.spent() ? RunEnd::outOfMemory : RunEnd::cancelled;
     }
     run.observe(nullptr);
+    if (options.lastTexts) {
+        // The last block's texts are the matrix's as they stand, made for that block.
+        m.makeTexts(printed.row, printed.col);
+        options.lastTexts->clear();
+        if (printed.row == m.rows() && printed.col == m.cols()) {
+            m.swapTexts(*options.lastTexts);
+        } else {
+            options.lastTexts->reserve(static_cast<std::size_t>(printed.row) *
+                                       static_cast<std::size_t>(printed.col));
+            for (std::int32_t r = 0; r < printed.row; ++r)
+                for (std::int32_t c = 0; c < printed.col; ++c)
+                    options.lastTexts->push_back(m.lendText(r, c));
+        }
+    }
     if (options.lastValues)
-        *options.lastValues = valuesOf(m, printed);
+        // The matrix is not read again: its values are handed on, not copied.
+        *options.lastValues = ExactBlock(printed, m.releaseValues(printed.row, printed.col));
     if (options.enteredValues)
         *options.enteredValues = std::move(entered);
     control.done.store(run.count());

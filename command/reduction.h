@@ -61,6 +61,12 @@ struct ReduceOptions {
     // Where a finished run leaves the values of its first block, the matrix as entered
     // (for a check by substitution). May be null.
     ExactBlock* enteredValues = nullptr;
+    // Where a finished run leaves the texts of its last block, row by row (the same
+    // rows and columns), handed on from the matrix, not copied. May be null.
+    std::vector<std::string>* lastTexts = nullptr;
+    // The first columns of the first block that enteredValues holds (A of the
+    // inverse's A|I); 0 for all of them.
+    std::int32_t enteredColumns = 0;
 };
 
 // Parses the whole grid first (a refusal streams nothing), then runs both passes and

@@ -127,6 +127,18 @@ void matrix::returnText(std::int32_t r, std::int32_t c, std::string&& text) cons
     texts_[place(r, c)] = std::move(text);
 }
 
+std::vector<mpq_class> matrix::releaseValues(std::int32_t rows, std::int32_t cols) {
+    std::vector<mpq_class> values;
+    values.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < cols; ++c) {
+            const std::size_t i = index(r, c);
+            valueAt(i); // a fraction-free cell's value is made first
+            values.push_back(cells_[i].release());
+        }
+    return values;
+}
+
 bool matrix::equals(const matrix& other) const {
     for (std::int32_t r = 0; r < other.rows_; ++r)
         for (std::int32_t c = 0; c < other.cols_; ++c)

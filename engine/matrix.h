@@ -54,6 +54,10 @@ public:
     void swapTexts(std::vector<std::string>& other) const;
     // Value by value, the sign's place included.
     bool equals(const matrix& other) const;
+    // The exact values of rows 0 ... rows - 1 and columns 0 ... cols - 1, row by row,
+    // moved out: a finished run hands its last values on without a copy of them. The
+    // matrix is not read again after.
+    std::vector<mpq_class> releaseValues(std::int32_t rows, std::int32_t cols);
 
     // Told of every row operation and pivot; not owned, may be null.
     void observe(observer* o) { observer_ = o; }

@@ -139,15 +139,22 @@ TEST(Inverse, CheckOfFractionsAndOfAWrongInverse) {
         const auto m = static_cast<std::int32_t>(n);
         const auto steps = testing::referenceStream(withIdentityValues(a));
         const ExactBlock entered = testing::exactBlockOf(steps.front());
+        // The values of A alone, as a run that keeps no more of the first block gives.
+        ExactBlock leftOfEntered(rasm{m, m});
+        for (std::int32_t r = 0; r < m; ++r)
+            for (std::int32_t c = 0; c < m; ++c)
+                leftOfEntered.set(r, c, entered.at(r, c));
         ExactBlock last = testing::lastValuesOf(steps);
-        EXPECT_EQ(inverseCheckLines(entered, last, m),
-                  (std::vector<std::string>{"", "проверка: A*A^-1 = E — верно"}))
-            << "grid " << i;
+        for (const ExactBlock* a : {&entered, static_cast<const ExactBlock*>(&leftOfEntered)})
+            EXPECT_EQ(inverseCheckLines(*a, last, m),
+                      (std::vector<std::string>{"", "проверка: A*A^-1 = E — верно"}))
+                << "grid " << i << ", " << a->cols() << " columns";
         // One value of the inverse off by a little: A*X is no longer E.
         const auto r = static_cast<std::int32_t>(rng() % n),
                    c = static_cast<std::int32_t>(rng() % n);
         last.set(r, m + c, last.at(r, m + c) + mpq_class(1, 7));
         EXPECT_THROW(inverseCheckLines(entered, last, m), std::logic_error) << "grid " << i;
+        EXPECT_THROW(inverseCheckLines(leftOfEntered, last, m), std::logic_error) << "grid " << i;
     }
 }
 

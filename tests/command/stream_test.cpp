@@ -319,6 +319,64 @@ GridTexts bigGrid(int n) {
     return grid;
 }
 
+// What a finished run hands its caller of its first and last blocks: the last block's
+// texts and values taken from the matrix (all at once when the block is the whole
+// matrix, cell by cell when trailing zeros are not printed), the first block's values
+// in as many columns as asked for.
+struct HandOverCase {
+    const char* name;
+    std::vector<std::vector<std::string>> rows;
+    std::int32_t enteredColumns;
+};
+
+class RunHandsOver : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(RunHandsOver, TheLastBlockAsPrintedAndTheFirstValues) {
+    const GridTexts grid = gridOf(GetParam().rows);
+    Collector sink;
+    ReduceOptions options;
+    ExactBlock entered, last;
+    std::vector<std::string> lastTexts;
+    options.enteredValues = &entered;
+    options.lastValues = &last;
+    options.lastTexts = &lastTexts;
+    options.enteredColumns = GetParam().enteredColumns;
+    ASSERT_EQ(std::get<RunEnd>(reduce(grid, options, sink)), RunEnd::finished);
+    const Step& final = sink.steps.back();
+    EXPECT_EQ(lastTexts, final.cells);
+    ASSERT_EQ(last.rows(), final.rows);
+    ASSERT_EQ(last.cols(), final.cols);
+    for (std::int32_t r = 0; r < final.rows; ++r)
+        for (std::int32_t c = 0; c < final.cols; ++c)
+            EXPECT_EQ(last.at(r, c), testing::displayValue(final.cell(r, c))) << r << ", " << c;
+    const Step& first = sink.steps.front();
+    const std::int32_t columns = GetParam().enteredColumns > 0
+                                     ? std::min(first.cols, GetParam().enteredColumns)
+                                     : first.cols;
+    ASSERT_EQ(entered.rows(), first.rows);
+    ASSERT_EQ(entered.cols(), columns);
+    for (std::int32_t r = 0; r < first.rows; ++r)
+        for (std::int32_t c = 0; c < columns; ++c)
+            EXPECT_EQ(entered.at(r, c), testing::displayValue(first.cell(r, c))) << r << ", " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunHandsOver,
+    ::testing::Values(HandOverCase{"WholeMatrix", {{"2", "4"}, {"1", "3"}}, 0},
+                      HandOverCase{"TrailingZerosNotPrinted",
+                                   {{"1", "2", "0"}, {"3", "4", "0"}, {"0", "0", "0"}},
+                                   0},
+                      HandOverCase{"TypedSignInTheDenominator", {{"1/-2", "3"}, {"2", "5"}}, 0},
+                      HandOverCase{"IntegerRows",
+                                   {{"3", "-1", "4", "1", "-5"},
+                                    {"9", "2", "-6", "5", "3"},
+                                    {"5", "8", "9", "-7", "9"},
+                                    {"3", "2", "3", "8", "-4"}},
+                                   0},
+                      HandOverCase{"LeftHalfOfAI", {{"2", "1", "1", "0"}, {"5", "3", "0", "1"}}, 2},
+                      HandOverCase{"MoreColumnsAskedThanPrinted", {{"1", "2"}, {"3", "4"}}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MemoryBudget, ASmallBudgetEndsTheRunWithTheBlocksSoFar) {
     const GridTexts grid = bigGrid(40);
     RunControl control;
