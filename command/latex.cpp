@@ -156,28 +156,6 @@ char* writeCell(char* out, const DisplayParts& parts) {
     return out;
 }
 
-constexpr std::string_view rowEnd = " \\\\";
-constexpr std::string_view spacedRowEnd = " \\\\[2pt]";
-
-// A matrix row's line of these cells, without its end, with room for the longest end:
-// the ends are told by the row after it.
-void writeRow(std::string& line, const std::vector<DisplayParts>& row) {
-    static constexpr std::string_view separator = " & ";
-    std::size_t length = row.empty() ? 0 : (row.size() - 1) * separator.size();
-    for (const DisplayParts& cell : row)
-        length += cellSize(cell);
-    line.reserve(length + spacedRowEnd.size());
-    line.resize(length);
-    char* out = line.data();
-    for (std::size_t c = 0; c < row.size(); ++c) {
-        if (c > 0) {
-            std::memcpy(out, separator.data(), separator.size());
-            out += separator.size();
-        }
-        out = writeCell(out, row[c]);
-    }
-}
-
 } // namespace
 
 std::vector<std::string> latexPreambleComments() {
@@ -295,27 +273,21 @@ void LatexWriter::step(const Step& step) {
                 sink_(line);
         started_ = true;
     }
-    // The cells are read from the display texts the block carries, a row at a time:
-    // each cell's parts once, for its width and for its text, and the row's line
-    // written while its texts are fresh in the cache (a block of long numbers is read
-    // in from memory once, not twice). The lines wait for the lines that open the
-    // matrix, which the widths decide.
+    // The cells are read from the display texts the block carries: each cell's parts
+    // once, for its width and for its text, and each row line written in place.
     const auto rows = static_cast<std::size_t>(step.rows);
     const auto cols = static_cast<std::size_t>(step.cols);
+    std::vector<DisplayParts> parts(rows * cols);
     std::vector<double> columns(rows > 0 ? cols : 0);
     std::vector<char> fractions(rows);
-    std::vector<std::string> lines(rows);
-    std::vector<DisplayParts> row(cols);
-    for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < cols; ++c) {
-            DisplayParts& cell = row[c];
+            DisplayParts& cell = parts[r * cols + c];
             cell = splitDisplayText(step.cells[r * cols + c]);
             columns[c] = std::max(columns[c], cellWidth(cell));
             if (!cell.denominator.empty())
                 fractions[r] = 1;
         }
-        writeRow(lines[r], row);
-    }
     std::string relation;
     double relationWidth = 0;
     if (blocks_ > 0) {
@@ -373,13 +345,13 @@ void LatexWriter::step(const Step& step) {
     }
     if (!relation.empty())
         sink_(relation);
-    writeMatrix(lines, rows > 0 ? cols : 0, fractions);
+    writeMatrix(parts, rows > 0 ? cols : 0, fractions);
     ++blocks_;
     ++blocksInDisplay_;
     widthInDisplay_ += width;
 }
 
-void LatexWriter::writeMatrix(std::vector<std::string>& lines, std::size_t cols,
+void LatexWriter::writeMatrix(const std::vector<DisplayParts>& parts, std::size_t cols,
                               const std::vector<char>& fractions) {
     // The lines latexMatrixLines writes of these cells.
     const bool round = options_.brackets == LatexBrackets::pmatrix;
@@ -392,13 +364,32 @@ void LatexWriter::writeMatrix(std::vector<std::string>& lines, std::size_t cols,
     } else {
         sink_(round ? "\\begin{pmatrix}" : "\\begin{bmatrix}");
     }
-    const std::size_t rows = lines.size();
+    static constexpr std::string_view separator = " & ";
+    static constexpr std::string_view rowEnd = " \\\\";
+    static constexpr std::string_view spacedRowEnd = " \\\\[2pt]";
+    const std::size_t rows = fractions.size();
+    std::string line;
     for (std::size_t r = 0; r < rows; ++r) {
+        const DisplayParts* row = parts.data() + r * cols;
         // Two rows of fractions would touch: a little more room between them.
-        if (r + 1 < rows)
-            lines[r] += fractions[r] && fractions[r + 1] ? spacedRowEnd : rowEnd;
-        sink_(lines[r]);
-        std::string().swap(lines[r]); // a block of long numbers has lines of megabytes
+        const std::string_view end = r + 1 == rows                      ? std::string_view()
+                                     : fractions[r] && fractions[r + 1] ? spacedRowEnd
+                                                                        : rowEnd;
+        std::size_t length = end.size() + (cols > 0 ? (cols - 1) * separator.size() : 0);
+        for (std::size_t c = 0; c < cols; ++c)
+            length += cellSize(row[c]);
+        line.resize(length);
+        char* out = line.data();
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (c > 0) {
+                std::memcpy(out, separator.data(), separator.size());
+                out += separator.size();
+            }
+            out = writeCell(out, row[c]);
+        }
+        if (!end.empty())
+            std::memcpy(out, end.data(), end.size());
+        sink_(line);
     }
     if (bar)
         sink_(std::string("\\end{array}") + (round ? "\\right)" : "\\right]"));

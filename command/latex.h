@@ -98,9 +98,9 @@ private:
     LineSink sink_;
     int blocks_ = 0;
     void closeDisplay();
-    // A block's matrix around its row lines (each without its end), of `cols` columns;
-    // fractions tells which rows hold a fraction. The lines are handed on and let go.
-    void writeMatrix(std::vector<std::string>& lines, std::size_t cols,
+    // A block's matrix lines from its cells' display parts, rows by `cols`; fractions
+    // tells which rows hold a fraction.
+    void writeMatrix(const std::vector<DisplayParts>& parts, std::size_t cols,
                      const std::vector<char>& fractions);
 
     int blocksInDisplay_ = 0;
