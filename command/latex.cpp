@@ -277,7 +277,10 @@ void LatexWriter::step(const Step& step) {
     // once, for its width and for its text, and each row line written in place.
     const auto rows = static_cast<std::size_t>(step.rows);
     const auto cols = static_cast<std::size_t>(step.cols);
-    std::vector<DisplayParts> parts(rows * cols);
+    // Every part is written below: the block before's vector is reused as it stands,
+    // not cleared (a block of 160 x 161 cells is a megabyte of parts).
+    std::vector<DisplayParts>& parts = parts_;
+    parts.resize(rows * cols);
     std::vector<double> columns(rows > 0 ? cols : 0);
     std::vector<char> fractions(rows);
     for (std::size_t r = 0; r < rows; ++r)

@@ -108,7 +108,8 @@ private:
     double widthInDisplay_ = 0; // points taken by the open display so far
     bool started_ = false;
     bool open_ = false;
-    std::int32_t widestSet_ = 0; // columns the matrix environments were last told to allow
+    std::int32_t widestSet_ = 0;      // columns the matrix environments were last told to allow
+    std::vector<DisplayParts> parts_; // the block's cells' parts, kept for the next block
 };
 
 // The whole fragment of the blocks, each line ended by LF.
