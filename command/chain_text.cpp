@@ -19,6 +19,13 @@ bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
 }
 
+// Where the text goes on past the blanks (line ends among them) from `at`.
+std::size_t pastBlanks(std::string_view s, std::size_t at) {
+    while (at < s.size() && isBlank(s[at]))
+        ++at;
+    return at;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
@@ -218,8 +225,7 @@ std::string_view commandAt(std::string_view s, std::size_t at) {
 
 // The group or the single token at `at` (blanks skipped): its content, and where it ends.
 std::string_view argumentAt(std::string_view s, std::size_t& at) {
-    while (at < s.size() && (isBlank(s[at]) || s[at] == '\n'))
-        ++at;
+    at = pastBlanks(s, at);
     if (at >= s.size())
         return {};
     if (s[at] == '{') {
@@ -248,9 +254,7 @@ std::string_view argumentAt(std::string_view s, std::size_t& at) {
 
 // An optional argument "[...]" at `at`; empty when there is none.
 std::string_view optionalAt(std::string_view s, std::size_t& at) {
-    std::size_t i = at;
-    while (i < s.size() && (isBlank(s[i]) || s[i] == '\n'))
-        ++i;
+    const std::size_t i = pastBlanks(s, at);
     if (i >= s.size() || s[i] != '[')
         return {};
     const std::size_t close = s.find(']', i);
@@ -347,8 +351,7 @@ std::int32_t linesIn(std::string_view s) {
 // Whether argumentAt at `at` ends inside the text read so far, so that more text would
 // not change it (a group must be closed; blanks alone may still be followed by one).
 bool argumentComplete(std::string_view s, std::size_t at) {
-    while (at < s.size() && (isBlank(s[at]) || s[at] == '\n'))
-        ++at;
+    at = pastBlanks(s, at);
     if (at >= s.size())
         return false;
     if (s[at] != '{')
@@ -369,8 +372,7 @@ bool argumentComplete(std::string_view s, std::size_t at) {
 
 // The same for optionalAt: a "[" must be closed, and blanks may still be followed by one.
 bool optionalComplete(std::string_view s, std::size_t at) {
-    while (at < s.size() && (isBlank(s[at]) || s[at] == '\n'))
-        ++at;
+    at = pastBlanks(s, at);
     if (at >= s.size())
         return false;
     return s[at] != '[' || s.find(']', at) != std::string_view::npos;
@@ -817,9 +819,7 @@ struct ChainReader::Impl {
         const bool columns = env == "array" || env.back() == '*';
         if (columns) {
             optionalAt(text, bodyAt);
-            std::size_t probe = bodyAt;
-            while (probe < text.size() && (isBlank(text[probe]) || text[probe] == '\n'))
-                ++probe;
+            const std::size_t probe = pastBlanks(text, bodyAt);
             if (probe < text.size() && text[probe] == '{') {
                 bodyAt = probe;
                 argumentAt(text, bodyAt);
@@ -930,9 +930,7 @@ struct ChainReader::Impl {
             if (!optionalComplete(text, bodyAt))
                 return false;
             optionalAt(text, bodyAt);
-            std::size_t probe = bodyAt;
-            while (probe < text.size() && (isBlank(text[probe]) || text[probe] == '\n'))
-                ++probe;
+            const std::size_t probe = pastBlanks(text, bodyAt);
             if (probe >= text.size())
                 return false;
             if (text[probe] == '{') {
