@@ -49,9 +49,10 @@ void matrix::allocateTexts() const {
 }
 
 const std::string& matrix::text(std::int32_t r, std::int32_t c) const {
-    allocateTexts();
     const std::size_t i = place(r, c);
     if (textStale_[i]) {
+        // Every text is stale until the strings are made: a made one needs no look.
+        allocateTexts();
         texts_[i] = formatValue(valueAt(index(r, c)));
         textStale_[i] = 0;
     }
