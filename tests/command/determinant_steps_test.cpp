@@ -14,6 +14,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvalen {
@@ -27,6 +28,25 @@ QMatrix valuesOf(const Step& block, std::size_t n) {
         for (std::int32_t c = 0; c < block.cols; ++c)
             m[r][c] = testing::displayValue(block.cell(r, c));
     return m;
+}
+
+// Every block of a run by a method, and the values of its last block.
+struct KeptRun {
+    std::vector<Step> steps;
+    ExactBlock last;
+};
+
+KeptRun keptRun(const QMatrix& a, const MethodChoice& choice) {
+    struct Keep : StepSink {
+        std::vector<Step> steps;
+        void step(const Step& s) override { steps.push_back(s); }
+    } keep;
+    KeptRun run;
+    ReduceOptions options;
+    options.lastValues = &run.last;
+    reduceByMethod(testing::gridOf(a), options, choice, keep);
+    run.steps = std::move(keep.steps);
+    return run;
 }
 
 // The blocks and the lines of one --det run.
@@ -132,15 +152,8 @@ TEST(StreamDeterminant, EqualsAnIndependentEliminationForEveryMethod) {
             for (int i = 0; i < 100; ++i) {
                 const std::size_t n = 1 + rng() % 5;
                 const QMatrix a = testing::randomMatrix(rng, n, n, 20);
-                struct Keep : StepSink {
-                    std::vector<Step> steps;
-                    void step(const Step& s) override { steps.push_back(s); }
-                } keep;
-                ReduceOptions options;
-                ExactBlock last;
-                options.lastValues = &last;
-                reduceByMethod(testing::gridOf(a), options, {method, rule}, keep);
-                ASSERT_EQ(streamDeterminant(keep.steps, last, static_cast<std::int32_t>(n)),
+                const KeptRun run = keptRun(a, {method, rule});
+                ASSERT_EQ(streamDeterminant(run.steps, run.last, static_cast<std::int32_t>(n)),
                           testing::referenceDeterminant(a))
                     << nameOf(method) << " " << nameOf(rule) << " matrix " << i;
             }
@@ -164,16 +177,9 @@ TEST(LatexDeterminant, IsWhatTheStreamedRunWritesForEveryMethod) {
                 writeDeterminant(
                     testing::gridOf(a), {}, choice,
                     [&](const std::string& line) { streamed += line + '\n'; }, options);
-                struct Keep : StepSink {
-                    std::vector<Step> steps;
-                    void step(const Step& s) override { steps.push_back(s); }
-                } keep;
-                ExactBlock last;
-                ReduceOptions withLast;
-                withLast.lastValues = &last;
-                reduceByMethod(testing::gridOf(a), withLast, determinantMethod(choice), keep);
+                const KeptRun run = keptRun(a, determinantMethod(choice));
                 const std::string kept =
-                    latexDeterminant(keep.steps, last, static_cast<std::int32_t>(n), options);
+                    latexDeterminant(run.steps, run.last, static_cast<std::int32_t>(n), options);
                 ASSERT_EQ(kept, streamed) << nameOf(method) << " matrix " << i;
                 const std::string value =
                     "\\[\\det A = " + latexNumber(testing::referenceDeterminant(a)) + "\\]\n";
