@@ -8,15 +8,20 @@ namespace korvalen {
 ExactBlock::ExactBlock(rasm size)
     : ExactBlock(size,
                  std::vector<mpq_class>(static_cast<std::size_t>(size.row < 0 ? 0 : size.row) *
-                                        static_cast<std::size_t>(size.col < 0 ? 0 : size.col))) {}
+                                        static_cast<std::size_t>(size.col < 0 ? 0 : size.col)),
+                 Canonical{}) {}
 
 ExactBlock::ExactBlock(rasm size, std::vector<mpq_class> values)
+    : ExactBlock(size, std::move(values), Canonical{}) {
+    for (mpq_class& v : values_)
+        v.canonicalize();
+}
+
+ExactBlock::ExactBlock(rasm size, std::vector<mpq_class> values, Canonical)
     : rows_(size.row), cols_(size.col), values_(std::move(values)) {
     if (size.row < 0 || size.col < 0 ||
         values_.size() != static_cast<std::size_t>(size.row) * static_cast<std::size_t>(size.col))
         throw std::invalid_argument("the values do not fill the block");
-    for (mpq_class& v : values_)
-        v.canonicalize();
 }
 
 void ExactBlock::set(std::int32_t r, std::int32_t c, const mpq_class& value) {

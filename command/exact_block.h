@@ -22,6 +22,9 @@ public:
     // The values row by row; throws std::invalid_argument unless there are
     // size.row * size.col of them.
     ExactBlock(rasm size, std::vector<mpq_class> values);
+    // The same for values already in GMP's canonical form (a run's own): no gcd is taken.
+    struct Canonical {};
+    ExactBlock(rasm size, std::vector<mpq_class> values, Canonical);
 
     std::int32_t rows() const { return rows_; }
     std::int32_t cols() const { return cols_; }

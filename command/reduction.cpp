@@ -241,7 +241,8 @@ std::variant<Refusal, RunEnd> run(const GridTexts& grid, GridTexts* spent,
     }
     if (options.lastValues)
         // The matrix is not read again: its values are handed on, not copied.
-        *options.lastValues = ExactBlock(printed, m.releaseValues(printed.row, printed.col));
+        *options.lastValues =
+            ExactBlock(printed, m.releaseValues(printed.row, printed.col), ExactBlock::Canonical{});
     if (options.enteredValues)
         *options.enteredValues = std::move(entered);
     control.done.store(run.count());
